@@ -1,0 +1,39 @@
+// The door's sense of time: a monotonic clock that can sleep and wait for
+// input. The real clock reads CLOCK_MONOTONIC; tests plug in a virtual clock
+// whose sleeps and waits advance it at once. Everything above this seam counts
+// in the door's own units: clock ticks (18.2 a second) and door seconds
+// (18 ticks).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace door {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // Nanoseconds since the clock was made, never going backwards.
+  virtual int64_t NowNs() = 0;
+  // Sleeps until NowNs() has reached the given time.
+  virtual void SleepUntilNs(int64_t deadlineNs) = 0;
+  // Blocks until one of the descriptors is readable or the deadline passes,
+  // whichever comes first. Negative descriptors are ignored.
+  virtual void WaitInput(std::span<const int> fds, int64_t deadlineNs) = 0;
+};
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+
+// Clock ticks elapsed at a clock reading: the PC timer's 18.2 Hz.
+constexpr int64_t TicksAt(int64_t ns) { return ns * 91 / (5 * kNsPerSecond); }
+
+// The first clock reading at which the tick counter shows `ticks`.
+constexpr int64_t NsOfTick(int64_t ticks) {
+  return (ticks * 5 * kNsPerSecond + 90) / 91;
+}
+
+// A door second is 18 ticks, a little shorter than a second.
+constexpr int64_t DoorSecondsAt(int64_t ns) { return TicksAt(ns) / 18; }
+
+}  // namespace door

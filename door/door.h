@@ -1,0 +1,154 @@
+// The door runtime: the call state and every operation through which the
+// game talks to the caller and to the sysop. A Door is made over three
+// seams (clock, transport, console) and started once with DoorInit. Every
+// end of the call runs DoorExit, which throws CallEnded; main catches it in
+// one place, restores the terminal and ends the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "door/clock.h"
+#include "door/console.h"
+#include "door/transport.h"
+
+namespace door {
+
+// The 37 texts the door shows, indexed 1 to 37 (index 0 is unused).
+struct MessageTable {
+  std::array<std::string, 38> text;
+  std::string& operator[](int n) { return text.at(n); }
+  const std::string& operator[](int n) const { return text.at(n); }
+};
+
+// The 18 settings of the door, indexed 1 to 18 (index 0 is unused).
+struct SettingsTable {
+  std::array<int16_t, 19> value{};
+  int16_t& operator[](int n) { return value.at(n); }
+  int16_t operator[](int n) const { return value.at(n); }
+};
+
+// Thrown by DoorExit: the call is over and the program ends with `status`.
+class CallEnded : public std::runtime_error {
+ public:
+  explicit CallEnded(int status)
+      : std::runtime_error("call ended"), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// Display modes of DoorTypeFile.
+namespace display {
+constexpr int kPrompt = 1;        // the text itself, then a hot key
+constexpr int kMenu = 4;          // file bytes with hot keys, then a hot key
+constexpr int kShow = 5;          // file bytes with hot keys, then return
+constexpr int kPagedStop = 8;     // text lines, P pauses, S stops
+constexpr int kPagedNoStop = 9;   // text lines, P pauses
+}  // namespace display
+
+class Door {
+ public:
+  Door(Clock& clock, Transport& transport, Console& console);
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  // --- Output and call state -------------------------------------------
+  void DoorInit(const MessageTable& messages, const SettingsTable& settings,
+                int flowControl, int irq);
+  void DoorPrint(std::string_view text);
+  void DoorPrintLine(std::string_view text);
+  void DoorWrite(std::string_view text);
+  void LocalWrite(std::string_view text);
+  void DoorLocate(int row, int col);
+  void DoorBackspace(int count);
+  void DoorNewLines(int count);
+  void DoorClearScreen();
+  void DoorBeep();
+  void DoorFlushInput();
+  std::string CenterText(std::string_view text) const;
+  [[noreturn]] void DoorExit();
+  void DoorHangUp();
+  [[noreturn]] void CarrierLost();
+
+  // --- Call clock and status line --------------------------------------
+  void CallClockStart();
+  int32_t DoorMinutesLeft();
+  void StatusUpdate(int mode);
+  void StatusClear();
+  void StatusMessage(std::string_view text);
+  [[noreturn]] void TimeLimitExceeded();
+
+  // --- Key input, inactivity and sysop keys ----------------------------
+  std::string DoorGetKey();
+  std::string DoorInkey();
+  int DoorKeyWaiting();
+  void DoorWaitInput();
+  int DoorIdleCheck();
+
+  // --- Sysop chat -------------------------------------------------------
+  void SysopChat();
+
+  // --- Text and ANSI file display --------------------------------------
+  void DoorShowFile(std::string_view baseName, std::string_view hotKeys,
+                    std::string& outKey, int mode);
+  void DoorShowTextFile(std::string_view fileName, int flag);
+  void DoorTypeFile(std::string_view nameOrText, int& mode,
+                    std::string& hotKeys);
+  void MorePrompt(std::string_view prompt, std::string_view keys,
+                  std::string& answer, int kind);
+  void FileNotFoundNotice();
+
+  // --- Machine utilities ------------------------------------------------
+  void DelayTicks(int count);
+  int64_t TickCount();
+  int32_t DoorSeconds();
+
+  // --- State read by the rest of the program and by tests ---------------
+  const MessageTable& messages() const { return messages_; }
+  const SettingsTable& settings() const { return settings_; }
+  bool localMode() const { return localMode_; }
+  int graphics() const { return graphics_; }
+  Clock& clock() { return clock_; }
+
+ private:
+  // Sends straight to the line and the local screen, skipping the time
+  // check of DoorWrite (warnings, expiry, the exit line).
+  void SendDirect(std::string_view text);
+  // Sleeps until input may be waiting on either side or the deadline.
+  void WaitForActivity(int64_t deadlineNs);
+  // The next door-second boundary after now, the longest a wait sleeps.
+  int64_t NextDoorSecondNs();
+  void RunSysopCommand(const LocalKey& key);
+  void DosShell();
+  void TypeFileBytes(std::string_view fileName, int mode, std::string& hotKeys,
+                     int& stop);
+  void TypeFileLines(std::string_view fileName, int& mode, int& stop);
+  void WaitHotKey(int mode, std::string& hotKeys, int& stop);
+  void KeyCheck(int mode, std::string& hotKeys, int& stop);
+  void Pause();
+
+  Clock& clock_;
+  Transport& transport_;
+  Console& console_;
+
+  MessageTable messages_;
+  SettingsTable settings_;
+  int commPort_ = 0;
+  bool localMode_ = true;
+  int graphics_ = 0;
+  int inactivityLimit_ = 120;
+  bool shellActive_ = false;
+  bool transportOpen_ = false;
+
+  // Call clock, in door seconds.
+  int32_t timeLimit_ = 0;
+  int32_t callStart_ = 0;
+  int warningGiven_ = 0;
+};
+
+}  // namespace door

@@ -1,0 +1,86 @@
+// Small text routines of the door.
+#include "door/text.h"
+
+namespace door {
+
+std::string IntToText(long value) { return std::to_string(value); }
+
+int32_t ParseInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return 0;
+  uint32_t sum = 0;  // 32-bit arithmetic that wraps like the original
+  if (text[i] == '&') {
+    // "&H1F": the letter after "&" names the base and is skipped; every
+    // remaining character is a hex digit.
+    for (size_t k = i + 2; k < text.size(); ++k) {
+      unsigned char c = static_cast<unsigned char>(text[k]);
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if ((c | 32) >= 'a' && (c | 32) <= 'f') {
+        digit = (c & 31) + 9;
+      } else {
+        break;
+      }
+      sum = sum * 16 + static_cast<uint32_t>(digit);
+    }
+    return static_cast<int32_t>(sum);
+  }
+  bool negative = false;
+  if (text[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    sum = sum * 10 + static_cast<uint32_t>(text[i] - '0');
+  }
+  if (negative) sum = 0u - sum;
+  return static_cast<int32_t>(sum);
+}
+
+std::string ProperName(std::string_view text) {
+  std::string out(text);
+  LowerInPlace(out);
+  for (size_t i = 0; i < out.size(); ++i) {
+    bool capital = i == 0;
+    if (i > 0) {
+      char before = out[i - 1];
+      capital = before == '\'' || before == ' ' || before == '-' || before == '.';
+    }
+    if (capital && out[i] >= 'a' && out[i] <= 'z') out[i] -= 32;
+  }
+  return out;
+}
+
+int CharCodeAt(std::string_view text, int position) {
+  if (position < 1 || position > static_cast<int>(text.size())) return -1;
+  return static_cast<unsigned char>(text[position - 1]);
+}
+
+void UpperInPlace(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c -= 32;
+  }
+}
+
+void LowerInPlace(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c += 32;
+  }
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return {};
+  return text.substr(0, last + 1);
+}
+
+}  // namespace door

@@ -1,0 +1,148 @@
+// The libvterm-backed screen model used by the tests.
+#include "tests/support/screen.h"
+
+#include <vterm.h>
+
+#include "door/cp437.h"
+
+namespace testing_support {
+
+Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+Screen::~Screen() { vterm_free(vt_); }
+
+void Screen::Feed(std::string_view bytes) {
+  std::string utf8;
+  utf8.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    // An ANSI sequence is plain ASCII: ESC and one byte, or ESC "[" up to
+    // its final letter. It passes through untranslated.
+    if (escape_ == 1) {
+      utf8 += static_cast<char>(c);
+      escape_ = c == '[' ? 2 : 0;
+      continue;
+    }
+    if (escape_ == 2) {
+      utf8 += static_cast<char>(c);
+      if (c >= 0x40 && c <= 0x7E) escape_ = 0;
+      continue;
+    }
+    switch (c) {
+      case 27:
+        escape_ = 1;
+        utf8 += static_cast<char>(c);
+        break;
+      case 12:
+        utf8 += "\x1b[2J\x1b[H";
+        break;
+      case 7:
+      case 8:
+      case 9:
+      case 10:
+      case 13:
+        utf8 += static_cast<char>(c);
+        break;
+      default:
+        if (c >= 32 && c < 127) {
+          utf8 += static_cast<char>(c);
+        } else {
+          door::AppendCp437Glyph(utf8, c);
+        }
+    }
+  }
+  vterm_input_write(vt_, utf8.data(), utf8.size());
+}
+
+static std::string CellGlyph(const VTermScreenCell& cell) {
+  std::string out;
+  if (cell.chars[0] == 0) return " ";
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) {
+    door::AppendUtf8(out, cell.chars[i]);
+  }
+  return out;
+}
+
+CellLook Screen::At(int row, int col) const {
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, col - 1};
+  vterm_screen_get_cell(screen_, pos, &cell);
+  CellLook look;
+  look.glyph = CellGlyph(cell);
+  look.bold = cell.attrs.bold;
+  look.blink = cell.attrs.blink;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
+    look.fg = 7;
+  } else if (VTERM_COLOR_IS_INDEXED(&cell.fg)) {
+    look.fg = cell.fg.indexed.idx % 8;
+    if (cell.fg.indexed.idx >= 8) look.bold = true;
+  }
+  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+    look.bg = 0;
+  } else if (VTERM_COLOR_IS_INDEXED(&cell.bg)) {
+    look.bg = cell.bg.indexed.idx % 8;
+  }
+  return look;
+}
+
+std::string Screen::Text(int row, int col, int len) const {
+  std::string out;
+  for (int c = col; c < col + len && c <= cols_; ++c) out += At(row, c).glyph;
+  return out;
+}
+
+std::string Screen::Row(int row) const {
+  std::string text = Text(row, 1, cols_);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Screen::Dump() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    out += Row(r);
+    out += '\n';
+  }
+  return out;
+}
+
+bool Screen::Contains(std::string_view text) const {
+  for (int r = 1; r <= rows_; ++r) {
+    if (Text(r, 1, cols_).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int Screen::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+int Screen::CursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+std::string ColourName(const CellLook& cell) {
+  static const char* const kNames[] = {"black", "red",     "green", "yellow",
+                                       "blue",  "magenta", "cyan",  "white"};
+  std::string out = cell.bold ? "bright " : "";
+  out += kNames[cell.fg & 7];
+  out += " on ";
+  out += kNames[cell.bg & 7];
+  if (cell.blink) out += " blinking";
+  return out;
+}
+
+std::string Screen::Describe(int row, int col, int len) const {
+  return "row " + std::to_string(row) + " col " + std::to_string(col) + ": '" +
+         Text(row, col, len) + "' " + ColourName(At(row, col));
+}
+
+}  // namespace testing_support

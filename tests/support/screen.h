@@ -1,0 +1,62 @@
+// A screen model for tests: what a person at an ANSI terminal would see.
+// Bytes are fed as the door sends them (code page 437 text, ANSI sequences,
+// FF as a clear screen) into libvterm; tests read text and colours back at a
+// row and column, counted from 1.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace testing_support {
+
+// PC colour numbers in ANSI order: 0 black, 1 red, 2 green, 3 yellow,
+// 4 blue, 5 magenta, 6 cyan, 7 white.
+struct CellLook {
+  std::string glyph;  // UTF-8
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+  bool blink = false;
+};
+
+class Screen {
+ public:
+  explicit Screen(int rows = 24, int cols = 80);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Feeds bytes in code page 437 with ANSI sequences.
+  void Feed(std::string_view bytes);
+
+  // The text of `len` cells from row, col (UTF-8, blanks kept).
+  std::string Text(int row, int col, int len) const;
+  // A whole row with trailing blanks removed.
+  std::string Row(int row) const;
+  // The whole screen, one line per row, trailing blanks removed.
+  std::string Dump() const;
+  CellLook At(int row, int col) const;
+  // "row 19 col 7: 'Single!' bright white on blue", for failure messages.
+  std::string Describe(int row, int col, int len) const;
+  // True when `text` appears somewhere on the screen.
+  bool Contains(std::string_view text) const;
+  int CursorRow() const;
+  int CursorCol() const;
+  int rows() const { return rows_; }
+
+ private:
+  int rows_;
+  int cols_;
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
+};
+
+// "bright white on blue" for a cell.
+std::string ColourName(const CellLook& cell);
+
+}  // namespace testing_support
