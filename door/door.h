@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -108,6 +109,11 @@ class Door {
   int64_t TickCount();
   int32_t DoorSeconds();
 
+  // A signal asked the program to end (SIGTERM, SIGHUP, SIGINT): `fd` wakes
+  // the door's waits, `requested` tells whether to leave. The door ends the
+  // call through DoorExit at its next output, wait or delay.
+  void SetStopRequest(int fd, std::function<bool()> requested);
+
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }
   const SettingsTable& settings() const { return settings_; }
@@ -131,6 +137,8 @@ class Door {
   void WaitHotKey(int mode, std::string& hotKeys, int& stop);
   void KeyCheck(int mode, std::string& hotKeys, int& stop);
   void Pause();
+  void CheckStopRequest();
+  void WriteTimeField(std::string_view text);
 
   Clock& clock_;
   Transport& transport_;
@@ -144,6 +152,11 @@ class Door {
   int inactivityLimit_ = 120;
   bool shellActive_ = false;
   bool transportOpen_ = false;
+  int stopFd_ = -1;
+  std::function<bool()> stopRequested_;
+  // What the status row's time field shows now, so that unchanged minutes
+  // are not drawn again on every output.
+  std::string timeFieldShown_;
 
   // Call clock, in door seconds.
   int32_t timeLimit_ = 0;

@@ -193,6 +193,8 @@ void RecordingConsole::SetCursor(int row, int col) {
 void RecordingConsole::WriteStatus(int row, int col, std::string_view text,
                                    int attr) {
   if (row < 1 || row > 25) return;
+  statusLog_ += std::to_string(row) + "," + std::to_string(col) + ":" +
+                std::string(text) + "\n";
   for (size_t i = 0; i < text.size(); ++i) {
     int c = col - 1 + static_cast<int>(i);
     if (c < 0 || c >= 80) continue;

@@ -125,6 +125,8 @@ class RecordingConsole final : public door::Console, public ScriptedSource {
   std::string StatusText(int row = 25) const;
   int StatusAttr(int row, int col) const;
   const std::string& written() const { return written_; }
+  // Every status write, one per line: "row,col:text".
+  const std::string& statusLog() const { return statusLog_; }
   int shellRuns() const { return shellRuns_; }
   int restores() const { return restores_; }
   // Runs inside RunShell, standing for the sysop's work in the shell.
@@ -161,6 +163,7 @@ class RecordingConsole final : public door::Console, public ScriptedSource {
   std::deque<door::LocalKey> keys_;
   Screen screen_{25, 80};
   std::string written_;
+  std::string statusLog_;
   std::string statusChars_[26];
   std::vector<int> statusAttrs_[26];
   int shellRuns_ = 0;

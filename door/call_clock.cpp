@@ -1,0 +1,93 @@
+// The call clock and the status line: the minutes granted for the call,
+// the time field on row 25, the two-minute warning and the end of the call
+// when the time is up. The monotonic clock never passes midnight, so the old
+// midnight corrections have no place here.
+#include <algorithm>
+
+#include "door/door.h"
+#include "door/text.h"
+
+namespace door {
+
+namespace {
+constexpr int kStatusRow = 25;
+constexpr int kTimeFieldCol = 72;
+constexpr int kExceededCol = 70;
+
+// A signed number with a blank before values of 0 and above.
+std::string SignedField(int32_t value) {
+  return (value >= 0 ? " " : "") + IntToText(value);
+}
+}  // namespace
+
+void Door::CallClockStart() {
+  int32_t minutes = ParseInt(messages_[35]);
+  timeLimit_ = minutes * 60;
+  callStart_ = DoorSeconds() - 1;
+}
+
+int32_t Door::DoorMinutesLeft() {
+  StatusUpdate(-1);
+  return (timeLimit_ - DoorSeconds() + callStart_) / 60 + 1;
+}
+
+void Door::WriteTimeField(std::string_view text) {
+  if (text == timeFieldShown_) return;
+  console_.WriteStatus(kStatusRow, kTimeFieldCol, text, -1);
+  timeFieldShown_ = text;
+}
+
+void Door::StatusUpdate(int mode) {
+  int32_t elapsed = DoorSeconds() - callStart_;
+  if (mode == 0) {
+    if (settings_[9] > 0) {
+      int32_t remaining = timeLimit_ - elapsed;
+      if (settings_[17] != 0) {
+        WriteTimeField(SignedField(remaining / 60 + 1) + messages_[37]);
+      }
+      if (remaining <= 0) TimeLimitExceeded();
+      if (remaining < settings_[13] && warningGiven_ == 0 &&
+          settings_[13] > 0) {
+        DoorBeep();
+        SendDirect("\r\n" + messages_[29] + "\r\n");
+        warningGiven_ = 1;
+      }
+    } else {
+      WriteTimeField(messages_[25]);
+    }
+  } else if (mode == 2 && settings_[17] != 0) {
+    StatusClear();
+    console_.WriteStatus(kStatusRow, 2, messages_[30], -1);
+    console_.WriteStatus(kStatusRow, settings_[18],
+                         localMode_ ? messages_[36] : messages_[32], -1);
+    if (settings_[6] < 24) {
+      console_.WriteStatus(settings_[6] + 1, 1, messages_[24], -1);
+    }
+  }
+}
+
+void Door::StatusClear() {
+  if (settings_[17] == 0) return;
+  const std::string blanks(80, ' ');
+  for (int row = settings_[6] + 1; row <= kStatusRow; ++row) {
+    console_.WriteStatus(row, 1, blanks, settings_[8]);
+  }
+  timeFieldShown_.clear();
+}
+
+void Door::StatusMessage(std::string_view text) {
+  int col = std::max(1, (80 - static_cast<int>(text.size())) / 2);
+  console_.WriteStatus(kStatusRow, 1, std::string(80, ' '), -1);
+  console_.WriteStatus(kStatusRow, col, text, -1);
+  timeFieldShown_.clear();
+}
+
+void Door::TimeLimitExceeded() {
+  console_.WriteStatus(settings_[6] + 1, kExceededCol, messages_[18], -1);
+  DoorBeep();
+  SendDirect(messages_[19]);
+  DoorHangUp();
+  DoorExit();
+}
+
+}  // namespace door

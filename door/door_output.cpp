@@ -1,0 +1,160 @@
+// The door's output path and the ends of a call: DoorInit, the writes to
+// the caller and the local screen, the small layout operations, and
+// DoorExit, DoorHangUp and CarrierLost.
+#include <algorithm>
+
+#include "door/door.h"
+#include "door/text.h"
+
+namespace door {
+
+namespace {
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kFormFeed = "\f";
+}  // namespace
+
+Door::Door(Clock& clock, Transport& transport, Console& console)
+    : clock_(clock), transport_(transport), console_(console) {}
+
+void Door::SetStopRequest(int fd, std::function<bool()> requested) {
+  stopFd_ = fd;
+  stopRequested_ = std::move(requested);
+}
+
+void Door::CheckStopRequest() {
+  if (stopRequested_ && stopRequested_()) {
+    stopRequested_ = nullptr;  // DoorExit's own output must not come back here
+    DoorExit();
+  }
+}
+
+void Door::DoorInit(const MessageTable& messages,
+                    const SettingsTable& settings, int flowControl, int irq) {
+  // Steps 1-6: tables, limits, port number, call clock, graphics flag.
+  messages_ = messages;
+  settings_ = settings;
+  inactivityLimit_ = settings_[3];
+  commPort_ = ParseInt(messages_[33]);
+  CallClockStart();
+  graphics_ = ParseInt(messages_[34]);
+  // A caller handed over on a socket or standard I/O is remote whatever
+  // port the drop file names.
+  localMode_ = !transport_.Remote();
+
+  // Step 7: take over the caller's line.
+  if (!localMode_) {
+    transport_.Open(commPort_, irq, flowControl);
+    transport_.SetCarrierWatch(1);
+    transportOpen_ = true;
+  }
+
+  // Step 8: draw the status line, look at the line once, clear both screens.
+  StatusUpdate(1);
+  StatusUpdate(2);
+  DoorIdleCheck();
+  DoorPrint(kFormFeed);
+}
+
+void Door::DoorPrint(std::string_view text) { DoorWrite(text); }
+
+void Door::DoorPrintLine(std::string_view text) {
+  std::string line(text);
+  line += kCrLf;
+  DoorWrite(line);
+}
+
+void Door::DoorWrite(std::string_view text) {
+  // The time check comes first, so an expired call sends nothing more.
+  CheckStopRequest();
+  StatusUpdate(0);
+  if (!localMode_) transport_.SendText(text);
+  LocalWrite(text);
+}
+
+void Door::SendDirect(std::string_view text) {
+  if (!localMode_) transport_.SendText(text);
+  LocalWrite(text);
+}
+
+void Door::LocalWrite(std::string_view text) {
+  size_t runStart = 0;
+  auto flushRun = [&](size_t end) {
+    if (end > runStart) console_.Write(text.substr(runStart, end - runStart));
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\b') {
+      flushRun(i);
+      console_.Write("\b \b");  // the local backspace erases
+      runStart = i + 1;
+    } else if (c == '\f') {
+      flushRun(i);
+      console_.Clear();
+      timeFieldShown_.clear();
+      StatusUpdate(2);
+      runStart = i + 1;
+    }
+  }
+  flushRun(text.size());
+}
+
+void Door::DoorLocate(int row, int col) {
+  DoorPrint("\x1b[" + IntToText(row) + ";" + IntToText(col) + "H");
+}
+
+void Door::DoorBackspace(int count) {
+  if (count > 0) DoorPrint(std::string(count, '\b'));
+}
+
+void Door::DoorNewLines(int count) {
+  for (int i = 0; i < count; ++i) DoorPrint(kCrLf);
+}
+
+void Door::DoorClearScreen() {
+  DoorPrint(kFormFeed);
+  StatusUpdate(2);
+}
+
+void Door::DoorBeep() {
+  if (!localMode_) transport_.SendText("\a");
+}
+
+void Door::DoorFlushInput() { transport_.Flush(); }
+
+std::string Door::CenterText(std::string_view text) const {
+  int n = std::max(0, (80 - static_cast<int>(text.size())) / 2);
+  std::string out;
+  if (graphics_ == 1) {
+    // Cursor forward by 0 would move one column on most terminals.
+    if (n > 0) out = "\x1b[" + IntToText(n) + "C";
+  } else {
+    out.assign(n, ' ');
+  }
+  out += text;
+  return out;
+}
+
+void Door::DoorExit() {
+  StatusMessage(messages_[17]);
+  if (graphics_ > 0) SendDirect("\r\n \x1b[0m\r\n");
+  if (transportOpen_) {
+    transport_.Close();  // DTR stays as it is: the caller stays on line
+    transportOpen_ = false;
+  }
+  throw CallEnded(0);
+}
+
+void Door::DoorHangUp() {
+  StatusMessage(messages_[14]);
+  transport_.SetDtr(false);
+  DelayTicks(settings_[1]);
+  transport_.SetDtr(true);
+}
+
+void Door::CarrierLost() {
+  StatusMessage(messages_[15]);
+  DelayTicks(settings_[4]);
+  DoorExit();
+}
+
+}  // namespace door

@@ -1,0 +1,188 @@
+// Display files: DoorShowFile sends a menu or screen file (the ANSI form
+// for an ANSI caller, else the plain form) and can end it early on a hot
+// key; DoorShowTextFile shows a text file line by line with a "More"
+// prompt every screenful, P to pause and S to stop. Both run on
+// DoorTypeFile.
+#include <fstream>
+#include <vector>
+
+#include "door/door.h"
+#include "door/file_exists.h"
+#include "door/text.h"
+
+namespace door {
+
+namespace {
+constexpr size_t kPieceSize = 12;
+constexpr size_t kLongestLine = 4096;
+
+// Where the shown part of a display file ends. ANSI editors append a SAUCE
+// record (byte 26, optional comment block, then 128 bytes starting
+// "SAUCE00"); when one follows, the display stops at that byte 26.
+size_t ShownLength(const std::vector<char>& bytes) {
+  constexpr std::string_view kSauce = "SAUCE00";
+  if (bytes.size() < 128) return bytes.size();
+  size_t sauce = bytes.size() - 128;
+  if (std::string_view(bytes.data() + sauce, kSauce.size()) != kSauce) {
+    return bytes.size();
+  }
+  for (size_t i = sauce; i-- > 0;) {
+    if (bytes[i] == 26) return i;
+  }
+  return sauce;
+}
+
+std::vector<char> ReadWholeFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// One text line without its end (CR LF, LF or CR), cut to a sane length.
+bool ReadTextLine(std::istream& in, std::string& line) {
+  line.clear();
+  int c = in.get();
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n' && c != '\r') {
+    if (line.size() < kLongestLine) line += static_cast<char>(c);
+    c = in.get();
+  }
+  if (c == '\r' && in.peek() == '\n') in.get();
+  return true;
+}
+}  // namespace
+
+void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
+                        std::string& outKey, int mode) {
+  std::string ans = std::string(baseName) + ".ANS";
+  std::string asc = std::string(baseName) + ".ASC";
+  std::string name;
+  if (graphics_ != 0 && FileExists(ans)) {
+    name = ans;
+  } else if (FileExists(asc)) {
+    name = asc;
+  } else {
+    FileNotFoundNotice();
+    return;
+  }
+  int displayMode = mode <= 0 ? display::kMenu : display::kShow;
+  std::string keys(hotKeys);
+  DoorTypeFile(name, displayMode, keys);
+  outKey = keys;
+}
+
+void Door::DoorShowTextFile(std::string_view fileName, int flag) {
+  int mode = flag == 0 ? display::kPagedStop : display::kPagedNoStop;
+  std::string keys;
+  DoorTypeFile(fileName, mode, keys);
+}
+
+void Door::FileNotFoundNotice() {
+  DoorPrintLine(messages_[16]);
+  DelayTicks(settings_[5]);
+}
+
+void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
+                        std::string& hotKeys) {
+  UpperInPlace(hotKeys);
+  StatusUpdate(0);
+  int stop = 0;
+  std::string name(nameOrText);
+  if (mode > 3) {
+    if (!FileExists(name)) {
+      FileNotFoundNotice();
+      return;
+    }
+    if (mode == display::kPagedStop) DoorPrintLine(messages_[10]);
+    if (mode == display::kPagedNoStop) DoorPrintLine(messages_[11]);
+  }
+  if (mode == display::kMenu || mode == display::kShow) {
+    TypeFileBytes(name, mode, hotKeys, stop);
+  } else if (mode == display::kPagedStop || mode == display::kPagedNoStop) {
+    TypeFileLines(name, mode, stop);
+  } else if (mode == display::kPrompt) {
+    for (size_t i = 0; i < nameOrText.size(); i += kPieceSize) {
+      DoorPrint(nameOrText.substr(i, kPieceSize));
+    }
+    if (!hotKeys.empty()) WaitHotKey(mode, hotKeys, stop);
+  }
+}
+
+void Door::TypeFileBytes(std::string_view fileName, int mode,
+                         std::string& hotKeys, int& stop) {
+  std::vector<char> bytes = ReadWholeFile(std::string(fileName));
+  std::string_view shown(bytes.data(), ShownLength(bytes));
+  for (size_t i = 0; i < shown.size() && stop == 0; i += kPieceSize) {
+    DoorPrint(shown.substr(i, kPieceSize));
+    if (DoorKeyWaiting() != 0) KeyCheck(mode, hotKeys, stop);
+  }
+  if (mode == display::kMenu && stop == 0) WaitHotKey(mode, hotKeys, stop);
+}
+
+void Door::TypeFileLines(std::string_view fileName, int& mode, int& stop) {
+  mode = mode == display::kPagedStop ? 6 : 7;
+  std::ifstream in{std::string(fileName), std::ios::binary};
+  std::string noHotKeys;
+  std::string line;
+  int counter = 2;  // the header took the top lines
+  while (stop == 0 && ReadTextLine(in, line)) {
+    ++counter;
+    if (counter == settings_[6]) {
+      counter = 1;
+      std::string answer;
+      MorePrompt(messages_[20], messages_[21] + messages_[22] + "\r", answer,
+                 0);
+      if (answer != "\r") DoorPrint(answer);
+      DoorPrint(messages_[23]);
+      if (answer == messages_[22]) return;
+    }
+    DoorPrintLine(line);
+    if (DoorKeyWaiting() != 0) KeyCheck(mode, noHotKeys, stop);
+  }
+}
+
+void Door::MorePrompt(std::string_view prompt, std::string_view keys,
+                      std::string& answer, int /*kind*/) {
+  int mode = display::kPrompt;
+  answer = keys;
+  DoorTypeFile(prompt, mode, answer);
+}
+
+void Door::WaitHotKey(int mode, std::string& hotKeys, int& stop) {
+  while (stop != 1) {
+    DoorWaitInput();
+    KeyCheck(mode, hotKeys, stop);
+  }
+}
+
+void Door::KeyCheck(int mode, std::string& hotKeys, int& stop) {
+  if (DoorKeyWaiting() == 0) return;
+  std::string key = DoorGetKey();
+  UpperInPlace(key);
+  bool paged = mode == 6 || mode == 7;
+  if (paged && key == messages_[12]) {
+    Pause();
+    return;
+  }
+  if (mode == 6 && key == messages_[13]) {
+    stop = 1;
+    return;
+  }
+  if (paged) return;
+  if (key.size() == 1 && hotKeys.find(key) != std::string::npos) {
+    stop = 1;
+    hotKeys = key;
+  }
+}
+
+void Door::Pause() {
+  int32_t t0 = DoorSeconds();
+  DoorFlushInput();
+  while (DoorSeconds() - t0 < settings_[2]) {
+    if (DoorKeyWaiting() != 0) break;
+    WaitForActivity(NextDoorSecondNs());
+  }
+  // A caller's key that ends the pause is dropped; a local one stays.
+  DoorFlushInput();
+}
+
+}  // namespace door

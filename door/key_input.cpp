@@ -1,0 +1,156 @@
+// Key input: DoorGetKey takes a key from whichever side types first while
+// the door keeps the call under watch: the idle caller is warned and hung
+// up, a lost carrier ends the call, the status line's clock runs on and the
+// sysop's Alt keys are served. Waiting sleeps in poll until input arrives or
+// the next door second begins, so a door waiting for a key uses no CPU.
+#include <algorithm>
+#include <array>
+
+#include "door/door.h"
+
+namespace door {
+
+namespace {
+std::string KeyText(const LocalKey& key) {
+  if (key.code != 0) return std::string(1, static_cast<char>(key.code));
+  return std::string{'\0', static_cast<char>(key.scan)};
+}
+}  // namespace
+
+int64_t Door::NextDoorSecondNs() {
+  int64_t second = DoorSeconds();
+  return NsOfTick((second + 1) * 18);
+}
+
+void Door::WaitForActivity(int64_t deadlineNs) {
+  std::array<int, 3> fds = {transport_.InputFd(), console_.InputFd(),
+                            stopFd_};
+  clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
+  console_.Pump(clock_.NowNs());
+}
+
+int Door::DoorIdleCheck() {
+  int lost = 0;
+  if (!localMode_ && settings_[7] == 1) lost = transport_.CarrierLost();
+  CheckStopRequest();
+  if (!shellActive_) {
+    console_.Pump(clock_.NowNs());
+    const LocalKey* key = console_.PeekKey();
+    if (key != nullptr && key->alt) {
+      LocalKey command = *key;
+      console_.PopKey();
+      RunSysopCommand(command);
+    }
+  }
+  if (lost) CarrierLost();
+  return lost;
+}
+
+void Door::RunSysopCommand(const LocalKey& key) {
+  switch (key.scan) {
+    case scan::kAltR:
+    case scan::kAltX:
+      if (settings_[12] == 1) DoorExit();
+      break;
+    case scan::kAltH:
+      DoorHangUp();
+      DoorExit();
+    case scan::kAltJ:
+      DosShell();
+      break;
+    case scan::kAltC:
+      if (settings_[16] == 0) SysopChat();
+      break;
+    case scan::kAltMinus:
+      if (settings_[14] == 1 && settings_[9] != 0) callStart_ -= 60;
+      break;
+    case scan::kAltEquals:
+      if (settings_[14] == 1 && settings_[9] != 0) {
+        callStart_ += 60;
+        // Added time may bring the two-minute warning again.
+        warningGiven_ = 0;
+      }
+      break;
+    default:
+      break;  // any other Alt key is dropped
+  }
+}
+
+int Door::DoorKeyWaiting() {
+  DoorIdleCheck();
+  int flag = transport_.DataWaiting() ? 1 : 0;
+  const LocalKey* key = console_.PeekKey();
+  if (key != nullptr && !key->alt) flag = -1;
+  return flag;
+}
+
+std::string Door::DoorInkey() {
+  DoorIdleCheck();
+  const LocalKey* key = console_.PeekKey();
+  if (key != nullptr && !key->alt) {
+    std::string text = KeyText(*key);
+    console_.PopKey();
+    return text;  // the local keyboard wins
+  }
+  if (transport_.DataWaiting()) {
+    return std::string(1, static_cast<char>(transport_.ReadByte()));
+  }
+  return {};
+}
+
+std::string Door::DoorGetKey() {
+  StatusUpdate(0);
+  for (;;) {
+    DoorWaitInput();
+    std::string key = DoorInkey();
+    if (!key.empty()) return key;
+  }
+}
+
+void Door::DoorWaitInput() {
+  int waiting = 0;
+  int32_t start = DoorSeconds();
+  bool warned = false;
+  for (;;) {
+    if (waiting != 0) return;
+    int32_t t = DoorSeconds();
+    StatusUpdate(0);
+    waiting = DoorKeyWaiting();
+    if (settings_[15] == 1) {
+      // After chat or a shell the caller gets a fresh timer.
+      settings_[15] = 0;
+      waiting = 0;
+      start = DoorSeconds();
+      continue;
+    }
+    int32_t idle = t - start;
+    if (idle > inactivityLimit_ - 30 && !warned) {
+      DoorBeep();
+      DoorBeep();
+      DoorPrintLine(messages_[7]);
+      warned = true;
+    }
+    if (idle > inactivityLimit_) {
+      DoorPrintLine(messages_[8]);
+      DelayTicks(54);
+      DoorHangUp();
+      DoorExit();
+    }
+    if (waiting == 0) WaitForActivity(NextDoorSecondNs());
+  }
+}
+
+void Door::DosShell() {
+  shellActive_ = true;
+  DoorPrintLine("\r\n" + messages_[26]);
+  console_.Clear();
+  LocalWrite("\r\n" + messages_[27]);
+  console_.SetCursor(settings_[11], 1);
+  console_.RunShell();
+  settings_[15] = 1;
+  StatusUpdate(2);
+  DoorPrintLine("\r\n" + messages_[28] + "\r\n");
+  shellActive_ = false;
+}
+
+}  // namespace door

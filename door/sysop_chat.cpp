@@ -1,0 +1,100 @@
+// Sysop chat: Alt-C breaks into any screen and both sides type, the sysop
+// in one colour and the caller in another, with lines wrapped at 80
+// columns. The call clock stops while they talk; only the sysop's ESC ends
+// the chat, and the game then goes on with the screen as the chat left it.
+#include "door/door.h"
+
+namespace door {
+
+namespace {
+constexpr int kNone = 0;
+constexpr int kSysop = 1;
+constexpr int kCaller = 2;
+}  // namespace
+
+void Door::SysopChat() {
+  // Start: stop the clock and greet the caller.
+  settings_[10] = static_cast<int16_t>(DoorMinutesLeft());
+  settings_[9] = 0;
+  settings_[16] = 1;
+  DoorPrintLine(messages_[1]);
+  LocalWrite(messages_[2]);
+  DoorPrintLine(messages_[3]);
+  DoorFlushInput();
+
+  std::string line;
+  int colour = kNone;
+  for (;;) {
+    DoorIdleCheck();
+    std::string remote;
+    if (transport_.DataWaiting()) {
+      remote.assign(1, static_cast<char>(transport_.ReadByte()));
+    }
+    std::string local;
+    if (const LocalKey* key = console_.PeekKey(); key != nullptr && !key->alt) {
+      local = key->code != 0
+                  ? std::string(1, static_cast<char>(key->code))
+                  : std::string{'\0', static_cast<char>(key->scan)};
+      console_.PopKey();
+    }
+
+    // When both sides typed in the same pass, the caller's byte is lost.
+    std::string key;
+    if (!local.empty()) {
+      key = local;
+      if (colour != kSysop) {
+        DoorPrint(messages_[4]);
+        colour = kSysop;
+      }
+    } else if (!remote.empty()) {
+      key = remote;
+      if (colour != kCaller) {
+        DoorPrint(messages_[5]);
+        colour = kCaller;
+      }
+    }
+
+    if (key.size() == 2) continue;  // a local cursor or function key
+    if (key == "\r") {
+      line.clear();
+      DoorNewLines(1);
+    } else if (key == "\b") {
+      if (!line.empty()) {
+        line.pop_back();
+        DoorPrint("\b");
+      }
+    } else if (key == "\x1b") {
+      if (colour == kSysop) break;  // the caller cannot end the chat
+    } else {
+      line += key;
+      if (line.size() < 80) {
+        DoorPrint(key);
+      } else {
+        // Wrap: carry the unfinished word to the next line.
+        size_t blank = line.rfind(' ');
+        int p = blank == std::string::npos ? 0 : static_cast<int>(blank) + 1;
+        if (p != 0) {
+          DoorBackspace(79 - p);
+          DoorNewLines(1);
+          line = line.substr(p);
+          DoorPrint(line);
+        } else {
+          line.clear();
+          DoorNewLines(1);
+        }
+      }
+    }
+    if (key.empty()) WaitForActivity(NextDoorSecondNs());
+  }
+
+  // End: the caller leaves chat with the minutes he had when it began.
+  DoorPrintLine(messages_[6]);
+  settings_[15] = 1;
+  settings_[16] = 0;
+  timeLimit_ = settings_[10] * 60;
+  callStart_ = DoorSeconds() - 1;
+  settings_[9] = 1;
+  StatusUpdate(0);
+}
+
+}  // namespace door

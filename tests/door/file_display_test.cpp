@@ -1,0 +1,162 @@
+// Display files and the paged text display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_call.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs in a fresh directory of its own.
+class FileDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ballgame-display-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Lines(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += "line " + std::to_string(i) + "\r\n";
+    return out;
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(FileDisplay, MenuWaitsForAHotKeyInEitherCase) {
+  Write("MENU.ANS", "\x1b[1;32mPick one\x1b[0m");
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type("x").Type("q");
+  std::string key = "unchanged";
+  call.door.DoorShowFile("MENU", "pq", key, 0);
+  EXPECT_EQ(key, "Q");
+  EXPECT_EQ(call.screen().Describe(1, 1, 8), "row 1 col 1: 'Pick one' bright green on black");
+}
+
+TEST_F(FileDisplay, PlainCallerOrMissingAnsiGetsThePlainForm) {
+  Write("MENU.ASC", "plain menu");
+  TestCall call;
+  call.Start(RemoteCaller());
+  std::string key;
+  call.door.DoorShowFile("MENU", "", key, 1);
+  EXPECT_TRUE(call.screen().Contains("plain menu"));
+}
+
+TEST_F(FileDisplay, MissingFileShowsANoticeForSeventyTwoTicks) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  std::string key = "same";
+  int64_t before = call.door.TickCount();
+  call.door.DoorShowFile("NOPE", "ab", key, 0);
+  EXPECT_EQ(key, "same");
+  EXPECT_TRUE(call.screen().Contains("Data file not found."));
+  EXPECT_EQ(call.door.TickCount() - before, 72);
+}
+
+TEST_F(FileDisplay, HotKeyTypedDuringTheDisplayCutsItShort) {
+  std::string body(600, '.');
+  Write("BIG.ANS", "start" + body + "END");
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.TypeNow("zB");  // z is swallowed, B ends the display
+  std::string key;
+  call.door.DoorShowFile("BIG", "AB", key, 1);
+  EXPECT_EQ(key, "B");
+  EXPECT_EQ(call.caller.received().find("END"), std::string::npos);
+}
+
+TEST_F(FileDisplay, SauceRecordIsNotSent) {
+  std::string sauce = "SAUCE00" + std::string(121, ' ');
+  Write("ART.ANS", "art\x1a" + sauce);
+  Write("RAW.ANS", "raw\x1a tail");
+  TestCall call;
+  call.Start(RemoteCaller());
+  std::string key;
+  call.door.DoorShowFile("ART", "", key, 1);
+  EXPECT_EQ(call.caller.received().find("SAUCE"), std::string::npos);
+  EXPECT_NE(call.caller.received().find("art"), std::string::npos);
+  call.door.DoorShowFile("RAW", "", key, 1);
+  EXPECT_NE(call.caller.received().find("raw\x1a tail"), std::string::npos);
+}
+
+TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
+  Write("BULL.DAT", Lines(1, 50));
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type("x").Type("\r").Type("y");
+  call.door.DoorShowTextFile("BULL.DAT", 0);
+  const std::string& got = call.caller.received();
+  size_t first = got.find("More ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(got.rfind("line 21\r\n", first), std::string::npos);
+  EXPECT_EQ(got.rfind("line 22\r\n", first), std::string::npos);
+  size_t second = got.find("More ", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(got.rfind("line 44\r\n", second), std::string::npos);
+  EXPECT_EQ(got.rfind("line 45\r\n", second), std::string::npos);
+  EXPECT_NE(got.find("line 50\r\n"), std::string::npos);
+  // ENTER shows nothing; Y is echoed before the prompt is wiped.
+  EXPECT_EQ(got.find(" ? \x1b[0m\b", first), got.find(" ? ", first));
+  EXPECT_EQ(got.find(" ? Y\x1b[0m\b", second), got.find(" ? ", second));
+}
+
+TEST_F(FileDisplay, NAtThePromptEndsTheBulletin) {
+  Write("BULL.DAT", Lines(1, 50));
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type("n");
+  call.door.DoorShowTextFile("BULL.DAT", 0);
+  EXPECT_EQ(call.caller.received().find("line 22"), std::string::npos);
+  EXPECT_NE(call.caller.received().find("N\x1b[0m\b"), std::string::npos);
+}
+
+TEST_F(FileDisplay, StopKeyEndsTheBulletinOnlyWithTheStopForm) {
+  Write("BULL.DAT", Lines(1, 10));
+  for (int flag : {0, 1}) {
+    TestCall call;
+    call.Start(RemoteCaller());
+    call.caller.TypeNow("s");
+    call.door.DoorShowTextFile("BULL.DAT", flag);
+    bool sawAll = call.caller.received().find("line 10") != std::string::npos;
+    EXPECT_EQ(sawAll, flag == 1) << "flag " << flag;
+    EXPECT_NE(call.caller.received().find(flag == 0 ? "Press S to Stop or P to Pause"
+                                                    : "Press P to Pause"),
+              std::string::npos);
+  }
+}
+
+TEST_F(FileDisplay, PauseLastsAtMostFifteenDoorSeconds) {
+  Write("BULL.DAT", Lines(1, 5));
+  struct Case {
+    int64_t resumeAfter;
+    int64_t expectedSeconds;
+  } cases[] = {{DoorSecondsNs(100), 15}, {DoorSecondsNs(4), 4}};
+  for (const Case& c : cases) {
+    TestCall call;
+    call.Start(RemoteCaller());
+    call.caller.TypeNow("p");
+    call.caller.Type("r", c.resumeAfter);
+    int64_t before = call.doorSeconds();
+    call.door.DoorShowTextFile("BULL.DAT", 0);
+    EXPECT_EQ(call.doorSeconds() - before, c.expectedSeconds);
+    EXPECT_NE(call.caller.received().find("line 5"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace testing_support
