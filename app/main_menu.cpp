@@ -1,0 +1,81 @@
+// The main menu and the quit screen. Each pass clears the screen, shows the
+// menu file and acts on its hot key; every activity returns to a new pass.
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "door/door.h"
+#include "league/title_and_bulletin.h"
+
+namespace app {
+
+namespace {
+// A game needs at least 12 minutes left.
+constexpr int kMinutesForAGame = 11;
+
+void PlayIfTimeAllows(door::Door& door, const Colours& c,
+                      MenuActions& actions) {
+  int32_t minutes = door.DoorMinutesLeft();
+  if (minutes > kMinutesForAGame) {
+    door.DoorPrint(c.reset);
+    actions.PlayGame();
+  } else {
+    door.DoorPrint(c.bold + c.yellow);
+    door.DoorLocate(23, 1);
+    door.DoorPrint(door.CenterText("Sorry, not enough time left to start a game."));
+    door.DoorGetKey();
+  }
+  if (!actions.gameRescheduled()) actions.SaveClub();
+}
+}  // namespace
+
+void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
+  for (;;) {
+    door.DoorPrint(c.reset);
+    door.DoorClearScreen();
+    std::string key;
+    door.DoorShowFile("BASEBALL", "PBLIQR", key, 0);
+    if (key == "P") {
+      PlayIfTimeAllows(door, c, actions);
+    } else if (key == "B") {
+      door.DoorPrint(c.reset);
+      actions.BattingOrder();
+    } else if (key == "L") {
+      actions.LeagueLeaders();
+    } else if (key == "I") {
+      league::ShowBulletin(door);
+    } else if (key == "R") {
+      door.DoorPrint(c.reset);
+      actions.PitchingStaff();
+    } else if (key == "Q") {
+      QuitScreen(door, c);
+    }
+  }
+}
+
+void QuitScreen(door::Door& door, const Colours& c) {
+  door.DoorPrint(c.reset);
+  door.DoorClearScreen();
+  const std::string edge = c.reset + c.black + c.onBlue;
+  const std::string line(23, '\xC4');
+  const std::string blanks(23, ' ');
+  // Left and bottom edges bright green, top and right edges black.
+  door.DoorLocate(9, 28);
+  door.DoorPrint(c.bold + c.green + "\xDA" + edge + line + "\xBF");
+  for (int row = 10; row <= 14; ++row) {
+    door.DoorLocate(row, 28);
+    door.DoorPrint(c.bold + c.green + "\xB3" + blanks + edge + "\xB3");
+  }
+  door.DoorLocate(15, 28);
+  door.DoorPrint(c.bold + c.green + "\xC0" + line + edge + "\xD9");
+  door.DoorLocate(10, 27);
+  door.DoorPrint(c.bold + c.yellow);
+  door.DoorLocate(10, 30);
+  door.DoorPrint("Thank you for playing");
+  door.DoorLocate(11, 33);
+  door.DoorPrint("'QZ' BASEBALL");
+  door.DelayTicks(36);
+  door.DoorExit();
+}
+
+}  // namespace app

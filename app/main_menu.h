@@ -1,0 +1,34 @@
+// The main menu: the BASEBALL screen as a hot-key menu, one key letter for
+// each of the game's activities, and the farewell box on Q.
+#pragma once
+
+#include "app/call_texts.h"
+
+namespace door {
+class Door;
+}
+
+namespace app {
+
+// What the menu's keys start; the call supplies them.
+class MenuActions {
+ public:
+  virtual ~MenuActions() = default;
+  virtual void PlayGame() = 0;
+  // The game just played was called off without a result.
+  virtual bool gameRescheduled() const = 0;
+  virtual void SaveClub() = 0;
+  virtual void BattingOrder() = 0;
+  virtual void LeagueLeaders() = 0;
+  virtual void PitchingStaff() = 0;
+};
+
+// Runs menu passes until the caller quits; never returns (the quit screen
+// ends the call through DoorExit).
+[[noreturn]] void MainMenu(door::Door& door, const Colours& colours,
+                           MenuActions& actions);
+
+// The farewell box, then DoorExit.
+[[noreturn]] void QuitScreen(door::Door& door, const Colours& colours);
+
+}  // namespace app

@@ -1,0 +1,138 @@
+// The main menu and the quit screen, driven by the caller's keys.
+#include "app/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_call.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts what the menu starts.
+class FakeActions : public app::MenuActions {
+ public:
+  void PlayGame() override { log += "play "; }
+  bool gameRescheduled() const override { return rescheduled; }
+  void SaveClub() override { log += "save "; }
+  void BattingOrder() override { log += "order "; }
+  void LeagueLeaders() override { log += "leaders "; }
+  void PitchingStaff() override { log += "staff "; }
+  std::string log;
+  bool rescheduled = false;
+};
+
+class MainMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ballgame-menu-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    std::ofstream("BASEBALL.ANS") << "\x1b[1;33mMAIN MENU\x1b[0m";
+    std::ofstream("QZBOL.DAT") << "Bulletin line\r\n";
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // Runs the menu with the caller's keys; the status the call ended with.
+  int RunMenu(TestCall& call, FakeActions& actions, const std::string& keys) {
+    for (char k : keys) call.caller.Type(std::string(1, k), Seconds(1));
+    app::Colours colours = app::AnsiColours();
+    return call.Run(
+        [&](door::Door& door) { app::MainMenu(door, colours, actions); });
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(MainMenu, KeysStartTheirActivitiesAndQLeaves) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  EXPECT_EQ(RunMenu(call, actions, "xbLrpQ"), 0);
+  EXPECT_EQ(actions.log, "order leaders staff play save ");
+}
+
+TEST_F(MainMenu, RescheduledGameIsNotSaved) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  actions.rescheduled = true;
+  RunMenu(call, actions, "PQ");
+  EXPECT_EQ(actions.log, "play ");
+}
+
+TEST_F(MainMenu, AGameNeedsTwelveMinutes) {
+  for (const char* minutes : {"12", "11"}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", minutes));
+    FakeActions actions;
+    // The call clock started one door second before the menu, so 12
+    // granted minutes still count as 12.
+    RunMenu(call, actions, std::string("P") + "k" + "Q");
+    bool refused = call.caller.received().find(
+                       "Sorry, not enough time left to start a game.") !=
+                   std::string::npos;
+    EXPECT_EQ(refused, std::string(minutes) == "11") << minutes;
+    EXPECT_EQ(actions.log, refused ? "save " : "play save ") << minutes;
+  }
+}
+
+TEST_F(MainMenu, TooLittleTimeMessageIsCentredOnRow23) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "5"));
+  FakeActions actions;
+  call.caller.Type("P", Seconds(1));
+  call.caller.HangUp(Seconds(1));
+  call.Run([&](door::Door& door) {
+    app::MainMenu(door, app::AnsiColours(), actions);
+  });
+  EXPECT_EQ(call.screen().Describe(23, 19, 44),
+            "row 23 col 19: 'Sorry, not enough time left to start a game.' "
+            "bright yellow on black");
+}
+
+TEST_F(MainMenu, IShowsTheBulletin) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  RunMenu(call, actions, "IQ");
+  EXPECT_NE(call.caller.received().find("Bulletin line"), std::string::npos);
+}
+
+TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  int64_t before = 0;
+  call.caller.Type("Q", Seconds(1));
+  call.Run([&](door::Door& door) {
+    before = door.TickCount();
+    app::MainMenu(door, app::AnsiColours(), actions);
+  });
+  Screen& s = call.screen();
+  EXPECT_EQ(s.Text(9, 28, 25), "┌" + std::string() + [] {
+    std::string l;
+    for (int i = 0; i < 23; ++i) l += "─";
+    return l;
+  }() + "┐");
+  EXPECT_EQ(ColourName(s.At(9, 28)), "bright green on black");
+  EXPECT_EQ(ColourName(s.At(9, 29)), "black on blue");
+  EXPECT_EQ(ColourName(s.At(12, 28)), "bright green on blue");
+  EXPECT_EQ(ColourName(s.At(12, 52)), "black on blue");
+  EXPECT_EQ(ColourName(s.At(15, 40)), "bright green on blue");
+  EXPECT_EQ(s.Describe(10, 30, 21),
+            "row 10 col 30: 'Thank you for playing' bright yellow on blue");
+  EXPECT_EQ(s.Text(11, 33, 13), "'QZ' BASEBALL");
+  EXPECT_GE(call.door.TickCount() - before, 36);
+}
+
+}  // namespace
+}  // namespace testing_support
