@@ -25,16 +25,19 @@ std::optional<int> ParseDescriptor(std::string_view text) {
   return value;
 }
 
+bool TakesValue(std::string_view name) {
+  return name == "socket" || name == "device";
+}
+
 // Applies one option; returns the error text, empty when it was sound.
 // `value` is set for the options that take one.
 std::string ApplyOption(std::string_view name,
                         const std::optional<std::string>& value,
                         CommandLine& line) {
-  const bool takesValue = name == "socket" || name == "device";
-  if (takesValue && !value) {
+  if (TakesValue(name) && !value) {
     return "--" + std::string(name) + " needs a value";
   }
-  if (!takesValue && value) {
+  if (!TakesValue(name) && value) {
     return "--" + std::string(name) + " takes no value";
   }
   if (name == "help") {
@@ -94,8 +97,8 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     if (size_t equals = name.find('='); equals != std::string::npos) {
       value = name.substr(equals + 1);
       name.resize(equals);
-    } else if ((name == "socket" || name == "device") && i + 1 < words.size() &&
-               !IsOption(words[i + 1])) {
+    } else if (TakesValue(name) && i + 1 < words.size() &&
+               words[i + 1].rfind("--", 0) != 0) {
       value = words[++i];
     }
     parse.error = ApplyOption(name, value, parse.line);

@@ -189,6 +189,12 @@ std::string RecordBytes(std::string_view record, size_t first, size_t last) {
   return std::string(record.substr(first - 1, last - first + 1));
 }
 
+// A blank-padded text field of the record.
+std::string RecordText(std::string_view record, size_t first, size_t last) {
+  std::string field = RecordBytes(record, first, last);
+  return std::string(door::TrimTrailingBlanks(field));
+}
+
 CallTexts ReadPcboard(std::streambuf& in) {
   char bytes[kPcboardBytes];
   std::streamsize got = in.sgetn(bytes, sizeof bytes);
@@ -196,9 +202,10 @@ CallTexts ReadPcboard(std::streambuf& in) {
                           static_cast<size_t>(std::max<std::streamsize>(got, 0)));
   CallTexts t;
   t.ansiFlag = RecordBytes(record, 12, 12) == "Y" ? "1" : "";
-  t.baudText = door::TrimTrailingBlanks(RecordBytes(record, 19, 23));
-  t.callerName = door::TrimTrailingBlanks(RecordBytes(record, 85, 109));
+  t.baudText = RecordText(record, 19, 23);
+  t.callerName = RecordText(record, 85, 109);
   if (record.size() >= 111) {
+    // A signed 16-bit number, little-endian, as the board writes it.
     auto low = static_cast<uint8_t>(record[109]);
     auto high = static_cast<uint8_t>(record[110]);
     t.minutesLeftText = door::IntToText(static_cast<int16_t>(low | high << 8));

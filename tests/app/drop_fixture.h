@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,12 @@ namespace app_testing {
 class DropDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int serial = 0;
+    const ::testing::TestInfo* test =
+        ::testing::UnitTest::GetInstance()->current_test_info();
+    size_t id = std::hash<std::string>{}(std::string(test->test_suite_name()) +
+                                         "." + test->name());
     dir_ = std::filesystem::temp_directory_path() /
-           ("ballgame-" + std::to_string(getpid()) + "-" +
-            std::to_string(++serial));
+           ("ballgame-" + std::to_string(getpid()) + "-" + std::to_string(id));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
