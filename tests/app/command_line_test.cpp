@@ -1,0 +1,112 @@
+// The command line: options taken out wherever they stand, the argument
+// text left over, and a clear error for every option that is wrong.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+std::string Describe(const CommandLine& l) {
+  return "help=" + std::to_string(l.help) + " version=" +
+         std::to_string(l.version) + " stdio=" + std::to_string(l.stdio) +
+         " socket=" + std::to_string(l.socketFd) + " device='" + l.devicePath +
+         "' raw=" + std::to_string(l.raw) + " utf8=" + std::to_string(l.utf8) +
+         " text='" + l.argumentText + "' upper='" + l.upperArgumentText + "'";
+}
+
+CommandLine Expect(std::string text, std::string upper) {
+  CommandLine l;
+  l.argumentText = text;
+  l.upperArgumentText = upper;
+  return l;
+}
+
+TEST(ParseCommandLine, TakesOutOptionsAndJoinsTheRest) {
+  CommandLine socket = Expect("/bbs/door32.sys", "/BBS/DOOR32.SYS");
+  socket.socketFd = 5;
+  CommandLine socketZero = Expect("", "");
+  socketZero.socketFd = 0;
+  CommandLine stdio = Expect("C:\\bbs\\door.sys", "C:\\BBS\\DOOR.SYS");
+  stdio.stdio = true;
+  CommandLine all = Expect("", "");
+  all.help = all.version = all.raw = all.utf8 = true;
+  all.devicePath = "/dev/ttyUSB0";
+  CommandLine device = Expect("door.sys", "DOOR.SYS");
+  device.devicePath = "/dev/ttyS1";
+
+  struct Case {
+    std::vector<std::string> words;
+    CommandLine line;
+  } cases[] = {
+      {{}, Expect("", "")},
+      {{"/bbs/node1/door.sys"}, Expect("/bbs/node1/door.sys", "/BBS/NODE1/DOOR.SYS")},
+      {{"--socket", "5", "/bbs/door32.sys"}, socket},
+      {{"/bbs/door32.sys", "--socket=5"}, socket},
+      {{"--socket", "0"}, socketZero},
+      {{"C:\\bbs\\door.sys", "--stdio"}, stdio},
+      {{"--device", "/dev/ttyUSB0", "--raw", "--utf8", "--help", "--version"}, all},
+      {{"--device=/dev/ttyS1", "door.sys"}, device},
+      {{"my", "door.sys"}, Expect("my door.sys", "MY DOOR.SYS")},
+      {{"", "  door.sys"}, Expect("door.sys", "DOOR.SYS")},
+      {{"  /a b/Door.Sys "}, Expect("/a b/Door.Sys ", "/A B/DOOR.SYS ")},
+      {{"   "}, Expect("", "")},
+      {{"--", "--odd.sys", "--raw"}, Expect("--odd.sys --raw", "--ODD.SYS --RAW")},
+      {{"-x", "--"}, Expect("-x", "-X")},
+      {{"caf\xC3\xA9.sys"}, Expect("caf\xC3\xA9.sys", "CAF\xC3\xA9.SYS")},
+  };
+  for (const Case& c : cases) {
+    CommandLineParse parse = ParseCommandLine(c.words);
+    EXPECT_TRUE(parse.ok()) << parse.error;
+    EXPECT_EQ(Describe(parse.line), Describe(c.line));
+  }
+}
+
+TEST(ParseCommandLine, NamesWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* error;
+  } cases[] = {
+      {{"door.sys", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--Help"}, "unknown option '--Help'"},
+      {{"--socket"}, "--socket needs a value"},
+      {{"--socket", "--raw"}, "--socket needs a value"},
+      {{"--socket", "abc"}, "--socket needs a descriptor number, not 'abc'"},
+      {{"--socket", "-1"}, "--socket needs a descriptor number, not '-1'"},
+      {{"--socket", "3x"}, "--socket needs a descriptor number, not '3x'"},
+      {{"--socket="}, "--socket needs a descriptor number, not ''"},
+      {{"--socket", "99999999999"},
+       "--socket needs a descriptor number, not '99999999999'"},
+      {{"--device"}, "--device needs a value"},
+      {{"--device", "--", "door.sys"}, "--device needs a value"},
+      {{"--device="}, "--device needs a path"},
+      {{"--raw=yes"}, "--raw takes no value"},
+      {{"--stdio", "--socket", "3"},
+       "--stdio and --socket name two callers; give one of them"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.words).error, c.error) << c.words.front();
+  }
+}
+
+TEST(ParseCommandLine, ReadsArgvWithoutTheProgramName) {
+  const char* argv[] = {"./ballgame", "--stdio", "/bbs/DORINFO1.DEF"};
+  CommandLineParse parse = ParseCommandLine(3, argv);
+  ASSERT_TRUE(parse.ok());
+  EXPECT_TRUE(parse.line.stdio);
+  EXPECT_EQ(parse.line.argumentText, "/bbs/DORINFO1.DEF");
+}
+
+TEST(UsageText, ListsEveryOptionAndTestAid) {
+  std::string usage = UsageText();
+  for (const char* word :
+       {"Usage: ballgame [options] [drop file]", "--help", "--version",
+        "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8",
+        "BALLGAME_CLOCK_RATE", "BALLGAME_SEED", "DOOR32.SYS", "EO"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(VersionText().rfind("ballgame ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace app
