@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,12 @@ constexpr int kStallMs = 1000;
 
 // PC colour numbers (blue = 1, red = 4) in ANSI order (red = 1, blue = 4).
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -311,25 +318,26 @@ void TerminalConsole::Flush() {
   bool toggled = flags >= 0 && !(flags & O_NONBLOCK) &&
                  fcntl(outFd_, F_SETFL, flags | O_NONBLOCK) == 0;
   size_t done = 0;
+  int64_t giveUpMs = MonotonicMs() + kStallMs;
   while (done < out_.size() && !hungUp_) {
     ssize_t n = write(outFd_, out_.data() + done, out_.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
-      stalled_ = false;
       continue;
     }
     int error = n < 0 ? errno : 0;
     if (error == EINTR) continue;
-    if (error == EAGAIN || error == EWOULDBLOCK) {
-      // Once a terminal has stalled, later writes do not wait for it again
-      // until it takes bytes.
-      if (WaitWritable(stalled_ ? 0 : kStallMs)) continue;
-      stalled_ = true;
-    } else if (error == EIO) {
-      hungUp_ = true;
+    // A flush waits for the terminal at most kStallMs in all; one that
+    // stalled is not waited for again until it has taken a whole flush.
+    int64_t leftMs = giveUpMs - MonotonicMs();
+    if ((error == EAGAIN || error == EWOULDBLOCK) && !stalled_ &&
+        leftMs > 0 && WaitWritable(static_cast<int>(leftMs))) {
+      continue;
     }
+    if (error == EIO) hungUp_ = true;
     break;
   }
+  stalled_ = done < out_.size();
   if (toggled) fcntl(outFd_, F_SETFL, flags);
   out_.clear();
 }

@@ -58,6 +58,10 @@ void Screen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
+void Screen::FeedUtf8(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
 static std::string CellGlyph(const VTermScreenCell& cell) {
   std::string out;
   if (cell.chars[0] == 0) return " ";

@@ -32,6 +32,9 @@ class Screen {
 
   // Feeds bytes in code page 437 with ANSI sequences.
   void Feed(std::string_view bytes);
+  // Feeds bytes as a UTF-8 terminal gets them, untranslated (what the
+  // sysop's terminal is sent).
+  void FeedUtf8(std::string_view bytes);
 
   // The text of `len` cells from row, col (UTF-8, blanks kept).
   std::string Text(int row, int col, int len) const;
