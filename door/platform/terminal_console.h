@@ -1,0 +1,92 @@
+// The local screen and keyboard on the sysop's terminal. The terminal runs
+// in raw mode on its alternate screen with a scroll region of rows 1 to 24,
+// so the caller's window scrolls and row 25 keeps the door's status line.
+// The caller's code page 437 bytes are shown as UTF-8 glyphs; the status
+// rows are kept in a model and drawn with the cursor saved and restored, so
+// the caller's cursor and colours never change. Keys come through the key
+// decoder.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/console.h"
+#include "door/key_decoder.h"
+
+namespace door {
+
+// The SGR sequence that shows a PC attribute byte: foreground attr & 15
+// (8 to 15 bright), background (attr >> 4) & 7.
+std::string SgrForAttribute(int attr);
+
+class TerminalConsole final : public Console {
+ public:
+  static constexpr int kStatusRows = 25;
+  static constexpr int kColumns = 80;
+
+  // The terminal is not touched until Start.
+  TerminalConsole(int inFd, int outFd);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Saves the terminal's settings and takes it over: raw mode (signals from
+  // the keyboard kept), alternate screen, scroll region, clear. False when
+  // the input is no terminal.
+  bool Start();
+
+  bool Present() const override { return true; }
+  void Write(std::string_view bytes) override;
+  void Clear() override;
+  void SetCursor(int row, int col) override;
+  void WriteStatus(int row, int col, std::string_view text, int attr) override;
+
+  // -1 once the terminal has hung up, so waits do not wake for it again.
+  int InputFd() const override;
+  void Pump(int64_t nowNs) override;
+  int64_t NextDeadlineNs() const override;
+  const LocalKey* PeekKey() override;
+  void PopKey() override;
+
+  void RunShell() override;
+  void Restore() override;
+
+ private:
+  struct StatusCell {
+    unsigned char ch = ' ';
+    int attr = 7;
+  };
+  enum class Escape { kNone, kEsc, kCsi };
+
+  void TranslateByte(unsigned char byte);
+  void AppendStatusCells(int row, int col, int count);
+  void RedrawStatus();
+  void ResetStatusModel();
+  void EnterRawMode();
+  // Sends what is buffered; gives up on a terminal that takes nothing.
+  void Flush();
+  bool WaitWritable(int timeoutMs);
+
+  int inFd_;
+  int outFd_;
+  bool started_ = false;
+  bool hungUp_ = false;
+  bool stalled_ = false;
+  termios saved_{};
+  std::string out_;
+  Escape escape_ = Escape::kNone;
+  std::array<std::array<StatusCell, kColumns>, kStatusRows + 1> status_{};
+  std::array<bool, kStatusRows + 1> statusUsed_{};
+  KeyDecoder keys_;
+};
+
+// The local console for a door: the sysop's terminal when both descriptors
+// are terminals and it can be taken over, else a headless console.
+std::unique_ptr<Console> OpenLocalConsole(int inFd, int outFd);
+
+}  // namespace door
