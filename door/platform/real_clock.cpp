@@ -75,10 +75,9 @@ void RealClock::SleepUntilNs(int64_t deadlineNs) {
   int64_t absoluteNs =
       realNs > kNoDeadline - originNs_ ? kNoDeadline : originNs_ + realNs;
   timespec until = ToTimespec(absoluteNs);
-  // A signal does not cut a pause short; the sleep goes on to its end.
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) ==
-         EINTR) {
-  }
+  // A signal cuts the sleep short so the door can notice a request to end;
+  // the door's delay sleeps again for what is left.
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 void RealClock::WaitInput(std::span<const int> fds, int64_t deadlineNs) {

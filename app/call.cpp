@@ -1,0 +1,98 @@
+// The call after its texts are known: start-up from DoorInit on, and the
+// actions the main menu starts, over the call's club data.
+#include "app/call.h"
+
+#include <string>
+
+#include "app/door_tables.h"
+#include "app/main_menu.h"
+#include "app/records/record_file.h"
+#include "door/door.h"
+#include "game/rules/random.h"
+#include "league/season_start.h"
+
+namespace app {
+
+namespace {
+
+// A data file that cannot be written is reported on the caller's screen
+// and the sysop's status line; the club stays in memory for a later save.
+void ReportSaveFailure(door::Door& door, const DataFileError& error) {
+  door.StatusMessage(error.what());
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
+  door.DoorLocate(23, 1);
+  door.DoorPrint(door.CenterText("Sorry, your club could not be saved right now."));
+  door.DoorPrint("\x1b[0m");
+  door.DelayTicks(54);
+}
+
+class CallActions final : public MenuActions {
+ public:
+  CallActions(door::Door& door, const PreparedCall& prepared,
+              game::RandomSource& random, std::filesystem::path gameDir,
+              ClubData& data)
+      : door_(door),
+        prepared_(prepared),
+        random_(random),
+        gameDir_(std::move(gameDir)),
+        data_(data) {}
+
+  void PlayGame() override {}
+  bool gameRescheduled() const override { return gameRescheduled_; }
+  void SaveClub() override {
+    try {
+      app::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+    } catch (const DataFileError& error) {
+      ReportSaveFailure(door_, error);
+    }
+  }
+  void BattingOrder() override {}
+  void LeagueLeaders() override {}
+  void PitchingStaff() override {}
+
+ private:
+  door::Door& door_;
+  const PreparedCall& prepared_;
+  game::RandomSource& random_;
+  std::filesystem::path gameDir_;
+  ClubData& data_;
+  bool gameRescheduled_ = false;
+};
+
+}  // namespace
+
+void RunCall(door::Door& door, const PreparedCall& prepared,
+             const CommSettings& comm, game::RandomSource& random,
+             const std::filesystem::path& gameDir) {
+  // Steps 8-11: the door's tables, then the door itself.
+  door.DoorInit(BuildMessageTable(prepared.texts, prepared.colours),
+                BuildSettingsTable(), comm.flowControl, comm.irq);
+
+  // Step 12: a caller without ANSI is sent back.
+  if (prepared.texts.ansiFlag != "1") {
+    door.DoorClearScreen();
+    door.DoorPrintLine("Sorry, but you need ANSI to play this game.");
+    door.DoorPrintLine("");
+    door.DelayTicks(36);
+    door.DoorExit();
+  }
+
+  // Steps 13-16: the clubs, then the main menu.
+  ClubData data;
+  try {
+    league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
+                               random, data);
+  } catch (const DataFileError& error) {
+    door.StatusMessage(error.what());
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");
+    door.DoorPrintLine(door.CenterText(
+        "Sorry, the game's files cannot be used right now. Please call again."));
+    door.DoorPrint("\x1b[0m");
+    door.DelayTicks(72);
+    door.DoorExit();
+  }
+  CallActions actions(door, prepared, random, gameDir, data);
+  MainMenu(door, prepared.colours, actions);
+}
+
+}  // namespace app

@@ -1,0 +1,104 @@
+// ballgame: a baseball game run as a door of a bulletin board system.
+// main puts the pieces together: the command line and the drop file, the
+// serial settings, the real clock, the sysop's terminal, the caller's line
+// and the random source; then it runs the call and, whichever way the call
+// ends, restores the terminal in this one place.
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/call.h"
+#include "app/command_line.h"
+#include "app/prepare_call.h"
+#include "app/records/record_file.h"
+#include "door/door.h"
+#include "door/platform/real_clock.h"
+#include "door/platform/stop_signals.h"
+#include "door/platform/terminal_console.h"
+#include "game/rules/random.h"
+
+namespace {
+
+// Before the door starts, messages go to the sysop's terminal only: never
+// to standard output when the caller is on it.
+void ShowLocalLines(bool callerOnStdio, const std::vector<std::string>& lines) {
+  int fd = !callerOnStdio && isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
+  std::string text = isatty(fd) ? "\x1b[H\x1b[2J" : "";
+  for (const std::string& line : lines) text += line + "\r\n";
+  [[maybe_unused]] ssize_t ignored = write(fd, text.data(), text.size());
+}
+
+game::Random MakeRandom() {
+  if (const char* seed = std::getenv("BALLGAME_SEED"); seed && *seed) {
+    return game::Random::Seeded(std::strtoull(seed, nullptr, 10));
+  }
+  return game::Random([] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u +
+           static_cast<uint64_t>(now.tv_nsec);
+  });
+}
+
+int RunDoor(const app::CommandLine& line) {
+  app::PreparedCall prepared = app::PrepareCall(line);
+  if (!prepared.ok()) {
+    ShowLocalLines(line.stdio, prepared.errorLines);
+    return 1;
+  }
+  app::CommSettings comm;
+  try {
+    comm = app::ReadCommSettings(".");
+  } catch (const app::DataFileError& error) {
+    ShowLocalLines(line.stdio, {"", std::string("ERROR: ") + error.what(), ""});
+    return 1;
+  }
+
+  door::StopSignals signals;
+  door::RealClock clock(door::ClockRateFromEnvironment());
+  std::unique_ptr<door::Console> console =
+      line.stdio ? std::make_unique<door::HeadlessConsole>()
+                 : door::OpenLocalConsole(STDIN_FILENO, STDOUT_FILENO);
+  door::LocalTransport transport;
+  game::Random random = MakeRandom();
+
+  door::Door door(clock, transport, *console);
+  door.SetStopRequest(signals.fd(), [&signals] { return signals.requested(); });
+  int status = 0;
+  try {
+    app::RunCall(door, prepared, comm, random, ".");
+  } catch (const door::CallEnded& end) {
+    status = end.status();
+  } catch (const std::exception& error) {
+    console->Restore();
+    std::fprintf(stderr, "ballgame: %s\n", error.what());
+    return 1;
+  }
+  console->Restore();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::CommandLineParse parsed = app::ParseCommandLine(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "ballgame: %s\nTry 'ballgame --help'.\n",
+                 parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.line.help) {
+    std::fputs(app::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.line.version) {
+    std::fputs(app::VersionText().c_str(), stdout);
+    return 0;
+  }
+  return RunDoor(parsed.line);
+}

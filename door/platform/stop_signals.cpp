@@ -1,0 +1,48 @@
+// The stop signals. A signal handler can only touch objects of static
+// storage, so the request flag and the wake-up pipe live here, in this one
+// file, and nowhere else in the program.
+#include "door/platform/stop_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace door {
+
+namespace {
+volatile sig_atomic_t requestedSignal = 0;
+int wakePipe[2] = {-1, -1};
+
+void OnStopSignal(int number) {
+  requestedSignal = number;
+  if (wakePipe[1] >= 0) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t ignored = write(wakePipe[1], &byte, 1);
+  }
+}
+}  // namespace
+
+StopSignals::StopSignals() {
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+StopSignals::~StopSignals() {
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) signal(number, SIG_DFL);
+  for (int& end : wakePipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+int StopSignals::fd() const { return wakePipe[0]; }
+bool StopSignals::requested() const { return requestedSignal != 0; }
+int StopSignals::signal() const { return requestedSignal; }
+
+}  // namespace door
