@@ -16,7 +16,8 @@ class Clock {
 
   // Nanoseconds since the clock was made, never going backwards.
   virtual int64_t NowNs() = 0;
-  // Sleeps until NowNs() has reached the given time.
+  // Sleeps until NowNs() has reached the given time, or until a signal
+  // arrives; callers that must wait the whole time sleep again.
   virtual void SleepUntilNs(int64_t deadlineNs) = 0;
   // Blocks until one of the descriptors is readable or the deadline passes,
   // whichever comes first. Negative descriptors are ignored.

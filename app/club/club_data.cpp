@@ -1,0 +1,162 @@
+// Loading, finding and saving club data, and reading COMPARM.DAT.
+#include "app/club/club_data.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace app {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The whole of a small text file; throws when it cannot be opened or read.
+std::string ReadSmallFile(const std::filesystem::path& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  auto fail = [&path](int error) {
+    return DataFileError(path.string() + ": cannot read: " +
+                         std::generic_category().message(error));
+  };
+  if (fd < 0) throw fail(errno);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      ::close(fd);
+      throw fail(error);
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+// The whole number at the start of a line after blanks; 0 when there is
+// none or it does not fit an int16.
+int16_t LineNumber(std::string_view line) {
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  bool negative = line[i] == '-';
+  if (line[i] == '-' || line[i] == '+') ++i;
+  long value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = value * 10 + (line[i] - '0');
+    if (value > 32768) return 0;
+  }
+  if (negative) value = -value;
+  return value > 32767 ? 0 : static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+bool IsCaller(const UserRecord& user, std::string_view callerName) {
+  std::string stored = user.userName.Text();
+  return TrimBlanks(stored) == TrimBlanks(callerName.substr(0, kUserNameLength));
+}
+
+std::optional<FoundCaller> FindCaller(const RecordFile<UserRecord>& users,
+                                      std::string_view callerName) {
+  int32_t count = users.RecordCount();
+  for (int32_t n = 1; n <= count; ++n) {
+    UserRecord user = users.Read(n);
+    if (IsCaller(user, callerName)) return FoundCaller{n, user};
+  }
+  return std::nullopt;
+}
+
+std::optional<FoundCaller> FindCaller(const std::filesystem::path& gameDir,
+                                      std::string_view callerName) {
+  RecordFile<UserRecord> users(gameDir / kUserFile);
+  return FindCaller(users, callerName);
+}
+
+void LoadComputerClub(const std::filesystem::path& gameDir, ClubData& data) {
+  RecordFile<BatterRecord> botnine(gameDir / kBotnineFile);
+  for (int k = 1; k <= kClubSize; ++k) data.computerClub[k - 1] = botnine.Read(k);
+  botnine.Close();
+}
+
+bool SeasonOver(const Club& computerClub) {
+  for (const BatterRecord& batter : computerClub) {
+    if (batter.atBats > kSeasonAtBats) return true;
+  }
+  return false;
+}
+
+void LoadClub(const RecordFile<BatterRecord>& teams,
+              const RecordFile<PitcherRecord>& pitchers, int32_t base,
+              ClubData& data) {
+  for (int k = 1; k <= kClubSize; ++k) {
+    data.userClub[k - 1] = teams.Read(base + k - 1);
+    data.userStaff[k - 1] = pitchers.Read(base + k - 1);
+  }
+}
+
+bool LoadCallerClub(const std::filesystem::path& gameDir,
+                    std::string_view callerName, ClubData& data) {
+  std::optional<FoundCaller> found = FindCaller(gameDir, callerName);
+  if (!found) return false;
+  RecordFile<BatterRecord> teams(gameDir / kTeamsFile);
+  RecordFile<PitcherRecord> pitchers(gameDir / kPitchersFile);
+  ClubData loaded = data;
+  LoadClub(teams, pitchers, found->user.clubBaseRecord, loaded);
+  loaded.currentUser = found->user;
+  data = loaded;
+  return true;
+}
+
+void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
+              std::string_view callerName) {
+  // Step 1-2: the caller's batters and pitchers at their own record numbers.
+  int32_t base = data.currentUser.clubBaseRecord;
+  RecordFile<BatterRecord> teams(gameDir / kTeamsFile);
+  RecordFile<PitcherRecord> pitchers(gameDir / kPitchersFile);
+  for (int k = 1; k <= kClubSize; ++k) {
+    teams.Write(base + k - 1, data.userClub[k - 1]);
+    pitchers.Write(base + k - 1, data.userStaff[k - 1]);
+  }
+  teams.Close();
+  pitchers.Close();
+
+  // Step 3: only the won-lost record of the caller's record changes.
+  RecordFile<UserRecord> users(gameDir / kUserFile);
+  if (std::optional<FoundCaller> found = FindCaller(users, callerName)) {
+    UserRecord onDisk = found->user;
+    onDisk.wins = data.currentUser.wins;
+    onDisk.losses = data.currentUser.losses;
+    users.Write(found->recordNumber, onDisk);
+  }
+  users.Close();
+
+  // Step 4: the computer club, rewritten whole.
+  RecordFile<BatterRecord> botnine(gameDir / kBotnineFile);
+  for (int k = 1; k <= kClubSize; ++k) botnine.Write(k, data.computerClub[k - 1]);
+  botnine.Close();
+}
+
+CommSettings ReadCommSettings(const std::filesystem::path& gameDir) {
+  std::string text = ReadSmallFile(gameDir / kCommSettingsFile);
+  std::string_view rest(text);
+  size_t end = rest.find('\n');
+  std::string_view first = rest.substr(0, end);
+  std::string_view second =
+      end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  second = second.substr(0, second.find('\n'));
+  return CommSettings{LineNumber(first), LineNumber(second)};
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+// The club data that a call works on, and the operations that move it
+// between memory and the data files: loading the computer club and a
+// caller's club, finding a caller in USER.LST, the club save, the season
+// test, and reading the serial-port settings in COMPARM.DAT. Every function
+// takes the game directory, so tests can run on a directory of their own;
+// failures of the files throw DataFileError.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "app/records/record_file.h"
+#include "app/records/record_types.h"
+
+namespace app {
+
+inline constexpr int kClubSize = 9;          // players per club and per staff
+inline constexpr int kUserNameLength = 25;   // stored length of a caller's name
+inline constexpr int16_t kSeasonAtBats = 622;  // past this, the season is over
+
+using Club = std::array<BatterRecord, kClubSize>;
+using Staff = std::array<PitcherRecord, kClubSize>;
+
+// The in-memory club data, kept for the whole call. Slot k (1 to 9) is
+// index k - 1.
+struct ClubData {
+  Club userClub{};      // the caller's batters in batting order
+  Staff userStaff{};    // the caller's pitchers
+  Club computerClub{};  // "Byte Bombers" in batting order
+  UserRecord currentUser{};
+};
+
+// A caller's record in USER.LST and its record number there.
+struct FoundCaller {
+  int32_t recordNumber = 0;
+  UserRecord user;
+};
+
+// Whether `user` belongs to the caller: its name trimmed of blanks equals
+// callerName cut to 25 characters and trimmed the same way; case matters.
+bool IsCaller(const UserRecord& user, std::string_view callerName);
+
+// The first record of USER.LST, counting from 1, that belongs to the caller.
+std::optional<FoundCaller> FindCaller(const RecordFile<UserRecord>& users,
+                                      std::string_view callerName);
+std::optional<FoundCaller> FindCaller(const std::filesystem::path& gameDir,
+                                      std::string_view callerName);
+
+// computerClub = records 1 to 9 of BOTNINE.DAT (empty records where the
+// file holds none).
+void LoadComputerClub(const std::filesystem::path& gameDir, ClubData& data);
+
+// The computer club's season is over when any batter has more than 622 at
+// bats.
+bool SeasonOver(const Club& computerClub);
+
+// userClub and userStaff = records base to base + 8 of TEAMS.DAT and
+// PITCHERS.DAT.
+void LoadClub(const RecordFile<BatterRecord>& teams,
+              const RecordFile<PitcherRecord>& pitchers, int32_t base,
+              ClubData& data);
+
+// Finds the caller and loads the club: currentUser, userClub and userStaff.
+// False, with data unchanged, when the caller has no club yet.
+bool LoadCallerClub(const std::filesystem::path& gameDir,
+                    std::string_view callerName, ClubData& data);
+
+// Writes everything back: userClub and userStaff at currentUser's
+// clubBaseRecord, the caller's wins and losses into the caller's own record
+// of USER.LST (found again by name; nothing else of it changes, and nothing
+// is written there when it is not found), and computerClub to records 1 to 9
+// of BOTNINE.DAT.
+void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
+              std::string_view callerName);
+
+// The two numbers of COMPARM.DAT.
+struct CommSettings {
+  int16_t flowControl = 0;  // 0 none, 1 XON/XOFF, 2 CTS, other both
+  int16_t irq = 0;          // 0 = the port's usual line
+};
+
+// Reads COMPARM.DAT: the number on line 1, then the number on line 2,
+// blanks before each skipped. A line that holds no number, or one out of
+// range, reads as 0. Throws DataFileError when the file is missing or
+// cannot be read, so start-up can show why.
+CommSettings ReadCommSettings(const std::filesystem::path& gameDir);
+
+}  // namespace app

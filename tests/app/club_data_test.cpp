@@ -1,0 +1,231 @@
+// Club data on disk: finding callers, loading clubs, the club save, the
+// season test and COMPARM.DAT.
+#include "app/club/club_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace app {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+UserRecord User(std::string_view name, int32_t base, int16_t wins = 0, int16_t losses = 0) {
+  UserRecord user;
+  user.userName.Set(name);
+  user.clubBaseRecord = base;
+  user.wins = wins;
+  user.losses = losses;
+  return user;
+}
+
+void WriteUsers(const TempDir& dir, std::initializer_list<UserRecord> users) {
+  RecordFile<UserRecord> file(dir / kUserFile);
+  int32_t n = 1;
+  for (const UserRecord& user : users) file.Write(n++, user);
+}
+
+Club NamedClub(const std::string& prefix) {
+  Club club;
+  for (int k = 0; k < kClubSize; ++k) {
+    club[k].name.Set(prefix + std::to_string(k + 1));
+    club[k].atBats = static_cast<int16_t>(k * 10);
+  }
+  return club;
+}
+
+TEST(FindCaller, MatchesTheTrimmedNameCutTo25WithCaseAndTakesTheFirst) {
+  const std::string longName = "Alexandra Catherine Wellington";
+  ASSERT_EQ(longName.size(), 30u);
+  TempDir dir;
+  WriteUsers(dir, {User("John Smith", 1), User("  Ann Lee", 10), User("Ann Lee", 19),
+                   User(longName, 28), User("mary jones", 37)});
+  struct Case {
+    std::string callerName;
+    int32_t record;  // 0: not found
+  } cases[] = {
+      {"John Smith", 1},  // ten letters padded with 15 blanks
+      {"Ann Lee", 2},     // leading blanks on disk; the first of two matches
+      {longName, 4},      // stored cut to 25, found by the full name
+      {longName.substr(0, 25), 4},
+      {"Mary Jones", 0},  // case matters
+      {"John", 0},
+  };
+  for (const Case& c : cases) {
+    std::optional<FoundCaller> found = FindCaller(dir.path(), c.callerName);
+    EXPECT_EQ(found ? found->recordNumber : 0, c.record) << c.callerName;
+  }
+  EXPECT_EQ(FindCaller(dir.path(), "Ann Lee")->user.clubBaseRecord, 10);
+}
+
+TEST(LoadCallerClub, LoadsTheNineRecordsFromTheCallersBase) {
+  TempDir dir;
+  WriteUsers(dir, {User("John Smith", 1, 3, 4), User("Ann Lee", 10, 5, 6)});
+  Club batters = NamedClub("Batter ");
+  {
+    RecordFile<BatterRecord> teams(dir / kTeamsFile);
+    RecordFile<PitcherRecord> pitchers(dir / kPitchersFile);
+    for (int k = 0; k < kClubSize; ++k) {
+      PitcherRecord pitcher;
+      pitcher.name.Set("Pitcher " + std::to_string(k + 1));
+      teams.Write(10 + k, batters[k]);
+      pitchers.Write(10 + k, pitcher);
+    }
+  }
+  ClubData data;
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Ann Lee", data));
+  EXPECT_EQ(data.userClub, batters);
+  EXPECT_EQ(data.userStaff[8].name.Trimmed(), "Pitcher 9");
+  EXPECT_EQ(data.currentUser, User("Ann Lee", 10, 5, 6));
+
+  ClubData untouched;
+  untouched.currentUser = User("Someone", 55);
+  ClubData before = untouched;
+  EXPECT_FALSE(LoadCallerClub(dir.path(), "Nobody Here", untouched));
+  EXPECT_EQ(untouched.currentUser, before.currentUser);
+}
+
+// A directory holding three users and their clubs, for the save tests.
+class SaveClubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The second caller is stored with a leading blank; the save finds him
+    // by the trimmed name and keeps the stored bytes.
+    WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 10, 2, 3),
+                      User("Bob Stone", 19, 4, 4)});
+    WriteFileBytes(dir_ / kTeamsFile, std::string(27 * 38, 'T'));
+    WriteFileBytes(dir_ / kPitchersFile, std::string(27 * 54, 'P'));
+    WriteFileBytes(dir_ / kBotnineFile, std::string(12 * 38, 'B'));
+    data_.userClub = NamedClub("Mine ");
+    for (int k = 0; k < kClubSize; ++k) data_.userStaff[k].name.Set("Arm " + std::to_string(k));
+    data_.computerClub = NamedClub("Bot ");
+    // Memory says base 10; the name in memory differs from the stored one.
+    data_.currentUser = User("Ann Lee", 10, 7, 8);
+  }
+
+  // What a whole file of records should hold after the save.
+  template <class Record, class Slots>
+  std::string Expected(std::string before, int32_t first, const Slots& slots) {
+    for (size_t k = 0; k < slots.size(); ++k) {
+      auto bytes = slots[k].Encode();
+      before.replace((first - 1 + k) * Record::kSize, Record::kSize,
+                     std::string(bytes.begin(), bytes.end()));
+    }
+    return before;
+  }
+
+  TempDir dir_;
+  ClubData data_;
+};
+
+TEST_F(SaveClubTest, WritesTheClubTheComputerClubAndOnlyTheWonLostRecord) {
+  std::string users = FileBytes(dir_ / kUserFile);
+  SaveClub(dir_.path(), data_, "Ann Lee");
+
+  EXPECT_EQ(FileBytes(dir_ / kTeamsFile),
+            Expected<BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
+  EXPECT_EQ(FileBytes(dir_ / kPitchersFile),
+            Expected<PitcherRecord>(std::string(27 * 54, 'P'), 10, data_.userStaff));
+  // Records 10 to 12 of BOTNINE.DAT stay as they were.
+  EXPECT_EQ(FileBytes(dir_ / kBotnineFile),
+            Expected<BatterRecord>(std::string(12 * 38, 'B'), 1, data_.computerClub));
+  // Offsets 29 to 32 of record 2: wins 7, losses 8; nothing else changes.
+  users.replace(33 + 29, 4, std::string("\x07\x00\x08\x00", 4));
+  EXPECT_EQ(FileBytes(dir_ / kUserFile), users);
+}
+
+TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
+  std::string users = FileBytes(dir_ / kUserFile);
+  SaveClub(dir_.path(), data_, "Ann Leeds");
+  EXPECT_EQ(FileBytes(dir_ / kUserFile), users);
+  EXPECT_EQ(FileBytes(dir_ / kTeamsFile),
+            Expected<BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
+  EXPECT_EQ(FileBytes(dir_ / kBotnineFile),
+            Expected<BatterRecord>(std::string(12 * 38, 'B'), 1, data_.computerClub));
+}
+
+TEST_F(SaveClubTest, ClubWithoutABaseRecordIsAnErrorNotAWriteBeforeRecordOne) {
+  data_.currentUser.clubBaseRecord = 0;
+  EXPECT_THROW(SaveClub(dir_.path(), data_, "Ann Lee"), DataFileError);
+  EXPECT_EQ(FileBytes(dir_ / kTeamsFile), std::string(27 * 38, 'T'));
+}
+
+TEST(ComputerClub, ShortOrMissingBotnineGivesEmptyBattersAndNoSeasonEnd) {
+  TempDir dir;
+  ClubData data;
+  data.computerClub[0].atBats = 700;
+  LoadComputerClub(dir.path(), data);
+  for (const BatterRecord& batter : data.computerClub) EXPECT_EQ(batter, BatterRecord{});
+  EXPECT_FALSE(SeasonOver(data.computerClub));
+
+  // A torn file: five whole records and part of a sixth.
+  Club club = NamedClub("Bot ");
+  std::string bytes;
+  for (int k = 0; k < 5; ++k) {
+    auto record = club[k].Encode();
+    bytes.append(record.begin(), record.end());
+  }
+  bytes += "Half";
+  WriteFileBytes(dir / kBotnineFile, bytes);
+  LoadComputerClub(dir.path(), data);
+  EXPECT_EQ(data.computerClub[4], club[4]);
+  EXPECT_EQ(data.computerClub[5].name.Text(), "Half" + std::string(14, '\0'));
+  EXPECT_EQ(data.computerClub[8], BatterRecord{});
+}
+
+TEST(SeasonOver, OnlyMoreThan622AtBatsInAnySlotEndsTheSeason) {
+  struct Case {
+    int slot;
+    int16_t atBats;
+    bool over;
+  } cases[] = {
+      {1, 0, false}, {1, 622, false}, {1, 623, true},    {9, 623, true},
+      {5, 622, false}, {5, 32767, true}, {3, -700, false},
+  };
+  for (const Case& c : cases) {
+    Club club{};
+    for (BatterRecord& batter : club) batter.atBats = 600;
+    club[c.slot - 1].atBats = c.atBats;
+    EXPECT_EQ(SeasonOver(club), c.over) << "slot " << c.slot << " " << c.atBats;
+  }
+}
+
+TEST(ReadCommSettings, ReadsLineOneThenLineTwoAndGarbageAsZero) {
+  struct Case {
+    const char* text;
+    int16_t flowControl;
+    int16_t irq;
+  } cases[] = {
+      {"0\n0\n", 0, 0},         {"2\n5\n", 2, 5},      {"  1\r\n   4\r\n", 1, 4},
+      {"3\n7", 3, 7},           {"abc\n9\n", 0, 9},    {"12x\n-1\n", 12, -1},
+      {"", 0, 0},               {"2\n", 2, 0},         {"99999\n4\n", 0, 4},
+      {"32767\n-32768\n", 32767, -32768},            {"\n\n5\n", 0, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteFileBytes(dir / kCommSettingsFile, c.text);
+    CommSettings settings = ReadCommSettings(dir.path());
+    EXPECT_EQ(settings.flowControl, c.flowControl) << c.text;
+    EXPECT_EQ(settings.irq, c.irq) << c.text;
+  }
+}
+
+TEST(ReadCommSettings, MissingOrUnreadableFileIsAnErrorNamingIt) {
+  TempDir dir;
+  EXPECT_THROW(ReadCommSettings(dir.path()), DataFileError);
+  std::filesystem::create_directory(dir / kCommSettingsFile);
+  try {
+    ReadCommSettings(dir.path());
+    FAIL() << "a directory read as settings";
+  } catch (const DataFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("COMPARM.DAT"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace app
