@@ -59,18 +59,23 @@ std::string NumberText(float value) {
   std::snprintf(scientific, sizeof scientific, "%.6e", std::fabs(static_cast<double>(value)));
   std::string digits = SignificantDigits(scientific);
   int exponent = static_cast<int>(std::strtol(scientific + 9, nullptr, 10));
-  std::string body;
+  std::string text = sign;
   if (exponent < 0) {
-    body = "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-  } else {
-    size_t whole = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      body = digits + std::string(whole - digits.size(), '0');
-    } else {
-      body = digits.substr(0, whole) + "." + digits.substr(whole);
-    }
+    text += '.';
+    text.append(static_cast<size_t>(-exponent - 1), '0');
+    text += digits;
+    return text;
   }
-  return sign + body;
+  size_t whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    text += digits;
+    text.append(whole - digits.size(), '0');
+  } else {
+    text.append(digits, 0, whole);
+    text += '.';
+    text.append(digits, whole);
+  }
+  return text;
 }
 
 std::string PanelAverageText(float average) {
