@@ -17,7 +17,8 @@
 //                  a tried steal: safe -> ShowSafe, DrawRunners, next pitch;
 //                  caught -> DrawRunners, then the out below (kind 8).
 //                A batter whose hitterType is outside 1..7 -> at the contact
-//                step ShowHitterTypeError, and PlayGame returns at once.
+//                step (the first pitch in the zone) ShowHitterTypeError, and
+//                PlayGame returns at once.
 //   End of the plate appearance, one of:
 //                walk:  ShowPlayMessage(kWalk); DrawRunners;
 //                       UpdateScoreboard when the half-inning has runs.
@@ -141,7 +142,8 @@ class GameView {
   // Minutes left in the call; asked once per plate appearance.
   virtual int32_t MinutesLeft() = 0;
   virtual void ShowCount(int16_t balls, int16_t strikes, int16_t outs) = 0;
-  // The batter panel; orderPosition is 1..9.
+  // The batter panel; orderPosition is 1..9. The average is already
+  // recomputed: the panel shows PanelAverageText(batter.battingAverage).
   virtual void ShowBatter(const Batter& batter, int orderPosition, bool computerAtBat) = 0;
   // Drops the caller's typed-ahead keys before each pitch.
   virtual void FlushInput() = 0;
