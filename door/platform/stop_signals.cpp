@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 namespace door {
 
 namespace {
@@ -30,11 +32,11 @@ StopSignals::StopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 StopSignals::~StopSignals() {
-  for (int number : {SIGTERM, SIGHUP, SIGINT}) signal(number, SIG_DFL);
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) ::signal(number, SIG_DFL);
   for (int& end : wakePipe) {
     if (end >= 0) close(end);
     end = -1;

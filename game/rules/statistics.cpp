@@ -1,0 +1,121 @@
+// Batter record changes, the batting average and the average texts.
+#include "game/rules/statistics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace game {
+namespace {
+
+// The first five characters, as every average text starts.
+std::string Cut(float value) { return NumberText(value).substr(0, 5); }
+
+std::string TrimBlanks(std::string text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// "d.dddddd" of %.6e as seven digits with trailing zeros dropped.
+std::string SignificantDigits(const char* mantissa) {
+  std::string digits(1, mantissa[0]);
+  digits.append(mantissa + 2, 6);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+}  // namespace
+
+void RecomputeAverage(Batter& batter) {
+  int hits = Hits(batter);
+  if (hits > 0 && batter.atBats > 0) {
+    batter.battingAverage = static_cast<float>(hits) / static_cast<float>(batter.atBats);
+  }
+}
+
+void CountAtBat(Batter& batter) { ++batter.atBats; }
+
+void CancelAtBat(Batter& batter) { --batter.atBats; }
+
+void CountHit(Batter& batter, HitKind kind) {
+  switch (kind) {
+    case HitKind::kSingle: ++batter.singles; break;
+    case HitKind::kDouble: ++batter.doubles; break;
+    case HitKind::kHomeRun: ++batter.homeRuns; break;
+  }
+}
+
+void CreditRunsBattedIn(Batter& batter, int runs) {
+  batter.runsBattedIn = static_cast<int16_t>(batter.runsBattedIn + runs);
+}
+
+std::string NumberText(float value) {
+  std::string sign = std::signbit(value) && value != 0 ? "-" : " ";
+  if (value == 0) return " 0";
+  if (!std::isfinite(value)) return sign + (std::isnan(value) ? "nan" : "inf");
+  char scientific[32];
+  std::snprintf(scientific, sizeof scientific, "%.6e", std::fabs(static_cast<double>(value)));
+  std::string digits = SignificantDigits(scientific);
+  int exponent = static_cast<int>(std::strtol(scientific + 9, nullptr, 10));
+  std::string text = sign;
+  if (exponent < 0) {
+    text += '.';
+    text.append(static_cast<size_t>(-exponent - 1), '0');
+    text += digits;
+    return text;
+  }
+  size_t whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    text += digits;
+    text.append(whole - digits.size(), '0');
+  } else {
+    text.append(digits, 0, whole);
+    text += '.';
+    text.append(digits, whole);
+  }
+  return text;
+}
+
+std::string PanelAverageText(float average) {
+  if (average == 1.0f) return "1.000";
+  std::string text = TrimBlanks(Cut(average));
+  switch (text.size()) {
+    case 2: return text + "00";
+    case 3: return text + "0";
+    case 4: return text;
+    default: return ".000";
+  }
+}
+
+std::string BatterLineAverageText(float average) {
+  if (average == 1.0f) return "1.000";
+  std::string text = Cut(average);
+  switch (text.size()) {
+    case 2: return " .000";
+    case 3: return text + "00";
+    case 4: return text + "0";
+    default: return text;
+  }
+}
+
+std::string EraText(float era) {
+  std::string text = Cut(era);
+  // Padded like an average, a whole ERA of 3 or 12 would read " .000" or
+  // " 1200"; it gets its decimal point instead.
+  bool whole = era != 0 && era != 1.0f && text.find('.') == std::string::npos;
+  if (!whole) return BatterLineAverageText(era);
+  if (text.size() < 5) text += '.';
+  text.resize(5, '0');
+  return text;
+}
+
+std::string LeagueAverageText(float average) {
+  std::string text = TrimBlanks(Cut(average));
+  if (text.size() == 2) return text + "00";
+  if (text.size() == 3) return text + "0";
+  return text;
+}
+
+}  // namespace game
