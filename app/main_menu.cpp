@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/text.h"
 #include "league/title_and_bulletin.h"
 
 namespace app {
@@ -35,6 +36,12 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     door.DoorClearScreen();
     std::string key;
     door.DoorShowFile("BASEBALL", "PBLIQR", key, 0);
+    if (key.empty()) {
+      // Without a menu file there is no hot-key wait; the caller still
+      // picks by key, and the idle and carrier watch keep running.
+      key = door.DoorGetKey();
+      door::UpperInPlace(key);
+    }
     if (key == "P") {
       PlayIfTimeAllows(door, c, actions);
     } else if (key == "B") {
