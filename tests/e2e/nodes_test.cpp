@@ -1,0 +1,118 @@
+// Several nodes of a board running ballgame at once in one game directory,
+// and the computer club's season reset through the real botnine.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/records/record_file.h"
+#include "app/records/record_types.h"
+#include "tests/e2e/game_dir.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A DORINFO1.DEF for a local caller with ANSI and an hour left.
+std::string Dorinfo(const std::string& first, const std::string& last) {
+  return "BOARD\r\nSYSOP\r\nNAME\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\n" + first +
+         "\r\n" + last + "\r\nTOWN\r\n1\r\n100\r\n60\r\n";
+}
+
+// Starts ballgame without a terminal (headless): nobody presses a key, so
+// the call ends by the inactivity rule, sped up by the clock rate.
+pid_t StartNode(const GameDir& dir, const std::string& dropFile) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    setenv("BALLGAME_CLOCK_RATE", "400", 1);
+    std::string program = dir.ballgame();
+    execl(program.c_str(), program.c_str(), dropFile.c_str(), nullptr);
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitNode(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
+  GameDir dir;
+  constexpr int kNodes = 16;
+  std::vector<pid_t> nodes;
+  for (int n = 1; n <= kNodes; ++n) {
+    fs::create_directories(dir.path() / ("node" + std::to_string(n)));
+    std::string drop = "node" + std::to_string(n) + "/DORINFO1.DEF";
+    dir.Write(drop, Dorinfo("Caller", "Number" + std::to_string(n)));
+  }
+  for (int n = 1; n <= kNodes; ++n) {
+    nodes.push_back(StartNode(dir, "node" + std::to_string(n) + "/DORINFO1.DEF"));
+  }
+  for (pid_t pid : nodes) EXPECT_EQ(WaitNode(pid), 0);
+
+  app::RecordFile<app::UserRecord> users(dir.path() / app::kUserFile);
+  app::RecordFile<app::BatterRecord> teams(dir.path() / app::kTeamsFile);
+  app::RecordFile<app::PitcherRecord> pitchers(dir.path() / app::kPitchersFile);
+  ASSERT_EQ(users.RecordCount(), kNodes);
+  EXPECT_EQ(teams.RecordCount(), 9 * kNodes);
+  EXPECT_EQ(pitchers.RecordCount(), 9 * kNodes);
+  std::set<std::string> names;
+  std::set<int32_t> bases;
+  for (int r = 1; r <= kNodes; ++r) {
+    app::UserRecord user = users.Read(r);
+    names.insert(user.userName.Trimmed());
+    bases.insert(user.clubBaseRecord);
+    EXPECT_EQ((user.clubBaseRecord - 1) % 9, 0) << user.userName.Trimmed();
+    EXPECT_EQ(teams.Read(user.clubBaseRecord).name.Trimmed(), "Peter Punch");
+    EXPECT_EQ(teams.Read(user.clubBaseRecord + 8).name.Trimmed(), "John Jonstone");
+    EXPECT_EQ(pitchers.Read(user.clubBaseRecord).name.Trimmed(), "Ken Kofax");
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kNodes));
+  EXPECT_EQ(bases.size(), static_cast<size_t>(kNodes));
+  EXPECT_EQ(*bases.rbegin(), 9 * (kNodes - 1) + 1);
+}
+
+TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
+  GameDir dir;
+  {
+    app::RecordFile<app::BatterRecord> botnine(dir.path() / app::kBotnineFile);
+    for (int slot = 1; slot <= 9; ++slot) {
+      app::BatterRecord b;
+      b.name.Set("Tired Player");
+      b.hitterType = 5;
+      b.speed = 2;
+      b.atBats = slot == 6 ? 623 : 100;
+      botnine.Write(slot, b);
+    }
+  }
+  dir.Write("DORINFO1.DEF", Dorinfo("Sam", "Sample"));
+  EXPECT_EQ(WaitNode(StartNode(dir, "DORINFO1.DEF")), 0);
+
+  // What botnine itself writes, in a directory of its own.
+  GameDir reference;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(reference.path().c_str()) != 0) _exit(126);
+    std::string program = reference.botnine();
+    execl(program.c_str(), program.c_str(), "RESET", nullptr);
+    _exit(127);
+  }
+  ASSERT_EQ(WaitNode(pid), 0);
+  std::string expected = reference.File("BOTNINE.DAT");
+  ASSERT_EQ(expected.size(), 9u * 38u);
+  EXPECT_EQ(dir.File("BOTNINE.DAT"), expected);
+}
+
+}  // namespace
+}  // namespace testing_support
