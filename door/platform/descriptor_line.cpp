@@ -54,10 +54,7 @@ void DescriptorLine::Attach(int inFd, int outFd, int flowControl) {
   open_ = true;
   gone_ = false;
   openError_.clear();
-  ring_.Flush();
-  ring_.TakeControlByte();
-  ring_.SetXonXoff(UsesXonXoff(flowControl));
-  ring_.TakeControlByte();
+  ring_ = ReceiveRing(UsesXonXoff(flowControl));
   urgent_.clear();
   cts_ = UsesCts(flowControl);
 }

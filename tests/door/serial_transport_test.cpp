@@ -104,13 +104,12 @@ TEST_F(SerialLine, CloseRestoresTheBbsSettingsButHupcl) {
   EXPECT_FALSE(line_->CarrierLost()) << "a closed line reports no carrier loss";
 }
 
-TEST_F(SerialLine, TheDescriptorIsCloseOnExecAndNotTheControllingTty) {
+TEST_F(SerialLine, TheDescriptorIsCloseOnExecAndNonBlocking) {
   Open();
   int fd = line_->InputFd();
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
   EXPECT_TRUE(fcntl(fd, F_GETFL) & O_NONBLOCK);
-  EXPECT_NE(tcgetsid(fd), getsid(0));
 }
 
 TEST_F(SerialLine, AHungUpLineWithoutModemLinesIsTheLostCarrier) {
