@@ -17,6 +17,8 @@
 #include "app/prepare_call.h"
 #include "app/records/record_file.h"
 #include "door/door.h"
+#include "door/text.h"
+#include "door/platform/make_transport.h"
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
@@ -45,6 +47,24 @@ game::Random MakeRandom() {
   });
 }
 
+door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
+                                           const app::PreparedCall& prepared,
+                                           const door::StopSignals& signals) {
+  door::platform::LineOptions options;
+  options.commPort = door::ParseInt(prepared.texts.commPortText);
+  options.stdio = line.stdio;
+  options.socketFd = line.socketFd;
+  options.device = line.devicePath;
+  options.raw = line.raw;
+  options.utf8 = line.utf8;
+  if (prepared.door32) {
+    options.door32CommType = prepared.door32->commType;
+    options.door32Handle = prepared.door32->commHandle;
+  }
+  options.hangUpFlag = signals.hangUpFlag();
+  return options;
+}
+
 int RunDoor(const app::CommandLine& line) {
   app::PreparedCall prepared = app::PrepareCall(line);
   if (!prepared.ok()) {
@@ -64,11 +84,17 @@ int RunDoor(const app::CommandLine& line) {
   std::unique_ptr<door::Console> console =
       line.stdio ? std::make_unique<door::HeadlessConsole>()
                  : door::OpenLocalConsole(STDIN_FILENO, STDOUT_FILENO);
-  door::LocalTransport transport;
+  std::unique_ptr<door::Transport> transport =
+      door::platform::MakeTransport(LineOptionsFor(line, prepared, signals));
   game::Random random = MakeRandom();
 
-  door::Door door(clock, transport, *console);
-  door.SetStopRequest(signals.fd(), [&signals] { return signals.requested(); });
+  door::Door door(clock, *transport, *console);
+  // On standard I/O a hang-up is the caller's line going away: the door
+  // notices it as a lost carrier.
+  bool hangUpEndsCall = !line.stdio;
+  door.SetStopRequest(signals.fd(), [&signals, hangUpEndsCall] {
+    return signals.requested(hangUpEndsCall);
+  });
   int status = 0;
   try {
     app::RunCall(door, prepared, comm, random, ".");

@@ -13,10 +13,15 @@ namespace door {
 
 namespace {
 volatile sig_atomic_t requestedSignal = 0;
+volatile sig_atomic_t hangUp = 0;
 int wakePipe[2] = {-1, -1};
 
 void OnStopSignal(int number) {
-  requestedSignal = number;
+  if (number == SIGHUP) {
+    hangUp = 1;
+  } else {
+    requestedSignal = number;
+  }
   if (wakePipe[1] >= 0) {
     char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(wakePipe[1], &byte, 1);
@@ -44,7 +49,10 @@ StopSignals::~StopSignals() {
 }
 
 int StopSignals::fd() const { return wakePipe[0]; }
-bool StopSignals::requested() const { return requestedSignal != 0; }
-int StopSignals::signal() const { return requestedSignal; }
+bool StopSignals::requested(bool hangUpEndsCall) const {
+  return requestedSignal != 0 || (hangUpEndsCall && hangUp != 0);
+}
+const volatile std::sig_atomic_t* StopSignals::hangUpFlag() const { return &hangUp; }
+int StopSignals::signal() const { return hangUp != 0 ? SIGHUP : requestedSignal; }
 
 }  // namespace door

@@ -3,6 +3,8 @@
 // door then leaves through DoorExit, which restores the terminal.
 #pragma once
 
+#include <csignal>
+
 namespace door {
 
 class StopSignals {
@@ -16,7 +18,10 @@ class StopSignals {
 
   // Readable once a request has come.
   int fd() const;
-  bool requested() const;
+  // SIGTERM or SIGINT came, or SIGHUP while `hangUpEndsCall`.
+  bool requested(bool hangUpEndsCall = true) const;
+  // Set once SIGHUP came: the caller's line on standard I/O is gone.
+  const volatile std::sig_atomic_t* hangUpFlag() const;
   // The signal that asked, 0 when none.
   int signal() const;
 };
