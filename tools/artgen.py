@@ -22,11 +22,12 @@ Source format, one section after another:
 Colour letters: k black, r red, g green, y brown, b blue, m magenta,
 c cyan, w light grey; a capital letter in the foreground grid is the bright
 colour (K dark grey, Y yellow, W white). A blank or "." in the foreground
-grid means "any": the colour already in force is kept, so blank cells cost
-no colour changes. A blank in the background grid is black. Lines shorter
-than 80 columns are padded with blanks.
+grid means "any", allowed only over a blank: the colour already in force is
+kept, so blank cells cost no colour changes. A blank in the background grid
+is black. Lines shorter than 80 columns are padded with blanks.
 
-The .ANS file: ESC[0m and ESC[2J, then every row that shows anything,
+The .ANS file: ESC[0m and ESC[2J (the game shows some screens over others
+without clearing first), then every row that shows anything,
 positioned with ESC[row;colH; SGR only where the colours change; never a
 character in column 80, never a line end; at the end the optional cursor
 position and ESC[0m. No SAUCE record.
@@ -117,32 +118,38 @@ def parse(path):
     return screen
 
 
+def foreground(letter, glyph, where):
+    """(colour, bright) of a foreground letter; (None, None) for "any"."""
+    if letter in " .":
+        if glyph != " ":
+            raise ArtError(f"{where}: {glyph!r} has no foreground colour")
+        return None, None
+    if letter.lower() not in COLOURS:
+        raise ArtError(f"{where}: foreground {letter!r}")
+    return COLOURS.index(letter.lower()), letter.isupper()
+
+
+def background(letter, where):
+    if letter == " ":
+        return 0
+    if letter not in COLOURS:
+        raise ArtError(f"{where}: background {letter!r}")
+    return COLOURS.index(letter)
+
+
 def cells(screen, name):
     """Yields (row, col, glyph, fg, bright, bg) for every cell, 1-based."""
     for r in range(ROWS):
         text, fgrow, bgrow = (screen[k][r] for k in ("text", "fg", "bg"))
+        if max(len(text), len(fgrow), len(bgrow)) > COLS:
+            raise ArtError(f"{name}: row {r + 1} is wider than {COLS}")
         for c in range(COLS):
-            glyph, f, b = text[c], fgrow[c], bgrow[c]
-            if len(text) > COLS or len(fgrow) > COLS or len(bgrow) > COLS:
-                raise ArtError(f"{name}: row {r + 1} is wider than {COLS}")
+            where = f"{name}: row {r + 1} col {c + 1}"
+            glyph = text[c]
             if glyph not in TO_BYTE:
-                raise ArtError(f"{name}: row {r + 1} col {c + 1}: "
-                               f"{glyph!r} is not in code page 437")
-            if f in " .":
-                fg, bright = None, None
-            elif f.lower() in COLOURS:
-                fg, bright = COLOURS.index(f.lower()), f.isupper()
-            else:
-                raise ArtError(f"{name}: row {r + 1} col {c + 1}: "
-                               f"foreground {f!r}")
-            if b == " ":
-                bg = 0
-            elif b in COLOURS:
-                bg = COLOURS.index(b)
-            else:
-                raise ArtError(f"{name}: row {r + 1} col {c + 1}: "
-                               f"background {b!r}")
-            yield r + 1, c + 1, glyph, fg, bright, bg
+                raise ArtError(f"{where}: {glyph!r} is not in code page 437")
+            fg, bright = foreground(fgrow[c], glyph, where)
+            yield r + 1, c + 1, glyph, fg, bright, background(bgrow[c], where)
 
 
 class Pen:
