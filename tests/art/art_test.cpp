@@ -1,0 +1,347 @@
+// The display files and the bulletin as they ship in art/. Each .ANS is fed
+// into the screen model the way the door sends it, and every place the game
+// later writes into must be blank in the colours the game writes there, so
+// the picture looks finished before and after each write. The .ASC forms
+// must keep the same layout in plain ASCII; the bulletin must suit the
+// door's line-by-line display.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen.h"
+
+namespace {
+
+using testing_support::CellLook;
+using testing_support::Screen;
+
+enum Colour { kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
+constexpr int kAnyFg = -1;
+
+std::string ReadArt(const std::string& name) {
+  std::ifstream in(std::string(BALLGAME_SOURCE_DIR) + "/art/" + name,
+                   std::ios::binary);
+  EXPECT_TRUE(in.good()) << "art/" << name << " is missing";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A run of cells the game writes into: blank in the art, in these colours.
+struct Place {
+  const char* what;
+  int row;
+  int col;
+  int len;
+  int bg;
+  int fg = kAnyFg;
+  bool bold = false;
+};
+
+void ExpectBlank(const Screen& screen, const Place& p) {
+  for (int col = p.col; col < p.col + p.len; ++col) {
+    const CellLook cell = screen.At(p.row, col);
+    bool ok = cell.glyph == " " && cell.bg == p.bg;
+    if (p.fg != kAnyFg) ok = ok && cell.fg == p.fg && cell.bold == p.bold;
+    if (!ok) {
+      ADD_FAILURE() << p.what << " is not left blank as the game needs it: "
+                    << screen.Describe(p.row, col, 1);
+      return;
+    }
+  }
+}
+
+// `text` is UTF-8; it covers one cell per code point.
+void ExpectText(const Screen& screen, int row, int col, const std::string& text) {
+  int cells = 0;
+  for (unsigned char c : text) cells += (c & 0xC0) != 0x80;
+  EXPECT_EQ(screen.Text(row, col, cells), text)
+      << screen.Describe(row, col, cells);
+}
+
+class ShownFile {
+ public:
+  explicit ShownFile(const std::string& name) { screen.Feed(ReadArt(name)); }
+  Screen screen{24, 80};
+};
+
+// --- Rules every display file keeps -------------------------------------
+
+class DisplayFile : public testing::TestWithParam<const char*> {
+ protected:
+  std::string Ans() const { return ReadArt(std::string(GetParam()) + ".ANS"); }
+  std::string Asc() const { return ReadArt(std::string(GetParam()) + ".ASC"); }
+};
+
+TEST_P(DisplayFile, AnsiFormEndsWithTheColourResetAndCarriesNoSauce) {
+  const std::string ans = Ans();
+  ASSERT_GE(ans.size(), 4u);
+  EXPECT_EQ(ans.substr(ans.size() - 4), "\x1b[0m");
+  EXPECT_EQ(ans.find('\x1a'), std::string::npos) << "an end-of-file byte";
+  EXPECT_EQ(ans.find("SAUCE00"), std::string::npos);
+}
+
+TEST_P(DisplayFile, AnsiFormNeverScrollsTheCallersScreenNorTouchesColumn80) {
+  // Whatever the file writes on a 24-row screen must look the same as on a
+  // taller one: a write past row 24 or a wrap at column 80 would scroll.
+  const std::string ans = Ans();
+  Screen caller(24, 80);
+  Screen taller(30, 80);
+  caller.Feed(ans);
+  taller.Feed(ans);
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(caller.Row(row), taller.Row(row)) << "row " << row;
+    EXPECT_EQ(caller.At(row, 80).glyph, " ") << caller.Describe(row, 80, 1);
+    EXPECT_EQ(caller.At(row, 80).bg, kBlack) << caller.Describe(row, 80, 1);
+  }
+  for (int row = 25; row <= 30; ++row) EXPECT_EQ(taller.Row(row), "");
+}
+
+TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
+  const std::string asc = Asc();
+  ASSERT_FALSE(asc.empty());
+  EXPECT_EQ(asc[0], '\f') << "the plain form clears the screen first";
+  int lines = 1;
+  int width = 0;
+  for (size_t i = 1; i < asc.size(); ++i) {
+    const unsigned char c = asc[i];
+    if (c == '\r') {
+      ASSERT_TRUE(i + 1 < asc.size() && asc[i + 1] == '\n')
+          << "line " << lines << ": CR without LF";
+      ++i;
+      ++lines;
+      width = 0;
+      continue;
+    }
+    ASSERT_TRUE(c >= 32 && c < 127)
+        << "line " << lines << ": byte " << static_cast<int>(c);
+    ASSERT_LE(++width, 79) << "line " << lines << " is too long";
+  }
+  EXPECT_LE(lines, 24) << "a line end after row 24 scrolls";
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, DisplayFile,
+                         testing::Values("BASEBALL", "DIAMOND", "BO", "LL"));
+
+// Texts that both forms must show at the same place.
+struct SharedText {
+  const char* file;
+  int row;
+  int col;
+  const char* text;
+};
+
+TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
+  const SharedText cases[] = {
+      {"BASEBALL", 10, 33, "Play ball"},
+      {"BASEBALL", 12, 33, "Batting order"},
+      {"BASEBALL", 14, 33, "Pitching staff"},
+      {"BASEBALL", 16, 33, "League leaders"},
+      {"BASEBALL", 18, 33, "Information"},
+      {"BASEBALL", 20, 33, "Quit"},
+      {"DIAMOND", 5, 4, "Average"},
+      {"DIAMOND", 15, 4, "Balls"},
+      {"BO", 4, 9, "Player"},
+      {"BO", 4, 73, "RBI"},
+      {"LL", 9, 35, "Most Wins"},
+      {"LL", 16, 35, "Return to the main menu"},
+  };
+  for (const SharedText& c : cases) {
+    SCOPED_TRACE(c.file);
+    ShownFile ans(std::string(c.file) + ".ANS");
+    ShownFile asc(std::string(c.file) + ".ASC");
+    ExpectText(ans.screen, c.row, c.col, c.text);
+    ExpectText(asc.screen, c.row, c.col, c.text);
+  }
+}
+
+// --- BASEBALL: the main menu ---------------------------------------------
+
+TEST(MainMenu, ShowsEveryHotKeyHighlightedBesideItsChoice) {
+  ShownFile menu("BASEBALL.ANS");
+  const struct {
+    int row;
+    const char* key;
+  } keys[] = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
+  for (const auto& k : keys) {
+    const CellLook key = menu.screen.At(k.row, 30);
+    const CellLook name = menu.screen.At(k.row, 33);
+    EXPECT_EQ(key.glyph, k.key) << menu.screen.Describe(k.row, 30, 1);
+    EXPECT_TRUE(key.bold && key.fg == kWhite && key.bg == kRed)
+        << menu.screen.Describe(k.row, 30, 1);
+    EXPECT_NE(name.bg, key.bg) << "the key stands out from its choice";
+  }
+}
+
+TEST(MainMenu, LeavesRow23ForTheNotEnoughTimeMessage) {
+  ShownFile menu("BASEBALL.ANS");
+  ExpectBlank(menu.screen, {"the time message row", 23, 1, 80, kBlack});
+}
+
+// --- DIAMOND: the field and scoreboard -----------------------------------
+
+TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  for (int row : {5, 7}) {
+    ExpectBlank(s, {"club name", row, 26, 15, kBlue, kYellow, true});
+    for (int inning = 0; inning < 9; ++inning) {
+      ExpectBlank(s, {"inning runs", row, 44 + 3 * inning, 2, kBlue, kYellow, true});
+    }
+    ExpectBlank(s, {"runs total", row, 72, 2, kBlue, kYellow, true});
+    ExpectBlank(s, {"hits total", row, 77, 2, kBlue, kYellow, true});
+  }
+  for (int inning = 0; inning < 9; ++inning) {
+    ExpectText(s, 4, 44 + 3 * inning, std::to_string(inning + 1));
+  }
+  ExpectText(s, 4, 72, "R");
+  ExpectText(s, 4, 77, "H");
+  ExpectBlank(s, {"extra-innings banner", 9, 52, 16, kWhite, kBlue, false});
+}
+
+TEST(FieldScreen, LeavesTheBatterPanelBlankBesideItsLabels) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  ExpectBlank(s, {"batter name", 4, 4, 18, kBlue, kYellow, true});
+  ExpectBlank(s, {"batting average", 5, 19, 7, kBlue, kYellow, true});
+  for (int row = 6; row <= 12; ++row) {
+    ExpectBlank(s, {"batter figure", row, 20, 6, kBlue, kYellow, true});
+  }
+  for (int row = 5; row <= 12; ++row) {
+    EXPECT_NE(s.Text(row, 4, 4), "    ") << "no label on row " << row;
+  }
+}
+
+TEST(FieldScreen, LeavesTheCountZoneMenusAndMessagesBlankOnBlue) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  for (int row : {15, 16, 17}) {
+    ExpectBlank(s, {"count value", row, 15, 1, kBlue, kWhite, true});
+    EXPECT_NE(s.Text(row, 4, 4), "    ") << "no count label on row " << row;
+  }
+  for (int row : {10, 12, 14}) {
+    for (int col : {30, 34, 38}) {
+      ExpectBlank(s, {"zone marker cell", row, col, 1, kBlue, kWhite, true});
+    }
+  }
+  for (int row : {17, 18, 19}) {
+    ExpectBlank(s, {"choice menu", row, 24, 17, kBlue});
+  }
+  ExpectBlank(s, {"play message", 19, 4, 13, kBlue, kWhite, true});
+  ExpectBlank(s, {"steal offer", 21, 27, 8, kBlue, kWhite, true});
+  ExpectBlank(s, {"game-over line", 23, 1, 80, kBlack});
+}
+
+TEST(FieldScreen, DrawsTheLineThatTheStealPromptRestores) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  std::string line;
+  for (int i = 0; i < 34; ++i) line += "\u2500";
+  ExpectText(s, 22, 4, line);
+  for (int col = 4; col < 38; ++col) {
+    const CellLook cell = s.At(22, col);
+    EXPECT_TRUE(cell.bg == kBlue && cell.fg == kWhite && cell.bold)
+        << s.Describe(22, col, 1);
+  }
+}
+
+TEST(FieldScreen, LeavesTheBasesAndFieldersPlacesBlankOnTheirGround) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  const struct {
+    int row;
+    int col;
+    int bg;
+  } places[] = {
+      {18, 66, kGreen}, {16, 60, kGreen}, {18, 53, kGreen}, {18, 51, kGreen},
+      {14, 47, kGreen}, {12, 59, kGreen}, {14, 70, kGreen}, {16, 63, kGreen},
+      {17, 65, kGreen}, {17, 52, kGreen}, {16, 56, kGreen}, {18, 59, kWhite},
+      {21, 59, kBlack},
+  };
+  for (const auto& p : places) {
+    ExpectBlank(s, {"base or fielder", p.row, p.col, 1, p.bg});
+  }
+}
+
+// --- BO: batting order and pitching staff --------------------------------
+
+TEST(RosterScreen, LeavesTheTableBlankInBoldYellowOnBlue) {
+  ShownFile roster("BO.ANS");
+  for (int row = 6; row <= 14; ++row) {
+    ExpectBlank(roster.screen, {"table row", row, 5, 72, kBlue, kYellow, true});
+  }
+}
+
+TEST(RosterScreen, HeadsTheBattingColumnsWhereTheStaffHeadingGoes) {
+  ShownFile roster("BO.ANS");
+  const Screen& s = roster.screen;
+  const struct {
+    int col;
+    const char* text;
+  } heads[] = {{27, "AB"}, {34, "BA"}, {45, "TH"}, {52, "S "},
+               {59, "DO"}, {66, "HR"}, {73, "RBI"}};
+  for (const auto& h : heads) ExpectText(s, 4, h.col, h.text);
+  // The staff heading is written in the colours the file ends with (reset)
+  // over columns 27 to 76; the batting heading must look the same and end
+  // inside them, so nothing of it is left beside the staff heading.
+  for (int col = 27; col <= 77; ++col) {
+    const CellLook cell = s.At(4, col);
+    EXPECT_TRUE(cell.fg == kWhite && !cell.bold && cell.bg == kBlack)
+        << s.Describe(4, col, 1);
+  }
+  EXPECT_EQ(s.Text(4, 77, 1), " ");
+  Screen staff(24, 80);
+  staff.Feed(ReadArt("BO.ANS"));
+  staff.Feed("\x1b[4;27HWs Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO");
+  ExpectText(staff, 4, 27, "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO ");
+}
+
+// --- LL: the league leaders menu -----------------------------------------
+
+TEST(LeadersMenu, ListsTheEightChoicesWithRoomForTheMarker) {
+  ShownFile leaders("LL.ANS");
+  const Screen& s = leaders.screen;
+  const char* const lines[] = {"Most Wins",      "Most Losses",
+                               "Highest Batting Average",
+                               "Most Hits",      "Most Doubles",
+                               "Most Home Runs", "Most RBI/Runs"};
+  for (int i = 0; i < 8; ++i) {
+    const int row = 9 + i;
+    ExpectBlank(s, {"marker column", row, 33, 1, kBlue, kCyan, true});
+    ExpectBlank(s, {"gap after the marker", row, 34, 1, kBlue});
+    if (i < 7) ExpectText(s, row, 35, lines[i]);
+  }
+  EXPECT_TRUE(s.Contains("ENTER")) << s.Dump();
+  EXPECT_TRUE(s.Contains("8") && s.Contains("2")) << s.Dump();
+}
+
+// --- QZBOL.DAT: the bulletin ---------------------------------------------
+
+TEST(Bulletin, IsPlainTextInCrLfLinesOfAtMost79Columns) {
+  const std::string text = ReadArt("QZBOL.DAT");
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = text[i];
+    if (c == '\r') {
+      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n')
+          << "line " << lines.size() + 1 << ": CR without LF";
+      lines.push_back(line);
+      line.clear();
+      ++i;
+      continue;
+    }
+    ASSERT_TRUE(c >= 32 && c < 127)
+        << "line " << lines.size() + 1 << ": byte " << static_cast<int>(c);
+    line += static_cast<char>(c);
+  }
+  EXPECT_EQ(line, "") << "the last line has no line end";
+  for (size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_LE(lines[n].size(), 79u) << "line " << n + 1;
+  }
+  // Three screenfuls: 21 lines before the first "More" prompt, 23 after each.
+  EXPECT_GE(lines.size(), 21u + 23u + 23u);
+}
+
+}  // namespace
