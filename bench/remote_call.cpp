@@ -87,6 +87,48 @@ long long Wakes(pid_t pid) {
          ReadNumber(status, "nonvoluntary_ctxt_switches:", 0);
 }
 
+// The machine's own floor for the same round trip: a process that sleeps
+// in poll and answers each byte at once, over the same kind of connection.
+double EchoBaselineMicros(int rounds) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen(listener, 1);
+  socklen_t len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  int caller = socket(AF_INET, SOCK_STREAM, 0);
+  connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  int server = accept(listener, nullptr, nullptr);
+  close(listener);
+  int one = 1;
+  setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(caller);
+    char buf[64];
+    for (;;) {
+      pollfd p{server, POLLIN, 0};
+      poll(&p, 1, 1000);
+      ssize_t n = recv(server, buf, sizeof buf, MSG_DONTWAIT);
+      if (n == 0) _exit(0);
+      if (n > 0) send(server, "ok", 2, MSG_NOSIGNAL);
+    }
+  }
+  close(server);
+  Line line{caller, {}};
+  std::vector<double> micros;
+  for (int i = 0; i < rounds; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    micros.push_back(line.KeyToFirstByte('k'));
+  }
+  close(caller);
+  waitpid(pid, nullptr, 0);
+  std::sort(micros.begin(), micros.end());
+  return micros[micros.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +195,8 @@ int main(int argc, char** argv) {
   double median = micros.empty() ? -1 : micros[micros.size() / 2];
   std::printf("key to first byte, telnet: median %.1f us over %zu keys\n", median,
               micros.size());
+  std::printf("the same round trip to a bare echo process: median %.1f us\n",
+              EchoBaselineMicros(400));
   std::printf("menu wait, telnet: %.6f s CPU in 10 s, %.2f wake-ups/s\n",
               static_cast<double>(cpu1 - cpu0) / 1e9,
               static_cast<double>(wake1 - wake0) / 10.0);
