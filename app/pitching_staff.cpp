@@ -24,6 +24,19 @@ constexpr const char* kHeading =
 constexpr int kGapAfter[kPitcherColumns] = {2, 2, 3, 2, 3, 3, 3,
                                             2, 3, 3, 1, 1, 2, 0};
 
+// The pitcher's row from column 9 on: the stored name, then the fourteen
+// columns, each starting under its heading while the figures have one
+// digit.
+std::string PitcherRowText(const PitcherRecord& pitcher) {
+  PitcherLine line = FormatPitcherLine(pitcher);
+  std::string text = pitcher.name.Text();
+  for (int i = 0; i < kPitcherColumns; ++i) {
+    text += line[i];
+    text.append(kGapAfter[i], ' ');
+  }
+  return text;
+}
+
 class StaffTable final : public league::ReorderTable {
  public:
   explicit StaffTable(Staff& staff) : staff_(staff) {}
@@ -50,24 +63,21 @@ class StaffTable final : public league::ReorderTable {
 PitcherLine FormatPitcherLine(const PitcherRecord& p) {
   using door::IntToText;
   return PitcherLine{
-      IntToText(p.wins),          IntToText(p.losses),
-      IntToText(p.endurance),     IntToText(p.av),
-      IntToText(p.cnt),           IntToText(p.inningsPitched),
-      IntToText(p.hitsAllowed),   IntToText(p.walksAllowed),
-      IntToText(p.runsAllowed),   IntToText(p.strikeouts),
-      IntToText(p.homeRunsAllowed), game::EraText(p.era),
-      IntToText(p.completeGames), IntToText(p.shutouts),
+      IntToText(p.wins),
+      IntToText(p.losses),
+      IntToText(p.endurance),
+      IntToText(p.av),
+      IntToText(p.cnt),
+      IntToText(p.inningsPitched),
+      IntToText(p.hitsAllowed),
+      IntToText(p.walksAllowed),
+      IntToText(p.runsAllowed),
+      IntToText(p.strikeouts),
+      IntToText(p.homeRunsAllowed),
+      game::EraText(p.era),
+      IntToText(p.completeGames),
+      IntToText(p.shutouts),
   };
-}
-
-std::string PitcherRowText(const PitcherRecord& pitcher) {
-  PitcherLine line = FormatPitcherLine(pitcher);
-  std::string text = pitcher.name.Text();
-  for (int i = 0; i < kPitcherColumns; ++i) {
-    text += line[i];
-    text.append(kGapAfter[i], ' ');
-  }
-  return text;
 }
 
 void PitchingStaffScreen(door::Door& door, Staff& staff,

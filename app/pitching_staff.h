@@ -23,11 +23,6 @@ using PitcherLine = std::array<std::string, kPitcherColumns>;
 
 PitcherLine FormatPitcherLine(const PitcherRecord& pitcher);
 
-// The pitcher's row from column 9 on: the stored name, then the fourteen
-// columns, each starting under its heading while the figures have one
-// digit.
-std::string PitcherRowText(const PitcherRecord& pitcher);
-
 // Shows the staff and lets the caller exchange pitchers until ESC, then
 // calls `save` (which writes the club) and returns. No pitcher's figures
 // change.

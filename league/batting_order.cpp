@@ -33,6 +33,20 @@ float RecomputedAverage(const app::BatterRecord& record) {
   return batter.battingAverage;
 }
 
+// The batter's row from column 9 on: the stored name, then at bats padded
+// so that the average starts in column 34, then the average, hitter type,
+// speed, doubles, home runs and runs batted in, six blanks apart.
+std::string BatterRowText(app::BatterRecord& batter) {
+  BatterLine line = FormatBatterLine(batter);
+  const std::string gap(kFigureGap, ' ');
+  int pad = kAtBatsWidth - static_cast<int>(line.atBats.size());
+  std::string text = batter.name.Text() + line.atBats;
+  text.append(pad > 0 ? pad : 1, ' ');
+  text += line.average + gap + line.hitterType + gap + line.speed + gap +
+          line.doubles + gap + line.homeRuns + gap + line.runsBattedIn;
+  return text;
+}
+
 class BattingOrderTable final : public ReorderTable {
  public:
   explicit BattingOrderTable(app::Club& club) : club_(club) {}
@@ -67,17 +81,6 @@ BatterLine FormatBatterLine(app::BatterRecord& batter) {
       door::IntToText(batter.homeRuns),
       door::IntToText(batter.runsBattedIn),
   };
-}
-
-std::string BatterRowText(app::BatterRecord& batter) {
-  BatterLine line = FormatBatterLine(batter);
-  const std::string gap(kFigureGap, ' ');
-  int pad = kAtBatsWidth - static_cast<int>(line.atBats.size());
-  std::string text = batter.name.Text() + line.atBats;
-  text.append(pad > 0 ? pad : 1, ' ');
-  text += line.average + gap + line.hitterType + gap + line.speed + gap +
-          line.doubles + gap + line.homeRuns + gap + line.runsBattedIn;
-  return text;
 }
 
 void BattingOrderEditor(door::Door& door, app::Club& club,

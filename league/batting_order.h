@@ -33,11 +33,6 @@ struct BatterLine {
 // recomputed and stored back into the record.
 BatterLine FormatBatterLine(app::BatterRecord& batter);
 
-// The batter's row from column 9 on: the stored name, then at bats padded
-// so that the average starts in column 34, then the average, hitter type,
-// speed, doubles, home runs and runs batted in, six blanks apart.
-std::string BatterRowText(app::BatterRecord& batter);
-
 // Shows the batting order and lets the caller exchange batters until ESC,
 // then calls `save` (which writes the club) and returns. Every row drawn
 // brings its batter's average up to date in `club`.

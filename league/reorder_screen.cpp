@@ -15,6 +15,19 @@ namespace league {
 
 namespace {
 
+// The rows of the table, one per slot, and the columns of the marker, the
+// tag and the slot's text.
+constexpr int kFirstTableRow = 6;
+constexpr int kLastTableRow = 14;
+constexpr int kTableSlots = kLastTableRow - kFirstTableRow + 1;
+constexpr int kMarkerCol = 6;
+constexpr int kTagCol = 8;
+constexpr int kRowTextCol = 9;
+// The table's right edge in the screen file; rows are blanked up to here.
+constexpr int kTableRightCol = 76;
+// Bold yellow on blue: every text of the table is drawn in it.
+constexpr const char* kTableColours = "\x1b[1m\x1b[33m\x1b[44m";
+
 constexpr int kNoRow = 0;
 constexpr const char* kEnterKey = "\r";
 constexpr const char* kEscKey = "\x1b";

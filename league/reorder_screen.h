@@ -15,20 +15,6 @@ class Door;
 
 namespace league {
 
-// The rows of the table and the slots they show.
-inline constexpr int kFirstTableRow = 6;
-inline constexpr int kLastTableRow = 14;
-inline constexpr int kTableSlots = kLastTableRow - kFirstTableRow + 1;
-// Columns of the marker, the tag and the slot's text.
-inline constexpr int kMarkerCol = 6;
-inline constexpr int kTagCol = 8;
-inline constexpr int kRowTextCol = 9;
-// The table's right edge in the screen file; rows are blanked up to here.
-inline constexpr int kTableRightCol = 76;
-
-// Bold yellow on blue: every text of the table is drawn in it.
-inline constexpr const char* kTableColours = "\x1b[1m\x1b[33m\x1b[44m";
-
 // What one reorder screen shows and changes. Slots count from 1.
 class ReorderTable {
  public:
@@ -36,6 +22,8 @@ class ReorderTable {
   // The screen file and anything drawn before the rows.
   virtual void DrawBackground(door::Door& door) = 0;
   // The slot's text as it stands from column 9 on: name, then figures.
+  // The loop blanks the rest of the row up to column 76 and over anything
+  // a longer text left there.
   virtual std::string RowText(int slot) = 0;
   virtual void Exchange(int slotA, int slotB) = 0;
 };
