@@ -1,0 +1,115 @@
+// The forfeit prompt on row 23: the caller's answer, the loss it records in
+// USER.LST, and the end of the call.
+#include "app/forfeit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/club_game_dir.h"
+#include "tests/support/test_call.h"
+
+namespace testing_support {
+namespace {
+
+app::ClubData WithRecord(int16_t wins, int16_t losses) {
+  app::ClubData data;
+  data.currentUser.wins = wins;
+  data.currentUser.losses = losses;
+  for (int k = 0; k < app::kClubSize; ++k) {
+    data.userClub[k].name.Set("Bat " + std::to_string(k + 1));
+    data.userStaff[k].name.Set("Arm " + std::to_string(k + 1));
+  }
+  return data;
+}
+
+class Forfeit : public ::testing::Test {
+ protected:
+  Forfeit() : other_(WithRecord(8, 2)), data_(WithRecord(5, 3)), dir_(other_, data_) {
+    call_.Start(RemoteCaller(kClubCaller));
+    usersBefore_ = dir_.Bytes(app::kUserFile);
+  }
+  int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false) {
+    for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
+    if (hangUp) call_.caller.HangUp(Seconds(0.5));
+    return call_.Run([&](door::Door& door) {
+      app::ConfirmForfeit(door, data_, dir_.Save());
+    });
+  }
+  // USER.LST as it must read: the other caller's record as it was, the
+  // caller's with these losses.
+  std::string UsersWithLosses(int16_t losses) const {
+    app::UserRecord otherUser;
+    otherUser.userName.Set(kOtherCaller);
+    otherUser.clubBaseRecord = 1;
+    otherUser.wins = 8;
+    otherUser.losses = 2;
+    app::UserRecord caller;
+    caller.userName.Set(kClubCaller);
+    caller.clubBaseRecord = kClubBase;
+    caller.wins = 5;
+    caller.losses = losses;
+    return Encoded(std::array<app::UserRecord, 2>{otherUser, caller});
+  }
+  Screen& screen() { return call_.screen(); }
+
+  app::ClubData other_;
+  app::ClubData data_;
+  ClubGameDir dir_;
+  TestCall call_;
+  std::string usersBefore_;
+};
+
+TEST_F(Forfeit, PromptOnRow23IgnoresOtherKeys) {
+  // ENTER and other keys are ignored; the caller then hangs up.
+  EXPECT_EQ(RunPrompt({"\r", "x", " ", "\x1b"}, true), 0);
+  Screen& s = screen();
+  EXPECT_EQ(s.Text(23, 14, 53),
+            "Are you sure (Y/N) - forfeiture will result in a loss");
+  EXPECT_EQ(ColourName(s.At(23, 14)), "bright yellow on black");
+  EXPECT_EQ(ColourName(s.At(23, 28)), "bright blue on black");
+  EXPECT_EQ(ColourName(s.At(23, 29)), "bright yellow on black");
+  EXPECT_EQ(ColourName(s.At(23, 30)), "bright blue on black");
+  EXPECT_EQ(ColourName(s.At(23, 31)), "bright yellow on black");
+  EXPECT_EQ(dir_.saves(), 0);
+  EXPECT_EQ(data_.currentUser.losses, 3);
+  EXPECT_EQ(dir_.Bytes(app::kUserFile), usersBefore_);
+}
+
+// The caller hangs up at the last key wait, so row 23 still shows what
+// the prompt left there.
+TEST_F(Forfeit, LowerCaseYRecordsOneLossAndSaves) {
+  EXPECT_EQ(RunPrompt({"\r", "y"}, true), 0);
+  EXPECT_EQ(data_.currentUser.losses, 4);
+  EXPECT_EQ(data_.currentUser.wins, 5);
+  EXPECT_EQ(dir_.saves(), 1);
+  EXPECT_EQ(dir_.Bytes(app::kUserFile), UsersWithLosses(4));
+  EXPECT_EQ(screen().Text(23, 1, 80),
+            " press a key to exit to the board" + std::string(47, ' '));
+}
+
+TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
+  EXPECT_EQ(RunPrompt({"Y", "k"}), 0);
+  EXPECT_TRUE(call_.caller.scriptDone());
+  EXPECT_EQ(dir_.saves(), 1);
+  EXPECT_EQ(dir_.Bytes(app::kUserFile), UsersWithLosses(4));
+}
+
+TEST_F(Forfeit, NoBlanksTheRowAndReturns) {
+  for (const char* no : {"n", "N"}) {
+    SCOPED_TRACE(no);
+    EXPECT_EQ(RunPrompt({"\r", no}), -1);
+    EXPECT_EQ(screen().Text(23, 1, 80), std::string(80, ' '));
+    const std::string& r = call_.caller.received();
+    const std::string colours = "\x1b[0m\x1b[1m\x1b[37m\x1b[44m";
+    ASSERT_GE(r.size(), colours.size());
+    EXPECT_EQ(r.substr(r.size() - colours.size()), colours);
+  }
+  EXPECT_EQ(dir_.saves(), 0);
+  EXPECT_EQ(data_.currentUser.losses, 3);
+  EXPECT_EQ(dir_.Bytes(app::kUserFile), usersBefore_);
+}
+
+}  // namespace
+}  // namespace testing_support
