@@ -25,8 +25,8 @@ Pitch ChoosePitch(door::Door& door, ForfeitHook& forfeit);
 Swing ChooseSwing(door::Door& door, ForfeitHook& forfeit, bool anyBaseOccupied);
 
 // " Attempt to steal ... (Y/N) " on row 22 from column 4 until Y or N in
-// either case, then the row's line is drawn back over the prompt. True on
-// Y.
+// either case (every other key, q included, is ignored), then the row's
+// line is drawn back over the prompt. True on Y.
 bool OfferSteal(door::Door& door, StealBase steal);
 
 }  // namespace game

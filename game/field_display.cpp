@@ -71,9 +71,9 @@ void FieldDisplay::ShowField() {
 
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  game::PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
+  PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
   std::string name = ScoreboardName(callerName_);
-  game::PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
+  PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
                 name);
   door_.DoorPrint(colour::kReset);
 }
@@ -96,23 +96,23 @@ void FieldDisplay::ShowCount(int16_t balls, int16_t strikes, int16_t outs) {
   door_.DoorPrint(colour::kAfterForfeitPrompt);
   const int16_t figures[] = {balls, strikes, outs};
   for (int i = 0; i < 3; ++i) {
-    game::PrintAt(door_, 15 + i, 15, " ");
-    game::PrintAt(door_, 15 + i, 15, IntToText(figures[i]));
+    PrintAt(door_, 15 + i, 15, " ");
+    PrintAt(door_, 15 + i, 15, IntToText(figures[i]));
   }
   door_.DoorPrint(colour::kReset);
 }
 
 void FieldDisplay::ShowBatter(const Batter& batter, int, bool) {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  game::PrintAt(door_, 4, 4, std::string_view(batter.name.data(), batter.name.size()));
-  game::PrintAt(door_, 5, 19, PanelAverageText(batter.battingAverage) + " ");
-  game::PrintAt(door_, 6, 20, IntToText(batter.atBats) + "  ");
-  game::PrintAt(door_, 7, 20, IntToText(batter.hitterType));
-  game::PrintAt(door_, 8, 20, IntToText(batter.speed));
-  game::PrintAt(door_, 9, 20, IntToText(batter.singles) + "  ");
-  game::PrintAt(door_, 10, 20, IntToText(batter.doubles) + "  ");
-  game::PrintAt(door_, 11, 20, IntToText(batter.homeRuns) + "  ");
-  game::PrintAt(door_, 12, 20, IntToText(batter.runsBattedIn) + "  ");
+  PrintAt(door_, 4, 4, std::string_view(batter.name.data(), batter.name.size()));
+  PrintAt(door_, 5, 19, PanelAverageText(batter.battingAverage) + " ");
+  PrintAt(door_, 6, 20, IntToText(batter.atBats) + "  ");
+  PrintAt(door_, 7, 20, IntToText(batter.hitterType));
+  PrintAt(door_, 8, 20, IntToText(batter.speed));
+  PrintAt(door_, 9, 20, IntToText(batter.singles) + "  ");
+  PrintAt(door_, 10, 20, IntToText(batter.doubles) + "  ");
+  PrintAt(door_, 11, 20, IntToText(batter.homeRuns) + "  ");
+  PrintAt(door_, 12, 20, IntToText(batter.runsBattedIn) + "  ");
   door_.DoorPrint("\x1b[37m\x1b[40m");
 }
 
@@ -157,9 +157,9 @@ void FieldDisplay::ShowPlayMessage(Play play) {
 }
 
 void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
-  game::PrintAt(door_, kMessageRow, col, text);
+  PrintAt(door_, kMessageRow, col, text);
   door_.DelayTicks(kMessageTicks);
-  game::PrintAt(door_, kMessageRow, col, std::string(text.size(), ' '));
+  PrintAt(door_, kMessageRow, col, std::string(text.size(), ' '));
 }
 
 void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
@@ -169,17 +169,17 @@ void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
   const int16_t k = update.halfInning;
   if (k < kNineInnings) {
     int row = k % 2 == 0 ? kComputerScoreRow : kCallerScoreRow;
-    game::PrintAt(door_, row, kFirstInningCol + 3 * (k / 2), IntToText(update.inningRuns));
+    PrintAt(door_, row, kFirstInningCol + 3 * (k / 2), IntToText(update.inningRuns));
   } else {
     door_.DoorPrint("\x1b[34m\x1b[47m");
-    game::PrintAt(door_, 9, 52, " Extra  innings ");
+    PrintAt(door_, 9, 52, " Extra  innings ");
     door_.DoorPrint(colour::kBrightGreenOnBlue);
   }
   // Step 4: the totals, in the colour now set.
-  game::PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
-  game::PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
-  game::PrintAt(door_, kComputerScoreRow, kHitsTotalCol, IntToText(update.computerHits));
-  game::PrintAt(door_, kCallerScoreRow, kHitsTotalCol, IntToText(update.callerHits));
+  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
+  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
+  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, IntToText(update.computerHits));
+  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, IntToText(update.callerHits));
   door_.DoorPrint(colour::kReset);
 }
 
@@ -204,14 +204,14 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
   door_.DoorPrint("\x1b[31m\x1b[47m");
   league::Wind(door_, 8, 17, 25, 30, league::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
   // Step 2.
-  game::PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
-  game::PrintAt(door_, 11, 27, "It's raining cats and dogs!");
-  game::PrintAt(door_, 12, 27, "After a long rain delay the");
-  game::PrintAt(door_, 13, 27, "game is called.            ");
+  PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
+  PrintAt(door_, 11, 27, "It's raining cats and dogs!");
+  PrintAt(door_, 12, 27, "After a long rain delay the");
+  PrintAt(door_, 13, 27, "game is called.            ");
   // Step 3.
   VerdictLines lines = VerdictLinesOf(verdict);
-  game::PrintAt(door_, 14, 27, lines.first);
-  game::PrintAt(door_, 15, 27, lines.second);
+  PrintAt(door_, 14, 27, lines.first);
+  PrintAt(door_, 15, 27, lines.second);
   WaitAnyKey(door_);
 }
 
