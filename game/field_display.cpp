@@ -1,0 +1,224 @@
+// The field screen's drawing steps: the screen file, club names, fielders
+// and runners, the batter panel, the count, the scoreboard, the play
+// messages and the notices that end a game.
+#include "game/field_display.h"
+
+#include <string>
+
+#include "door/text.h"
+#include "game/choice_menus.h"
+#include "game/rules/statistics.h"
+#include "game/screen_output.h"
+#include "game/wait_any_key.h"
+#include "league/window_frames.h"
+
+namespace game {
+namespace {
+
+using door::IntToText;
+
+constexpr int kMessageRow = 19;
+constexpr int kMessageTicks = 18;
+
+struct Place {
+  int row, col;
+};
+
+// Seven fielders stand on the grass, one on the field screen's white patch
+// and one on its black patch.
+constexpr Place kFieldersOnGrass[] = {{14, 47}, {12, 59}, {14, 70}, {16, 63},
+                                      {17, 65}, {17, 52}, {16, 56}};
+constexpr Place kFielderOnWhite = {18, 59};
+constexpr Place kFielderOnBlack = {21, 59};
+
+// Base 1 first, 2 second, 3 third.
+constexpr Place kBasePlaces[] = {{18, 66}, {16, 60}, {18, 53}};
+constexpr Place BasePlace(int base) { return kBasePlaces[base - 1]; }
+// Left of third base; blanked with the bases at every change of sides.
+constexpr Place kBesideThird = {18, 51};
+
+constexpr int kComputerScoreRow = 5;
+constexpr int kCallerScoreRow = 7;
+constexpr int kFirstInningCol = 44;
+constexpr int kRunsTotalCol = 72;
+constexpr int kHitsTotalCol = 77;
+constexpr int16_t kNineInnings = 18;  // half-innings with a cell of their own
+
+constexpr std::string_view kComputerClubName = "Byte Bombers";
+constexpr size_t kCallerNameShown = 15;
+constexpr int kCallerNameEndCol = 40;
+
+void PrintAt(door::Door& door, Place place, std::string_view text) {
+  game::PrintAt(door, place.row, place.col, text);
+}
+
+// The first 15 characters of the name, without blanks at either end.
+std::string ScoreboardName(std::string_view callerName) {
+  return std::string(door::TrimBlanks(callerName.substr(0, kCallerNameShown)));
+}
+
+}  // namespace
+
+FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit)
+    : door_(door), callerName_(callerName), forfeit_(forfeit) {}
+
+void FieldDisplay::ShowField() {
+  door_.DoorClearScreen();
+  std::string key;
+  door_.DoorShowFile("DIAMOND", " ", key, 1);
+  door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::ShowClubNames() {
+  door_.DoorPrint(colour::kBrightYellowOnBlue);
+  PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
+  std::string name = ScoreboardName(callerName_);
+  PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
+                name);
+  door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::DrawFielders(bool computerAtBat) {
+  // The figures take the colour of the club in the field.
+  door_.DoorPrint("\x1b[42m");
+  door_.DoorPrint(computerAtBat ? "\x1b[31m" : "\x1b[34m");
+  for (Place place : kFieldersOnGrass) PrintAt(door_, place, kFigure);
+  door_.DoorPrint("\x1b[47m");
+  PrintAt(door_, kFielderOnWhite, kFigure);
+  door_.DoorPrint("\x1b[40m");
+  PrintAt(door_, kFielderOnBlack, kFigure);
+  door_.DoorPrint(colour::kReset);
+}
+
+int32_t FieldDisplay::MinutesLeft() { return door_.DoorMinutesLeft(); }
+
+void FieldDisplay::ShowCount(int16_t balls, int16_t strikes, int16_t outs) {
+  door_.DoorPrint(colour::kAfterForfeitPrompt);
+  const int16_t figures[] = {balls, strikes, outs};
+  for (int i = 0; i < 3; ++i) {
+    PrintAt(door_, 15 + i, 15, " ");
+    PrintAt(door_, 15 + i, 15, IntToText(figures[i]));
+  }
+  door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::ShowBatter(const Batter& batter, int, bool) {
+  door_.DoorPrint(colour::kBrightYellowOnBlue);
+  PrintAt(door_, 4, 4, std::string_view(batter.name.data(), batter.name.size()));
+  PrintAt(door_, 5, 19, PanelAverageText(batter.battingAverage) + " ");
+  PrintAt(door_, 6, 20, IntToText(batter.atBats) + "  ");
+  PrintAt(door_, 7, 20, IntToText(batter.hitterType));
+  PrintAt(door_, 8, 20, IntToText(batter.speed));
+  PrintAt(door_, 9, 20, IntToText(batter.singles) + "  ");
+  PrintAt(door_, 10, 20, IntToText(batter.doubles) + "  ");
+  PrintAt(door_, 11, 20, IntToText(batter.homeRuns) + "  ");
+  PrintAt(door_, 12, 20, IntToText(batter.runsBattedIn) + "  ");
+  door_.DoorPrint("\x1b[37m\x1b[40m");
+}
+
+void FieldDisplay::FlushInput() { door_.DoorFlushInput(); }
+
+Pitch FieldDisplay::ChoosePitch() { return game::ChoosePitch(door_, forfeit_); }
+
+Swing FieldDisplay::ChooseSwing(bool anyBaseOccupied) {
+  return game::ChooseSwing(door_, forfeit_, anyBaseOccupied);
+}
+
+bool FieldDisplay::OfferSteal(StealBase steal) { return game::OfferSteal(door_, steal); }
+
+void FieldDisplay::ShowSafe() {
+  door_.DoorPrint(colour::kAfterForfeitPrompt);
+  ShowForAMoment(8, "SAFE!!");
+}
+
+void FieldDisplay::DrawRunners(const Bases& bases) {
+  door_.DoorPrint("\x1b[0m\x1b[42m\x1b[30m");
+  for (Place place : kBasePlaces) PrintAt(door_, place, " ");
+  for (int base = 3; base >= 1; --base) {
+    if (bases.Occupied(base)) PrintAt(door_, BasePlace(base), kFigure);
+  }
+  door_.DoorPrint(colour::kReset);
+  door_.DoorLocate(1, 23);
+}
+
+void FieldDisplay::EraseBaseMarkers() {
+  door_.DoorPrint("\x1b[42m");
+  for (Place place : kBasePlaces) PrintAt(door_, place, " ");
+}
+
+void FieldDisplay::ShowPlayMessage(Play play) {
+  const bool walkOrHit = play == Play::kWalk || play == Play::kSingle ||
+                         play == Play::kDouble || play == Play::kHomeRun;
+  if (walkOrHit) door_.DoorPrint(colour::kReset);
+  door_.DoorPrint(colour::kBrightWhiteOnBlue);
+  const PlayMessage& message = MessageOf(play);
+  ShowForAMoment(message.column, message.text);
+  if (play == Play::kStrikeOut) door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
+  PrintAt(door_, kMessageRow, col, text);
+  door_.DelayTicks(kMessageTicks);
+  PrintAt(door_, kMessageRow, col, std::string(text.size(), ' '));
+}
+
+void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
+  // Steps 1 to 3: the half-inning's cell, or the banner once the nine
+  // innings are done; the banner leaves the totals in bright green.
+  door_.DoorPrint(colour::kBrightYellowOnBlue);
+  const int16_t k = update.halfInning;
+  if (k < kNineInnings) {
+    int row = k % 2 == 0 ? kComputerScoreRow : kCallerScoreRow;
+    PrintAt(door_, row, kFirstInningCol + 3 * (k / 2), IntToText(update.inningRuns));
+  } else {
+    door_.DoorPrint("\x1b[34m\x1b[47m");
+    PrintAt(door_, 9, 52, " Extra  innings ");
+    door_.DoorPrint(colour::kBrightGreenOnBlue);
+  }
+  // Step 4: the totals, in the colour now set.
+  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
+  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
+  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, IntToText(update.computerHits));
+  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, IntToText(update.callerHits));
+  door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::ClearField(bool computerAtBatNext) {
+  door_.DoorPrint(colour::kReset);
+  DrawFielders(computerAtBatNext);
+  door_.DoorPrint("\x1b[42m");
+  for (Place place : {kBesideThird, BasePlace(1), BasePlace(2), BasePlace(3)}) {
+    PrintAt(door_, place, " ");
+  }
+  door_.DoorPrint(colour::kReset);
+}
+
+void FieldDisplay::ShowGameOver(bool callerWon) {
+  door_.DoorLocate(23, 1);
+  door_.DoorPrint(door_.CenterText(callerWon ? kGameWonText : kGameLostText));
+  WaitAnyKey(door_);
+}
+
+void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
+  // Step 1: the box; its colours stay set for the texts.
+  door_.DoorPrint("\x1b[31m\x1b[47m");
+  league::Wind(door_, 8, 17, 25, 30, league::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
+  // Step 2.
+  PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
+  PrintAt(door_, 11, 27, "It's raining cats and dogs!");
+  PrintAt(door_, 12, 27, "After a long rain delay the");
+  PrintAt(door_, 13, 27, "game is called.            ");
+  // Step 3.
+  VerdictLines lines = VerdictLinesOf(verdict);
+  PrintAt(door_, 14, 27, lines.first);
+  PrintAt(door_, 15, 27, lines.second);
+  WaitAnyKey(door_);
+}
+
+void FieldDisplay::ShowHitterTypeError() {
+  for (int i = 0; i < 5; ++i) door_.DoorBeep();
+  door_.DoorPrint("ERROR!");
+  door_.DoorExit();
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// The colours the field screen is written in and the one move every screen
+// step makes: put the cursor on a place and write there. The game asks for
+// ANSI, so the colours are the sequences themselves.
+#pragma once
+
+#include <string_view>
+
+#include "door/door.h"
+
+namespace game {
+
+namespace colour {
+inline constexpr std::string_view kReset = "\x1b[0m";
+// Play messages, "SAFE!!", the count and the menus' marker.
+inline constexpr std::string_view kBrightWhiteOnBlue = "\x1b[1m\x1b[37m\x1b[44m";
+// The club names, the batter panel and the scoreboard.
+inline constexpr std::string_view kBrightYellowOnBlue = "\x1b[1m\x1b[33m\x1b[44m";
+// Menu labels, and the scoreboard's totals in extra innings.
+inline constexpr std::string_view kBrightGreenOnBlue = "\x1b[1m\x1b[32m\x1b[44m";
+// A menu line's closing bracket.
+inline constexpr std::string_view kBlackOnBlue = "\x1b[0m\x1b[30m\x1b[44m";
+// What the menus find set when the forfeit prompt hands back.
+inline constexpr std::string_view kAfterForfeitPrompt = "\x1b[0m\x1b[1m\x1b[37m\x1b[44m";
+}  // namespace colour
+
+// Code page 437's face, the figure of every fielder and runner.
+inline constexpr std::string_view kFigure = "\x02";
+
+inline void PrintAt(door::Door& door, int row, int col, std::string_view text) {
+  door.DoorLocate(row, col);
+  door.DoorPrint(text);
+}
+
+}  // namespace game

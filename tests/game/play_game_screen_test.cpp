@@ -1,0 +1,321 @@
+// Whole games through the real screens on the virtual clock: the caller's
+// keys go through the menus, the screen model shows what he saw, and the
+// club data afterwards must hold what the rules engine alone makes of the
+// same seed and the same choices.
+#include "game/play_game_screen.h"
+
+#include <map>
+
+#include "game/rules/game_flow.h"
+#include "game/rules/statistics.h"
+#include "tests/game/screen_fixture.h"
+
+namespace testing_support {
+namespace {
+
+app::BatterRecord Record(std::string_view name, int16_t hitterType, int16_t speed) {
+  app::BatterRecord record;
+  record.name.Set(name);
+  record.hitterType = hitterType;
+  record.speed = speed;
+  return record;
+}
+
+// Every hitterType and both speeds; both clubs have played before.
+app::ClubData TestClubs() {
+  app::ClubData clubs;
+  clubs.computerClub = {Record("Ada Bytes", 3, 1),    Record("Bit Barker", 6, 1),
+                        Record("Cy Cache", 1, 2),     Record("Dee Debug", 2, 2),
+                        Record("Ed Endian", 4, 2),    Record("Flo Float", 5, 1),
+                        Record("Gus Gigabyte", 7, 2), Record("Hal Heap", 5, 2),
+                        Record("Ivy Int", 7, 1)};
+  clubs.userClub = {Record("Sam Slugger", 1, 2), Record("Tom Tagger", 3, 1),
+                    Record("Una Utility", 6, 2), Record("Vic Velo", 2, 1),
+                    Record("Walt Wall", 4, 2),   Record("Xav Xtra", 5, 2),
+                    Record("Yul Yard", 6, 1),    Record("Zed Zone", 7, 2),
+                    Record("Al Average", 5, 1)};
+  for (app::BatterRecord& batter : clubs.computerClub) {
+    batter.singles = 10;
+    batter.atBats = 50;
+    batter.battingAverage = 0.2f;
+  }
+  for (app::BatterRecord& batter : clubs.userClub) {
+    batter.singles = 20;
+    batter.doubles = 5;
+    batter.triples = 1;
+    batter.homeRuns = 4;
+    batter.atBats = 110;
+    batter.runsBattedIn = 15;
+  }
+  clubs.currentUser.userName.Set("Joe Caller");
+  clubs.currentUser.wins = 3;
+  clubs.currentUser.losses = 2;
+  return clubs;
+}
+
+game::Club EngineClub(const app::Club& records) {
+  game::Club club;
+  for (int i = 0; i < game::kClubSize; ++i) {
+    const app::BatterRecord& r = records[i];
+    club[i] = {r.name.bytes, r.battingAverage, r.hitterType, r.speed,  r.singles,
+               r.doubles,    r.triples,        r.homeRuns,   r.atBats, r.runsBattedIn};
+  }
+  return club;
+}
+
+// The game the engine plays for a caller who takes fast balls at location 5
+// (Enter, Enter) and contact swings at middle height (2, 2, Enter, 2,
+// Enter), and never steals. It notes the keys for that, the final cell of
+// every half-inning and the first play.
+class ReferenceCaller final : public game::GameView {
+ public:
+  void ShowField() override {}
+  void ShowClubNames() override {}
+  void DrawFielders(bool) override {}
+  int32_t MinutesLeft() override { return 60; }
+  void ShowCount(int16_t, int16_t, int16_t) override {}
+  void ShowBatter(const game::Batter&, int, bool) override {}
+  void FlushInput() override {}
+  game::Pitch ChoosePitch() override {
+    keys += "\r\r";
+    return {game::kFastBall, 5};
+  }
+  game::Swing ChooseSwing(bool) override {
+    keys += "22\r2\r";
+    return {game::kContactSwing, 2};
+  }
+  bool OfferSteal(game::StealBase) override { return false; }
+  void ShowSafe() override {}
+  void DrawRunners(const game::Bases&) override {}
+  void EraseBaseMarkers() override {}
+  void ShowPlayMessage(game::Play play) override {
+    if (!firstPlay) firstPlay = play;
+  }
+  void UpdateScoreboard(const game::ScoreboardUpdate& update) override {
+    cells[update.halfInning] = update.inningRuns;
+  }
+  void ClearField(bool) override {}
+  void ShowGameOver(bool) override {}
+  void ShowRainOut(game::RainOutVerdict) override {}
+  void ShowHitterTypeError() override {}
+
+  std::string keys;
+  std::optional<game::Play> firstPlay;
+  std::map<int, int> cells;
+};
+
+struct Reference {
+  game::GameOutcome outcome;
+  game::Club computer, user;
+  int16_t wins, losses;
+  ReferenceCaller view;
+};
+
+std::unique_ptr<Reference> PlayReference(const app::ClubData& clubs, uint64_t seed) {
+  auto ref = std::make_unique<Reference>();
+  ref->computer = EngineClub(clubs.computerClub);
+  ref->user = EngineClub(clubs.userClub);
+  ref->wins = clubs.currentUser.wins;
+  ref->losses = clubs.currentUser.losses;
+  game::Random random = game::Random::Seeded(seed);
+  game::GameSetup setup{ref->computer, ref->user, ref->wins, ref->losses, false};
+  constexpr game::GameTables kTables = game::LoadGameTables();
+  ref->outcome = game::PlayGame(setup, kTables, random, ref->view);
+  return ref;
+}
+
+void ExpectSameRecords(const game::Club& engine, const app::Club& records, char side) {
+  for (int i = 0; i < game::kClubSize; ++i) {
+    const game::Batter& e = engine[i];
+    const app::BatterRecord& r = records[i];
+    std::string who = side + std::to_string(i + 1);
+    EXPECT_EQ(r.name.bytes, e.name) << who;
+    EXPECT_EQ(r.hitterType, e.hitterType) << who;
+    EXPECT_EQ(r.speed, e.speed) << who;
+    EXPECT_EQ(r.singles, e.singles) << who;
+    EXPECT_EQ(r.doubles, e.doubles) << who;
+    EXPECT_EQ(r.triples, e.triples) << who;
+    EXPECT_EQ(r.homeRuns, e.homeRuns) << who;
+    EXPECT_EQ(r.atBats, e.atBats) << who;
+    EXPECT_EQ(r.runsBattedIn, e.runsBattedIn) << who;
+    EXPECT_EQ(r.battingAverage, e.battingAverage) << who;
+  }
+}
+
+class PlayBallGame : public ScreenTest {
+ protected:
+  // Plays on the current call; the call's exit status (-1: the game
+  // returned) and what PlayBallGame answered.
+  int Play(app::ClubData& clubs, uint64_t seed, bool& rescheduled) {
+    game::Random random = game::Random::Seeded(seed);
+    return call().Run([&](door::Door& d) {
+      rescheduled = game::PlayBallGame(d, clubs, "Joe Caller", false, random, hook());
+    });
+  }
+};
+
+constexpr uint64_t kSeed = 5;
+
+// Seeds for a win in the top of the ninth (no bottom half), a loss with
+// two-digit totals, and a win in the tenth inning.
+TEST_F(PlayBallGame, WholeGamesToGameOver) {
+  for (uint64_t seed : {3, 5, 31}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    StartCall(RemoteCaller());
+    app::ClubData clubs = TestClubs();
+    auto ref = PlayReference(clubs, seed);
+    ASSERT_NE(ref->outcome.result, game::GameResult::kRescheduled);
+    // q at the first menu, answered "no": the game goes on unchanged, and
+    // the prompt finds the first batter's at-bat already in the club data.
+    int16_t atBatsAtForfeit = -1;
+    hook().onForfeit = [&] { atBatsAtForfeit = clubs.computerClub[0].atBats; };
+    Keys("q" + ref->view.keys + "\r");
+
+    bool rescheduled = true;
+    EXPECT_EQ(Play(clubs, seed, rescheduled), -1);
+    EXPECT_FALSE(rescheduled);
+    EXPECT_TRUE(call().caller.scriptDone());
+    EXPECT_EQ(hook().calls, 1);
+    EXPECT_EQ(atBatsAtForfeit, 51);
+
+    // The club data holds the engine's figures and the result.
+    ExpectSameRecords(ref->computer, clubs.computerClub, 'C');
+    ExpectSameRecords(ref->user, clubs.userClub, 'U');
+    const bool won = ref->outcome.result == game::GameResult::kWon;
+    EXPECT_EQ(clubs.currentUser.wins, won ? 4 : 3);
+    EXPECT_EQ(clubs.currentUser.losses, won ? 2 : 3);
+
+    // The scoreboard: a cell for each of the nine innings' halves played,
+    // the banner after them, and the totals.
+    Screen& s = screen();
+    const int16_t halves = ref->outcome.halfInningsDone;
+    for (int k = 0; k < std::min<int>(halves, 18); ++k) {
+      int row = k % 2 == 0 ? 5 : 7;
+      int col = 44 + 3 * (k / 2);
+      std::string runs = std::to_string(ref->view.cells.at(k));
+      EXPECT_EQ(s.Describe(row, col, static_cast<int>(runs.size())),
+                "row " + std::to_string(row) + " col " + std::to_string(col) + ": '" + runs +
+                    "' bright yellow on blue")
+          << "half-inning " << k;
+    }
+    if (halves == 17) {
+      EXPECT_EQ(s.Text(7, 68, 1), " ");  // no bottom of the ninth
+    }
+    EXPECT_EQ(s.Contains(" Extra  innings "), halves > 18);
+    auto total = [&s](int row, int col) {
+      std::string text = s.Text(row, col, 3);
+      return text.substr(0, text.find(' '));
+    };
+    EXPECT_EQ(total(5, 72), std::to_string(ref->outcome.computerRuns));
+    EXPECT_EQ(total(7, 72), std::to_string(ref->outcome.callerRuns));
+    EXPECT_EQ(total(5, 77), std::to_string(ref->outcome.computerHits));
+    EXPECT_EQ(total(7, 77), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(ColourName(s.At(7, 77)),
+              halves > 18 ? "bright green on blue" : "bright yellow on blue");
+    EXPECT_EQ(s.Text(23, 26, 30),
+              won ? "G A M E   O V E R!   You won. " : "G A M E   O V E R!   You lost.");
+    EXPECT_EQ(s.Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
+    EXPECT_EQ(s.Text(7, 31, 10), "Joe Caller");
+  }
+}
+
+TEST_F(PlayBallGame, WhatTheCallerSeesAlongTheWay) {
+  app::ClubData clubs = TestClubs();
+  auto ref = PlayReference(clubs, kSeed);
+  Keys(ref->view.keys + "\r");
+  bool rescheduled = true;
+  ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
+
+  // The first pitch: the caller pitches to the computer's first batter,
+  // whose panel shows his record before this at-bat; the caller's club
+  // fields in red.
+  auto firstPitch = ScreenAt("Fast ball  [");
+  ASSERT_TRUE(firstPitch);
+  EXPECT_EQ(firstPitch->Describe(4, 4, 18), "row 4 col 4: 'Ada Bytes         ' bright yellow on blue");
+  EXPECT_EQ(firstPitch->Text(5, 19, 5), ".200 ");
+  EXPECT_EQ(firstPitch->Text(6, 20, 4), "50  ");
+  EXPECT_EQ(firstPitch->Text(1, 1, 15), "DIAMOND fixture");
+  EXPECT_EQ(ColourName(firstPitch->At(14, 47)), "red on green");
+  EXPECT_EQ(firstPitch->Describe(15, 15, 1), "row 15 col 15: '0' bright white on blue");
+
+  // The bottom of the first: the caller swings, the computer fields in
+  // blue, and the three outs of the top show on row 17.
+  size_t firstSwing = SentEnd("  Hard    [");
+  ASSERT_NE(firstSwing, std::string::npos);
+  auto swinging = ScreenUpTo(firstSwing);
+  EXPECT_EQ(swinging->Text(4, 4, 18), "Sam Slugger       ");
+  EXPECT_EQ(swinging->Text(5, 19, 5), ".272 ");  // 30 hits in 110 at-bats
+  EXPECT_EQ(swinging->Text(6, 20, 4), "110 ");
+  EXPECT_EQ(ColourName(swinging->At(14, 47)), "blue on green");
+  EXPECT_EQ(ColourName(swinging->At(18, 59)), "blue on white");
+  EXPECT_EQ(swinging->Text(17, 15, 1), "0");
+  EXPECT_EQ(swinging->Text(5, 44, 1), std::to_string(ref->view.cells.at(0)));
+
+  // The top of the second: red again.
+  size_t secondTop = SentEnd("Fast ball  [", 1, firstSwing);
+  ASSERT_NE(secondTop, std::string::npos);
+  EXPECT_EQ(ColourName(ScreenUpTo(secondTop)->At(14, 47)), "red on green");
+
+  // The first play message, on row 19 in bright white on blue.
+  ASSERT_TRUE(ref->view.firstPlay);
+  const game::PlayMessage& first = game::MessageOf(*ref->view.firstPlay);
+  std::string placed = "\x1b[19;" + std::to_string(first.column) + "H" + std::string(first.text);
+  auto message = ScreenAt(placed);
+  ASSERT_TRUE(message) << first.text;
+  EXPECT_EQ(message->Describe(19, first.column, static_cast<int>(first.text.size())),
+            "row 19 col " + std::to_string(first.column) + ": '" + std::string(first.text) +
+                "' bright white on blue");
+}
+
+TEST_F(PlayBallGame, RainedOutAtTheFirstPitchIsRescheduled) {
+  StartCall(RemoteCaller("Joe Caller", "2"));
+  app::ClubData clubs = TestClubs();
+  const app::ClubData before = clubs;
+  Keys("x");
+  bool rescheduled = false;
+  EXPECT_EQ(Play(clubs, kSeed, rescheduled), -1);
+  EXPECT_TRUE(rescheduled);
+  EXPECT_TRUE(call().caller.scriptDone());
+  EXPECT_EQ(screen().Text(14, 27, 25), "Since the game is tied up");
+  EXPECT_EQ(ColourName(screen().At(14, 27)), "blue on white");
+  EXPECT_EQ(clubs.userClub, before.userClub);
+  EXPECT_EQ(clubs.computerClub, before.computerClub);
+  EXPECT_EQ(clubs.currentUser, before.currentUser);
+}
+
+// Time runs out in the middle of the game: the box tells the verdict, the
+// answer and the won-lost record agree with it, and the figures played so
+// far are in the club data either way.
+TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
+  StartCall(RemoteCaller("Joe Caller", "12"));
+  app::ClubData clubs = TestClubs();
+  Keys(std::string(2000, '\r'), Seconds(2));
+  bool rescheduled = false;
+  ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
+  Screen& s = screen();
+  ASSERT_EQ(s.Text(9, 27, 13), " -=RAIN OUT=-");
+  std::string verdict = s.Text(15, 27, 27);
+  EXPECT_EQ(rescheduled, verdict == "it's rescheduled for later.") << verdict;
+  EXPECT_EQ(clubs.currentUser.wins, verdict.starts_with("innings you get") ? 4 : 3);
+  EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you loose") ? 3 : 2);
+  int atBats = 0;
+  for (const app::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
+  for (const app::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;
+  EXPECT_GT(atBats, 0);
+}
+
+TEST_F(PlayBallGame, BadHitterTypeEndsTheCallWithNothingChanged) {
+  app::ClubData clubs = TestClubs();
+  for (app::BatterRecord& batter : clubs.computerClub) batter.hitterType = 8;
+  const app::ClubData before = clubs;
+  Keys(std::string(200, '\r'));
+  bool rescheduled = false;
+  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 0);
+  EXPECT_NE(call().caller.received().find("\a\a\a\a\aERROR!"), std::string::npos);
+  EXPECT_EQ(clubs.computerClub, before.computerClub);
+  EXPECT_EQ(clubs.userClub, before.userClub);
+  EXPECT_EQ(clubs.currentUser, before.currentUser);
+}
+
+}  // namespace
+}  // namespace testing_support
