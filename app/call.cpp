@@ -5,10 +5,15 @@
 #include <string>
 
 #include "app/door_tables.h"
+#include "app/forfeit.h"
 #include "app/main_menu.h"
+#include "app/pitching_staff.h"
 #include "app/records/record_file.h"
 #include "door/door.h"
+#include "game/forfeit_hook.h"
+#include "game/play_game_screen.h"
 #include "game/rules/random.h"
+#include "league/batting_order.h"
 #include "league/season_start.h"
 
 namespace app {
@@ -26,7 +31,7 @@ void ReportSaveFailure(door::Door& door, const DataFileError& error) {
   door.DelayTicks(54);
 }
 
-class CallActions final : public MenuActions {
+class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
@@ -37,7 +42,11 @@ class CallActions final : public MenuActions {
         gameDir_(std::move(gameDir)),
         data_(data) {}
 
-  void PlayGame() override {}
+  void PlayGame() override {
+    gameRescheduled_ =
+        game::PlayBallGame(door_, data_, prepared_.texts.callerName,
+                           prepared_.eoOption, random_, *this);
+  }
   bool gameRescheduled() const override { return gameRescheduled_; }
   void SaveClub() override {
     try {
@@ -46,9 +55,17 @@ class CallActions final : public MenuActions {
       ReportSaveFailure(door_, error);
     }
   }
-  void BattingOrder() override {}
+  void BattingOrder() override {
+    league::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
+  }
   void LeagueLeaders() override {}
-  void PitchingStaff() override {}
+  void PitchingStaff() override {
+    PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
+  }
+  // q or Q in one of the game's menus.
+  void ConfirmForfeit() override {
+    app::ConfirmForfeit(door_, data_, [this] { SaveClub(); });
+  }
 
  private:
   door::Door& door_;
