@@ -7,6 +7,7 @@
 
 #include "app/club/new_club.h"
 #include "app/club/run_botnine.h"
+#include "app/records/record_file.h"
 #include "door/door.h"
 #include "game/rules/random.h"
 #include "league/title_and_bulletin.h"
@@ -26,6 +27,16 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
   door.DelayTicks(18);
   door.DoorClearScreen();
 }
+// A game directory without a whole computer club (a fresh install, a lost
+// file) would give nine nameless batters of no hitter type, and the first
+// pitch would end the call with an error: botnine writes the club first.
+void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+  app::RecordFile<app::BatterRecord> botnine(gameDir / app::kBotnineFile);
+  bool missing = botnine.RecordCount() < app::kClubSize;
+  botnine.Close();
+  if (missing) app::RunBotnine(app::BotninePath(), gameDir);
+}
+
 }  // namespace
 
 void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
@@ -35,6 +46,7 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
   door.DoorClearScreen();
   ShowTitle(door);
   door.DoorPrint("\x1b[0m");
+  MakeComputerClubIfMissing(gameDir);
   app::LoadComputerClub(gameDir, data);
   if (app::SeasonOver(data.computerClub)) ResetComputerSeason(door, gameDir, data);
 

@@ -83,6 +83,29 @@ TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
   EXPECT_EQ(*bases.rbegin(), 9 * (kNodes - 1) + 1);
 }
 
+// What botnine itself writes, in a directory of its own.
+std::string BotnineReset() {
+  GameDir reference;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(reference.path().c_str()) != 0) _exit(126);
+    std::string program = reference.botnine();
+    execl(program.c_str(), program.c_str(), "RESET", nullptr);
+    _exit(127);
+  }
+  EXPECT_EQ(WaitNode(pid), 0);
+  return reference.File("BOTNINE.DAT");
+}
+
+TEST(Nodes, AFreshGameDirectoryGetsTheComputerClubBeforeTheFirstGame) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", Dorinfo("Sam", "Sample"));
+  EXPECT_EQ(WaitNode(StartNode(dir, "DORINFO1.DEF")), 0);
+  std::string expected = BotnineReset();
+  ASSERT_EQ(expected.size(), 9u * 38u);
+  EXPECT_EQ(dir.File("BOTNINE.DAT"), expected);
+}
+
 TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
   GameDir dir;
   {
@@ -99,17 +122,7 @@ TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
   dir.Write("DORINFO1.DEF", Dorinfo("Sam", "Sample"));
   EXPECT_EQ(WaitNode(StartNode(dir, "DORINFO1.DEF")), 0);
 
-  // What botnine itself writes, in a directory of its own.
-  GameDir reference;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(reference.path().c_str()) != 0) _exit(126);
-    std::string program = reference.botnine();
-    execl(program.c_str(), program.c_str(), "RESET", nullptr);
-    _exit(127);
-  }
-  ASSERT_EQ(WaitNode(pid), 0);
-  std::string expected = reference.File("BOTNINE.DAT");
+  std::string expected = BotnineReset();
   ASSERT_EQ(expected.size(), 9u * 38u);
   EXPECT_EQ(dir.File("BOTNINE.DAT"), expected);
 }
