@@ -3,6 +3,7 @@
 #include "app/call.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/door_tables.h"
 #include "app/forfeit.h"
@@ -14,21 +15,28 @@
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
 #include "league/batting_order.h"
+#include "league/league_leaders.h"
 #include "league/season_start.h"
 
 namespace app {
 
 namespace {
 
-// A data file that cannot be written is reported on the caller's screen
-// and the sysop's status line; the club stays in memory for a later save.
-void ReportSaveFailure(door::Door& door, const DataFileError& error) {
+// A data file that cannot be used is reported on the caller's screen and
+// the sysop's status line, and the caller goes back to the menu.
+void ReportFileFailure(door::Door& door, const DataFileError& error,
+                       std::string_view sorry) {
   door.StatusMessage(error.what());
   door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
   door.DoorLocate(23, 1);
-  door.DoorPrint(door.CenterText("Sorry, your club could not be saved right now."));
+  door.DoorPrint(door.CenterText(sorry));
   door.DoorPrint("\x1b[0m");
   door.DelayTicks(54);
+}
+
+// The club stays in memory for a later save.
+void ReportSaveFailure(door::Door& door, const DataFileError& error) {
+  ReportFileFailure(door, error, "Sorry, your club could not be saved right now.");
 }
 
 class CallActions final : public MenuActions, public game::ForfeitHook {
@@ -58,7 +66,13 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   void BattingOrder() override {
     league::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
   }
-  void LeagueLeaders() override {}
+  void LeagueLeaders() override {
+    try {
+      league::LeagueLeaders(door_, gameDir_);
+    } catch (const DataFileError& error) {
+      ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
+    }
+  }
   void PitchingStaff() override {
     PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }

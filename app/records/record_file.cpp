@@ -1,5 +1,6 @@
 // Record files over pread and pwrite: one system call per record, so the
-// only reads and writes are whole records at their own offsets.
+// only reads and writes are whole records at their own offsets. A file read
+// whole (the league table) is read in large runs of records instead.
 #include "app/records/record_file.h"
 
 #include <fcntl.h>
@@ -66,6 +67,21 @@ void RawRecordFile::ReadRecord(int32_t number, std::span<uint8_t> out) const {
   } while (got < 0 && errno == EINTR);
   if (got < 0) Fail("cannot read record " + std::to_string(number), errno);
   std::fill(out.begin() + got, out.end(), uint8_t{0});
+}
+
+void RawRecordFile::ReadRecords(int32_t first, std::span<uint8_t> out) const {
+  CheckOpen();
+  int64_t offset = OffsetOf(first);
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                          offset + static_cast<int64_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("cannot read from record " + std::to_string(first), errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  std::fill(out.begin() + static_cast<ptrdiff_t>(done), out.end(), uint8_t{0});
 }
 
 void RawRecordFile::WriteRecord(int32_t number, std::span<const uint8_t> bytes) {

@@ -13,12 +13,14 @@
 // is held the file must be used only through the locked object.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -40,6 +42,9 @@ class RawRecordFile {
 
   // Fills `out` (one record length) from record `number`; zeros past the end.
   void ReadRecord(int32_t number, std::span<uint8_t> out) const;
+  // Fills `out` (any number of whole records) from record `first` on, in as
+  // few reads as the system allows; zeros past the end. For files read whole.
+  void ReadRecords(int32_t first, std::span<uint8_t> out) const;
   // Writes `bytes` (one record length) as record `number`. A record that
   // would have been left partly written past the old end is cut off again
   // before the error is thrown.
@@ -81,6 +86,19 @@ class RecordFile {
     typename Record::Bytes bytes;
     file_.ReadRecord(number, bytes);
     return Record::Decode(bytes);
+  }
+  // Records `first` to `first` + count - 1, read in one go.
+  std::vector<Record> ReadRange(int32_t first, int32_t count) const {
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * Record::kSize);
+    file_.ReadRecords(first, bytes);
+    std::vector<Record> records;
+    records.reserve(static_cast<size_t>(count));
+    typename Record::Bytes one;
+    for (size_t at = 0; at < bytes.size(); at += Record::kSize) {
+      std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(at), Record::kSize, one.begin());
+      records.push_back(Record::Decode(one));
+    }
+    return records;
   }
   void Write(int32_t number, const Record& record) {
     file_.WriteRecord(number, record.Encode());

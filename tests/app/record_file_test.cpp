@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
@@ -66,6 +67,21 @@ TEST(RecordFile, TornTailReadsAsDataThenZerosAndRecordsPastTheEndAreEmpty) {
   // Writing the torn record makes it whole.
   file.WriteRecord(2, Filled('C'));
   EXPECT_EQ(FileBytes(dir / "TEAMS.DAT"), std::string(38, 'A') + std::string(38, 'C'));
+}
+
+TEST(RecordFile, ARangeReadsLikeItsRecordsOneByOne) {
+  TempDir dir;
+  WriteFileBytes(dir / "TEAMS.DAT",
+                 std::string(38, 'A') + std::string(38, 'B') + std::string(10, 'C'));
+  RecordFile<BatterRecord> teams(dir / "TEAMS.DAT");
+  for (int32_t first : {1, 2, 3, 5}) {
+    std::vector<BatterRecord> range = teams.ReadRange(first, 4);
+    ASSERT_EQ(range.size(), 4u);
+    for (int32_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(range[static_cast<size_t>(k)], teams.Read(first + k)) << first << "+" << k;
+    }
+  }
+  EXPECT_TRUE(teams.ReadRange(1, 0).empty());
 }
 
 TEST(RecordFile, RecordNIsWrittenAtItsOffsetInAMissingFile) {

@@ -1,0 +1,135 @@
+// The LL menu and the category listing.
+#include "league/league_leaders.h"
+
+#include <string>
+
+#include "door/door.h"
+#include "door/text.h"
+#include "game/rules/statistics.h"
+
+namespace league {
+
+namespace {
+
+constexpr int kMarkerColumn = 33;
+constexpr int kFirstMenuRow = 9;
+constexpr int kLastMenuRow = 16;
+constexpr int kFirstListRow = 10;
+constexpr int kLastListRow = 20;
+constexpr int kBackToMainMenu = 8;
+
+constexpr const char* kListHeading =
+    "Owner                   Wins   Losses   Avg   Hits   Doubles   HR's   Runs";
+
+// One key, dropped.
+void WaitAnyKey(door::Door& door) { door.DoorGetKey(); }
+
+void MoveMarker(door::Door& door, int& row, int to) {
+  door.DoorLocate(row, kMarkerColumn);
+  door.DoorPrint(" ");
+  row = to;
+  door.DoorLocate(row, kMarkerColumn);
+  door.DoorPrint(">");
+}
+
+void WriteAt(door::Door& door, int row, int col, const std::string& text) {
+  door.DoorLocate(row, col);
+  door.DoorPrint(text);
+}
+
+void WriteEntry(door::Door& door, int row, const LeagueEntry& entry) {
+  WriteAt(door, row, 1, entry.ownerName);
+  WriteAt(door, row, 26, door::IntToText(entry.wins));
+  WriteAt(door, row, 33, door::IntToText(entry.losses));
+  WriteAt(door, row, 40, game::LeagueAverageText(entry.average));
+  WriteAt(door, row, 47, door::IntToText(entry.hits));
+  WriteAt(door, row, 55, door::IntToText(entry.doubles));
+  WriteAt(door, row, 64, door::IntToText(entry.homeRuns));
+  WriteAt(door, row, 71, door::IntToText(entry.runs));
+}
+
+// The heading lines above the rows: title, rule, category, column names.
+void WriteListHeading(door::Door& door, LeaderCategory category) {
+  door.DoorPrint("\x1b[0m");
+  door.DoorClearScreen();
+  door.DoorPrintLine("\x1b[1m\x1b[34m" + door.CenterText("League Leaders"));
+  door.DoorPrint("\x1b[0m\x1b[37m");
+  door.DoorNewLines(2);
+  door.DoorPrintLine(std::string(80, '-'));
+  door.DoorPrint("\x1b[1m\x1b[33m");
+  door.DoorPrint(door.CenterText(CategoryHeading(category)));
+}
+
+void WriteColumnNames(door::Door& door) {
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
+  door.DoorNewLines(2);
+  door.DoorPrintLine(kListHeading);
+  door.DoorNewLines(1);
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
+}
+
+// "More [Y/n]" under a full page; true to go on, false when the caller
+// answered "N" and has pressed the key that ends the list.
+bool MorePages(door::Door& door) {
+  door.DoorLocate(22, 4);
+  door.DoorPrint("More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
+  std::string key;
+  do {
+    key = door.DoorGetKey();
+    door::UpperInPlace(key);
+  } while (key != "Y" && key != "N" && key != "\r");
+  if (key == "N") {
+    door.DoorPrint(" press a key for menu");
+    WaitAnyKey(door);
+    return false;
+  }
+  WriteAt(door, 22, 4, std::string(50, ' '));
+  for (int row = kFirstListRow; row <= kLastListRow; ++row) {
+    WriteAt(door, row, 1, std::string(78, ' '));
+  }
+  return true;
+}
+
+}  // namespace
+
+int ChooseCategory(door::Door& door) {
+  std::string key;
+  door.DoorShowFile("LL", " ", key, 1);
+  door.DoorPrint("\x1b[1m\x1b[36m\x1b[44m");
+  int row = kFirstMenuRow;
+  WriteAt(door, row, kMarkerColumn, ">");
+  door.DoorFlushInput();
+  for (;;) {
+    key = door.DoorGetKey();
+    if (key == "\r") return row - kFirstMenuRow + 1;
+    if (key == "8") MoveMarker(door, row, row == kFirstMenuRow ? kLastMenuRow : row - 1);
+    if (key == "2") MoveMarker(door, row, row == kLastMenuRow ? kFirstMenuRow : row + 1);
+  }
+}
+
+void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category) {
+  WriteListHeading(door, category);
+  table.SortBy(category);
+  WriteColumnNames(door);
+  int row = kFirstListRow - 1;
+  for (size_t place = 0; place < table.size(); ++place) {
+    ++row;
+    WriteEntry(door, row, table.at(place));
+    if (row == kLastListRow) {
+      if (!MorePages(door)) return;
+      row = kFirstListRow - 1;
+    }
+  }
+  WaitAnyKey(door);
+}
+
+void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir) {
+  LeagueTable table = LeagueTable::Build(gameDir);
+  for (;;) {
+    int choice = ChooseCategory(door);
+    if (choice == kBackToMainMenu) return;
+    ListCategory(door, table, static_cast<LeaderCategory>(choice));
+  }
+}
+
+}  // namespace league

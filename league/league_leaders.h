@@ -1,0 +1,29 @@
+// League leaders, key L of the main menu: all callers' clubs ranked in one
+// of seven categories, page by page. The table is read from the data files
+// once on entry; the LL menu then lists categories until its eighth line
+// takes the caller back. Nothing is written to disk.
+#pragma once
+
+#include <filesystem>
+
+#include "league/league_table.h"
+
+namespace door {
+class Door;
+}
+
+namespace league {
+
+// The whole visit, from building the table to the menu's eighth line.
+// Data file failures propagate as app::DataFileError.
+void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
+
+// The LL screen with its ">" marker moved by "8" and "2"; ENTER picks.
+// The choice, 1 to 8 (8: back to the main menu).
+int ChooseCategory(door::Door& door);
+
+// Sorts the table by the category and lists it, 11 clubs a page, with
+// "More" between pages; returns after the caller's key.
+void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category);
+
+}  // namespace league
