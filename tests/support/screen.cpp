@@ -25,10 +25,16 @@ void Screen::Feed(std::string_view bytes) {
     if (escape_ == 1) {
       utf8 += static_cast<char>(c);
       escape_ = c == '[' ? 2 : 0;
+      csiSeparators_ = 0;
       continue;
     }
     if (escape_ == 2) {
-      utf8 += static_cast<char>(c);
+      // libvterm 0.1 writes past its argument array on a seventeenth
+      // parameter. Terminals ignore parameters beyond their limit, so the
+      // model drops them too instead of crashing on a sysop's odd art.
+      bool parameter = c >= 0x30 && c <= 0x3F;
+      if (c == ';' || c == ':') ++csiSeparators_;
+      if (!parameter || csiSeparators_ < kMaxCsiParameters) utf8 += static_cast<char>(c);
       if (c >= 0x40 && c <= 0x7E) escape_ = 0;
       continue;
     }

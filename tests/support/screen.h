@@ -56,6 +56,9 @@ class Screen {
   VTerm* vt_;
   VTermScreen* screen_;
   int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
+  // The most parameters of one control sequence that reach libvterm.
+  static constexpr int kMaxCsiParameters = 16;
+  int csiSeparators_ = 0;  // ';' and ':' seen in the present sequence
 };
 
 // "bright white on blue" for a cell.
