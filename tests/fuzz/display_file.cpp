@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string base = (fuzzing::ScratchDir::Path() / "SHOW").string();
   std::filesystem::remove(base + ".ANS");
+  std::filesystem::remove(base + ".ASC");
   std::string_view file = input.Rest();
   fuzzing::WriteFile(base + (setup.ansFile && setup.display <= Display::kScreen ? ".ANS" : ".ASC"),
                      file);
