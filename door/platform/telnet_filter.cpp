@@ -79,7 +79,7 @@ void TelnetFilter::ScanByte(unsigned char& byte) {
       scan_ = Scan::kData;
       break;
     case Scan::kSubOption:
-      if (byte == TELNET_TELOPT_COMPRESS2) byte = kMeaninglessOption;
+      byte = kMeaninglessOption;
       subLength_ = 0;
       scan_ = Scan::kSub;
       break;

@@ -5,11 +5,12 @@
 // reaches the door as one CR whether the client sends CR NUL, CR LF or LF.
 // Built on libtelnet, which answers the client's option requests.
 //
-// libtelnet starts inflating everything the peer sends once it reads
-// IAC SB COMPRESS2, agreed or not. The door never agrees to compression
-// (MCCP compresses what a server sends, never a client), so that option
-// byte is changed before libtelnet reads it, and keys the caller types
-// afterwards are never lost to a failed inflate.
+// The door takes part in no sub-negotiation, so the option byte of every
+// one the client sends is made meaningless before libtelnet reads it, and
+// libtelnet passes them by unparsed. Left to itself it starts inflating
+// everything after IAC SB COMPRESS2, agreed or not, and it reads the byte
+// after a malformed NEW-ENVIRON as a command: either way keys the caller
+// typed would be lost.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +45,8 @@ class TelnetFilter {
 
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void TakeData(std::string_view bytes);
-  // Follows one byte from the peer; a COMPRESS2 sub-negotiation's option
-  // byte is rewritten.
+  // Follows one byte from the peer; a sub-negotiation's option byte is
+  // rewritten.
   void ScanByte(unsigned char& byte);
   void ScanCommand(unsigned char byte);
   void ScanSubByte();

@@ -21,7 +21,19 @@ void Screen::Feed(std::string_view bytes) {
   utf8.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {
     // An ANSI sequence is plain ASCII: ESC and one byte, or ESC "[" up to
-    // its final letter. It passes through untranslated.
+    // its final letter. It passes through untranslated. As in the
+    // terminal, ESC starts a new sequence wherever it comes, and CAN or
+    // SUB abandons the one under way.
+    if (escape_ != 0 && c == 27) {
+      utf8 += static_cast<char>(c);
+      escape_ = 1;
+      continue;
+    }
+    if (escape_ != 0 && (c == 0x18 || c == 0x1A)) {
+      utf8 += static_cast<char>(c);
+      escape_ = 0;
+      continue;
+    }
     if (escape_ == 1) {
       utf8 += static_cast<char>(c);
       escape_ = c == '[' ? 2 : 0;
