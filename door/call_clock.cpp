@@ -14,6 +14,11 @@ constexpr int kStatusRow = 25;
 constexpr int kTimeFieldCol = 72;
 constexpr int kExceededCol = 70;
 
+// The most minutes a call is granted, about 32 years. A drop file may name
+// any number; beyond this the limit is never reached anyway, and seconds
+// of it still leave room for every sum with the door's clock in 32 bits.
+constexpr int64_t kLongestCallMinutes = int64_t{1} << 24;
+
 // A signed number with a blank before values of 0 and above.
 std::string SignedField(int32_t value) {
   return (value >= 0 ? " " : "") + IntToText(value);
@@ -21,8 +26,9 @@ std::string SignedField(int32_t value) {
 }  // namespace
 
 void Door::CallClockStart() {
-  int32_t minutes = ParseInt(messages_[35]);
-  timeLimit_ = minutes * 60;
+  int64_t minutes = std::clamp<int64_t>(ParseInt(messages_[35]),
+                                        -kLongestCallMinutes, kLongestCallMinutes);
+  timeLimit_ = static_cast<int32_t>(minutes * 60);
   callStart_ = DoorSeconds() - 1;
 }
 

@@ -100,6 +100,15 @@ bool SeasonOver(const Club& computerClub) {
 void LoadClub(const RecordFile<BatterRecord>& teams,
               const RecordFile<PitcherRecord>& pitchers, int32_t base,
               ClubData& data) {
+  // Clubs are only ever added right behind the last one. A base past that
+  // comes from a damaged USER.LST; saving the club there would leave a
+  // hole of empty clubs in TEAMS.DAT, gigabytes of them for a wild number,
+  // that every league table after it would have to read.
+  int32_t teamsRecords = teams.RecordCount();
+  if (base < 1 || base > teamsRecords + 1) {
+    throw DataFileError(teams.path().string() + ": no club can start at record " +
+                        std::to_string(base) + " of " + std::to_string(teamsRecords));
+  }
   for (int k = 1; k <= kClubSize; ++k) {
     data.userClub[k - 1] = teams.Read(base + k - 1);
     data.userStaff[k - 1] = pitchers.Read(base + k - 1);

@@ -58,7 +58,9 @@ void LoadComputerClub(const std::filesystem::path& gameDir, ClubData& data);
 bool SeasonOver(const Club& computerClub);
 
 // userClub and userStaff = records base to base + 8 of TEAMS.DAT and
-// PITCHERS.DAT.
+// PITCHERS.DAT. A club may reach past the end of the files (those records
+// read as zero bytes), but must start no later than right behind the last
+// record of TEAMS.DAT: any other base throws DataFileError.
 void LoadClub(const RecordFile<BatterRecord>& teams,
               const RecordFile<PitcherRecord>& pitchers, int32_t base,
               ClubData& data);

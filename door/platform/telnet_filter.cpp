@@ -5,6 +5,7 @@
 #include <libtelnet.h>
 
 #include <new>
+#include <string>
 
 namespace door::platform {
 namespace {
@@ -17,6 +18,12 @@ const telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
+
+// An option number no one uses, which libtelnet passes on without acting.
+constexpr unsigned char kMeaninglessOption = 254;
+// The most bytes of one sub-negotiation libtelnet keeps; the next byte ends
+// it and is read as data.
+constexpr std::size_t kSubNegotiationLimit = 16384;
 
 // Restores the sink pointer when a call into libtelnet returns.
 class SinkScope {
@@ -51,8 +58,70 @@ void TelnetFilter::Receive(std::span<const unsigned char> bytes,
                            std::string& data, std::string& replies) {
   SinkScope toDoor(data_, data);
   SinkScope toWire(wire_, replies);
-  telnet_recv(telnet_, reinterpret_cast<const char*>(bytes.data()),
-              bytes.size());
+  std::string scanned(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (char& c : scanned) {
+    auto byte = static_cast<unsigned char>(c);
+    ScanByte(byte);
+    c = static_cast<char>(byte);
+  }
+  telnet_recv(telnet_, scanned.data(), scanned.size());
+}
+
+void TelnetFilter::ScanByte(unsigned char& byte) {
+  switch (scan_) {
+    case Scan::kData:
+      if (byte == TELNET_IAC) scan_ = Scan::kCommand;
+      break;
+    case Scan::kCommand:
+      ScanCommand(byte);
+      break;
+    case Scan::kNegotiation:
+      scan_ = Scan::kData;
+      break;
+    case Scan::kSubOption:
+      byte = kMeaninglessOption;
+      subLength_ = 0;
+      scan_ = Scan::kSub;
+      break;
+    case Scan::kSub:
+      if (byte == TELNET_IAC) {
+        scan_ = Scan::kSubIac;
+      } else {
+        ScanSubByte();
+      }
+      break;
+    case Scan::kSubIac:
+      if (byte == TELNET_SE) {
+        scan_ = Scan::kData;
+      } else if (byte == TELNET_IAC) {
+        scan_ = Scan::kSub;
+        ScanSubByte();
+      } else {
+        // libtelnet ends the sub-negotiation and reads the byte as a command.
+        ScanCommand(byte);
+      }
+      break;
+  }
+}
+
+void TelnetFilter::ScanCommand(unsigned char byte) {
+  if (byte == TELNET_SB) {
+    scan_ = Scan::kSubOption;
+  } else if (byte >= TELNET_WILL && byte <= TELNET_DONT) {
+    scan_ = Scan::kNegotiation;
+  } else {
+    scan_ = Scan::kData;
+  }
+}
+
+// A byte libtelnet keeps in the sub-negotiation, or the one that overflows
+// it and so ends it.
+void TelnetFilter::ScanSubByte() {
+  if (subLength_ == kSubNegotiationLimit) {
+    scan_ = Scan::kData;
+  } else {
+    ++subLength_;
+  }
 }
 
 void TelnetFilter::Send(std::string_view text, std::string& wire) {

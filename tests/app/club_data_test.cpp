@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -88,6 +89,32 @@ TEST(LoadCallerClub, LoadsTheNineRecordsFromTheCallersBase) {
   ClubData before = untouched;
   EXPECT_FALSE(LoadCallerClub(dir.path(), "Nobody Here", untouched));
   EXPECT_EQ(untouched.currentUser, before.currentUser);
+}
+
+// A club base from a damaged USER.LST must not send the club's records, and
+// so the next save, past the end of TEAMS.DAT.
+TEST(LoadCallerClub, RefusesABaseWhereNoClubCanStart) {
+  struct Case {
+    int32_t base;
+    bool loads;
+  } cases[] = {
+      {1, true},  {10, true},  // the caller's own club, and one wholly missing
+      {0, false}, {-9, false}, {11, false}, {1'052'566'959, false}, {INT32_MAX, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteUsers(dir, {User("Ann Lee", c.base)});
+    WriteFileBytes(dir / kTeamsFile, std::string(9 * 38, 'T'));
+    ClubData data;
+    data.currentUser = User("Someone", 55);
+    if (c.loads) {
+      EXPECT_TRUE(LoadCallerClub(dir.path(), "Ann Lee", data)) << c.base;
+    } else {
+      EXPECT_THROW(LoadCallerClub(dir.path(), "Ann Lee", data), DataFileError) << c.base;
+      EXPECT_EQ(data.currentUser, User("Someone", 55)) << c.base;
+    }
+    EXPECT_EQ(FileBytes(dir / kTeamsFile).size(), 9u * 38) << c.base;
+  }
 }
 
 // A directory holding three users and their clubs, for the save tests.

@@ -115,5 +115,28 @@ TEST(StatusLine, MinutesLeftCountsPartMinutesAsWhole) {
   EXPECT_EQ(call.door.DoorMinutesLeft(), 1);
 }
 
+// A drop file may name more minutes than fit in seconds of 32 bits: the
+// call is granted the longest call there is instead of a wrapped limit.
+TEST(StatusLine, MinutesBeyondAnyCallAreTheLongestCall) {
+  struct Case {
+    const char* minutes;
+    int32_t left;  // 0: the call has ended at once
+  } cases[] = {
+      {"99999999", 1 << 24},
+      {"4294967295", 0},  // -1 in 32 bits, as the board's number wraps
+      {"-99999999", 0},
+  };
+  for (const Case& c : cases) {
+    TestCall call;
+    int32_t left = 0;
+    int status = call.Run([&](door::Door& door) {
+      call.Start(RemoteCaller("Joe Caller", c.minutes));
+      left = door.DoorMinutesLeft();
+    });
+    EXPECT_EQ(left, c.left) << c.minutes;
+    EXPECT_EQ(status, c.left == 0 ? 0 : -1) << c.minutes;
+  }
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -65,6 +65,12 @@ TEST(TelnetFilter, TakesCommandsOutAndMakesEnterOneCr) {
       {"two CRs", {"\r\r"}, "\r\r"},
       {"CR before a key", {"\rx"}, "\rx"},
       {"NUL and eight-bit bytes", {Bytes({0, 0x80, 0xFE, 'a'})}, Bytes({0, 0x80, 0xFE, 'a'})},
+      // The door agreed to no sub-negotiation: whatever one says, the keys
+      // after it are keys (not a zlib stream, not a command).
+      {"COMPRESS2 sub-negotiation", {"\xFF\xFA\x56\xFF\xF0" "AB"}, "AB"},
+      {"COMPRESS2 cut short by a command", {"\xFF\xFA\x56\x01\xFF\xF1", "AB"}, "AB"},
+      {"COMPRESS2 as data", {"\xFF\xFF\xFA\x56" "A"}, "\xFF\xFA\x56" "A"},
+      {"NEW-ENVIRON cut short by a command", {"\xFF\xFA\x27\x01\xFF\xF1" "AB"}, "AB"},
   };
   for (const Case& c : cases) EXPECT_EQ(Filtered(c.pieces), c.caller) << c.what;
 }

@@ -20,22 +20,14 @@ void Screen::Feed(std::string_view bytes) {
   std::string utf8;
   utf8.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {
-    // An ANSI sequence is plain ASCII: ESC and one byte, or ESC "[" up to
-    // its final letter. It passes through untranslated.
-    if (escape_ == 1) {
-      utf8 += static_cast<char>(c);
-      escape_ = c == '[' ? 2 : 0;
-      continue;
-    }
-    if (escape_ == 2) {
-      utf8 += static_cast<char>(c);
-      if (c >= 0x40 && c <= 0x7E) escape_ = 0;
+    if (escape_ != 0) {
+      TakeSequenceByte(c, utf8);
       continue;
     }
     switch (c) {
       case 27:
         escape_ = 1;
-        utf8 += static_cast<char>(c);
+        sequence_ = "\x1b";
         break;
       case 12:
         utf8 += "\x1b[2J\x1b[H";
@@ -56,6 +48,51 @@ void Screen::Feed(std::string_view bytes) {
     }
   }
   vterm_input_write(vt_, utf8.data(), utf8.size());
+}
+
+// An ANSI sequence is plain ASCII: ESC and one byte, or ESC "[" up to its
+// final letter. It is held until it is complete, then passes through
+// untranslated. As in the terminal, ESC starts a new sequence wherever it
+// comes, and CAN or SUB abandons the one under way.
+void Screen::TakeSequenceByte(unsigned char c, std::string& out) {
+  if (c == 27) {
+    sequence_ = "\x1b";
+    escape_ = 1;
+    return;
+  }
+  if (c == 0x18 || c == 0x1A) {
+    sequence_.clear();
+    escape_ = 0;
+    return;
+  }
+  sequence_ += static_cast<char>(c);
+  if (escape_ == 1 && c == '[') {
+    escape_ = 2;
+    return;
+  }
+  if (escape_ == 1 || (c >= 0x40 && c <= 0x7E)) {
+    out += Tamed(sequence_);
+    sequence_.clear();
+    escape_ = 0;
+  }
+}
+
+// A whole sequence as libvterm 0.1 can take it. It writes past its
+// argument array on a seventeenth parameter, and repeats for ever when REP
+// (CSI b) comes before any character. Terminals ignore parameters beyond
+// their limit, and the terminals of BBS callers know no REP, so the model
+// drops both instead of failing on a sysop's odd art.
+std::string Screen::Tamed(const std::string& sequence) {
+  if (sequence.size() < 3 || sequence[1] != '[') return sequence;
+  if (sequence.back() == 'b') return {};
+  std::string kept;
+  int separators = 0;
+  for (char c : sequence) {
+    bool parameter = c >= 0x30 && c <= 0x3F;
+    if (c == ';' || c == ':') ++separators;
+    if (!parameter || separators < kMaxCsiParameters) kept += c;
+  }
+  return kept;
 }
 
 void Screen::FeedUtf8(std::string_view bytes) {

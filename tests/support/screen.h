@@ -55,7 +55,14 @@ class Screen {
   int cols_;
   VTerm* vt_;
   VTermScreen* screen_;
+  // The most parameters of one control sequence that reach libvterm.
+  static constexpr int kMaxCsiParameters = 16;
+
+  void TakeSequenceByte(unsigned char c, std::string& out);
+  static std::string Tamed(const std::string& sequence);
+
   int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
+  std::string sequence_;  // the ANSI sequence under way
 };
 
 // "bright white on blue" for a cell.

@@ -1,0 +1,77 @@
+// Fuzz target: the bytes of data-file records, decoded into each record
+// type and handed to what formats or sums them: a club of nine batters,
+// one pitcher and one caller's record, laid one after another (zeros where
+// the input runs out). Decoding and encoding again must give back the very
+// bytes, and every column text must keep its documented width.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/club/club_data.h"
+#include "app/pitching_staff.h"
+#include "app/records/record_types.h"
+#include "game/rules/statistics.h"
+#include "league/batting_order.h"
+#include "league/league_table.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// The next record's bytes, zero where the input has none.
+template <class Record>
+typename Record::Bytes NextBytes(fuzzing::FuzzInput& input) {
+  typename Record::Bytes bytes{};
+  std::string_view taken = input.Bytes(Record::kSize);
+  std::copy(taken.begin(), taken.end(), bytes.begin());
+  return bytes;
+}
+
+template <class Record>
+Record DecodeExactly(const typename Record::Bytes& bytes) {
+  Record record = Record::Decode(bytes);
+  fuzzing::Check(record.Encode() == bytes, "a record encodes to the bytes it came from");
+  return record;
+}
+
+void CheckBatterLine(app::BatterRecord batter) {
+  league::BatterLine line = league::FormatBatterLine(batter);
+  fuzzing::Check(line.average.size() == 5, "a batter's average is 5 characters");
+  fuzzing::Check(game::PanelAverageText(batter.battingAverage).size() <= 5,
+                 "the field panel's average fits its 5 cells");
+}
+
+void CheckPitcherLine(const app::PitcherRecord& pitcher) {
+  app::PitcherLine line = app::FormatPitcherLine(pitcher);
+  fuzzing::Check(line[11].size() == 5, "a pitcher's ERA is 5 characters");
+}
+
+void CheckLeagueEntry(const app::Club& club, const app::UserRecord& user) {
+  league::LeagueEntry entry = league::SummariseClub(club, user);
+  fuzzing::Check(entry.ownerName.size() == app::kUserNameLength,
+                 "the owner's name is the whole stored field");
+  game::LeagueAverageText(entry.average);
+  league::LeagueTable table({entry, entry});
+  for (int c = 1; c <= 7; ++c) table.SortBy(static_cast<league::LeaderCategory>(c));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::FuzzInput input(data, size);
+  app::Club club;
+  for (app::BatterRecord& batter : club) {
+    batter = DecodeExactly<app::BatterRecord>(NextBytes<app::BatterRecord>(input));
+    CheckBatterLine(batter);
+  }
+  auto pitcher = DecodeExactly<app::PitcherRecord>(NextBytes<app::PitcherRecord>(input));
+  CheckPitcherLine(pitcher);
+  auto user = DecodeExactly<app::UserRecord>(NextBytes<app::UserRecord>(input));
+  CheckLeagueEntry(club, user);
+
+  fuzzing::Check(app::IsCaller(user, user.userName.Trimmed()),
+                 "a caller's stored name finds his record");
+  app::SeasonOver(club);
+  return 0;
+}

@@ -1,0 +1,116 @@
+// Fuzz target: the club data files of a game directory as any bytes of any
+// length, used the way one call uses them: every record file read record by
+// record and in one run, the computer club loaded, the caller found (or a
+// new club made for him), the club saved, and the league table built and
+// sorted from what is then on disk.
+//
+// Input: one byte choosing the caller (the name in that USER.LST record, or
+// a newcomer), then four length-prefixed pieces: USER.LST, TEAMS.DAT,
+// PITCHERS.DAT and BOTNINE.DAT.
+//
+// A data file that makes no sense may end the work with DataFileError,
+// which is how the program reports it; anything else is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/club/club_data.h"
+#include "app/club/new_club.h"
+#include "app/records/record_file.h"
+#include "app/records/record_types.h"
+#include "league/league_table.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reads the whole file both ways and checks that they agree, and that a
+// record wholly past the end reads as zero bytes.
+template <class Record>
+void ReadEveryRecord(const fs::path& path, size_t length) {
+  app::RecordFile<Record> file(path);
+  int32_t count = file.RecordCount();
+  fuzzing::Check(count == static_cast<int32_t>((length + Record::kSize / 2) / Record::kSize),
+                 "the record count is the length in records, rounded");
+  std::vector<Record> run = file.ReadRange(1, count + 1);
+  for (int32_t n = 1; n <= count + 1; ++n) {
+    // Bytes, not fields, are compared: a stored real may be a NaN.
+    fuzzing::Check(file.Read(n).Encode() == run[static_cast<size_t>(n - 1)].Encode(),
+                   "a record reads the same alone and in a run");
+  }
+  fuzzing::Check(file.Read(count + 2).Encode() == typename Record::Bytes{},
+                 "a record past the end is zero bytes");
+}
+
+std::string ChosenCaller(const fs::path& dir, uint8_t choice) {
+  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
+  if (choice == 0 || choice > users.RecordCount()) return "Newcomer Caller";
+  return users.Read(choice).userName.Trimmed();
+}
+
+// The caller's club as start-up leaves it in memory.
+app::ClubData LoadOrCreate(const fs::path& dir, const std::string& caller) {
+  app::ClubData data;
+  app::LoadComputerClub(dir, data);
+  app::SeasonOver(data.computerClub);
+  if (!app::LoadCallerClub(dir, caller, data)) {
+    app::CreateNewClub(dir, caller, [] { return 0.5; }, data);
+  }
+  return data;
+}
+
+void CheckSaved(const fs::path& dir, const app::ClubData& data, const std::string& caller) {
+  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
+  int32_t base = data.currentUser.clubBaseRecord;
+  for (int k = 1; k <= app::kClubSize; ++k) {
+    fuzzing::Check(teams.Read(base + k - 1).Encode() == data.userClub[k - 1].Encode(),
+                   "the club's batters are saved at its own records");
+  }
+  std::optional<app::FoundCaller> found = app::FindCaller(dir, caller);
+  fuzzing::Check(found.has_value(), "the caller is found after the save");
+  fuzzing::Check(found->user.wins == data.currentUser.wins &&
+                     found->user.losses == data.currentUser.losses,
+                 "the caller's won-lost record is saved");
+}
+
+void BuildLeague(const fs::path& dir) {
+  league::LeagueTable table = league::LeagueTable::Build(dir);
+  for (int c = 1; c <= 7; ++c) {
+    table.SortBy(static_cast<league::LeaderCategory>(c));
+    for (size_t place = 0; place < table.size(); ++place) table.at(place);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::FuzzInput input(data, size);
+  const fs::path& dir = fuzzing::ScratchDir::Path();
+  uint8_t choice = input.Byte();
+  const char* names[] = {app::kUserFile, app::kTeamsFile, app::kPitchersFile,
+                         app::kBotnineFile};
+  size_t lengths[4];
+  for (int i = 0; i < 4; ++i) {
+    std::string_view piece = input.Piece();
+    fuzzing::WriteFile(dir / names[i], piece);
+    lengths[i] = piece.size();
+  }
+  ReadEveryRecord<app::UserRecord>(dir / app::kUserFile, lengths[0]);
+  ReadEveryRecord<app::BatterRecord>(dir / app::kTeamsFile, lengths[1]);
+  ReadEveryRecord<app::PitcherRecord>(dir / app::kPitchersFile, lengths[2]);
+  ReadEveryRecord<app::BatterRecord>(dir / app::kBotnineFile, lengths[3]);
+
+  try {
+    std::string caller = ChosenCaller(dir, choice);
+    app::ClubData club = LoadOrCreate(dir, caller);
+    club.currentUser.wins = 3;
+    club.currentUser.losses = 4;
+    app::SaveClub(dir, club, caller);
+    CheckSaved(dir, club, caller);
+    BuildLeague(dir);
+  } catch (const app::DataFileError&) {
+    // A data file the program cannot use is reported, not crashed on.
+  }
+  return 0;
+}

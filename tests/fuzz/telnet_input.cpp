@@ -1,0 +1,136 @@
+// Fuzz target: what a telnet caller's client sends, through the real socket
+// transport (the telnet filter, then the receive ring with its flow
+// control, optionally the UTF-8 decoder), delivered in reads split at
+// arbitrary points while the door reads, flushes or waits in between.
+//
+// Input: one byte of line settings (flow control mode, raw, UTF-8), then
+// steps: a byte whose low six bits give the length of the piece that
+// follows (1 to 64 bytes, sent as one read) and whose top two bits say what
+// the door does next (nothing, read everything, read one byte, flush).
+//
+// Split points must not matter: when nothing was flushed or lost to a full
+// ring, the door reads exactly what one filter makes of the whole input.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "door/platform/telnet_filter.h"
+#include "door/platform/telnet_transport.h"
+#include "door/platform/utf8_transport.h"
+#include "door/receive_ring.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+struct LineSettings {
+  int flowControl;
+  bool raw;
+  bool utf8;
+};
+
+// Both ends of a connection: `door` is handed to the transport, which
+// closes it; the caller's end is ours.
+struct SocketPair {
+  SocketPair() {
+    int fds[2];
+    fuzzing::Check(socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0, "socketpair");
+    door = fds[0];
+    caller = fds[1];
+  }
+  ~SocketPair() { close(caller); }
+  int door;
+  int caller;
+};
+
+void SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    fuzzing::Check(n > 0 || errno == EINTR, "the caller's bytes go out");
+    if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Throws away what the door sent the caller, so its socket never fills.
+void DropReplies(int fd) {
+  char buffer[4096];
+  while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+  }
+}
+
+void ReadAll(door::Transport& line, std::string& read) {
+  while (line.DataWaiting()) read += static_cast<char>(line.ReadByte());
+}
+
+// What the door must read of `wire` when no byte was flushed or lost.
+std::string Expected(std::string_view wire, const LineSettings& settings) {
+  std::string data;
+  if (settings.raw) {
+    data = wire;
+  } else {
+    door::platform::TelnetFilter filter;
+    std::string replies;
+    filter.Receive({reinterpret_cast<const unsigned char*>(wire.data()), wire.size()},
+                   data, replies);
+  }
+  if (!door::platform::UsesXonXoff(settings.flowControl)) return data;
+  std::string kept;
+  for (char c : data) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte != door::kXon && byte != door::kXoff) kept += c;
+  }
+  return kept;
+}
+
+std::unique_ptr<door::Transport> MakeLine(int socket, const LineSettings& settings) {
+  auto telnet = std::make_unique<door::platform::TelnetTransport>(socket, settings.raw);
+  if (!settings.utf8) return telnet;
+  return std::make_unique<door::platform::Utf8Transport>(std::move(telnet));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::FuzzInput input(data, size);
+  uint8_t header = input.Byte();
+  const LineSettings settings{header & 3, (header & 4) != 0, (header & 8) != 0};
+
+  SocketPair sockets;
+  std::unique_ptr<door::Transport> line = MakeLine(sockets.door, settings);
+  line->Open(1, 0, settings.flowControl);
+  line->SetCarrierWatch(1);
+
+  std::string wire, read;
+  bool flushed = false;
+  while (!input.empty()) {
+    uint8_t step = input.Byte();
+    std::string_view piece = input.Bytes((step & 0x3F) + 1u);
+    wire += piece;
+    SendAll(sockets.caller, piece);
+    line->DataWaiting();  // this piece is one read
+    switch (step >> 6) {
+      case 1: ReadAll(*line, read); break;
+      case 2: if (line->DataWaiting()) read += static_cast<char>(line->ReadByte()); break;
+      case 3: line->Flush(); flushed = true; break;
+      default: break;
+    }
+    DropReplies(sockets.caller);
+  }
+  ReadAll(*line, read);
+  fuzzing::Check(!line->CarrierLost(), "an open connection keeps its carrier");
+
+  if (!flushed && !settings.utf8 && wire.size() <= door::ReceiveRing::kSize) {
+    fuzzing::Check(read == Expected(wire, settings),
+                   "split points change nothing the door reads");
+  }
+
+  shutdown(sockets.caller, SHUT_WR);
+  ReadAll(*line, read);
+  fuzzing::Check(line->CarrierLost(), "a closed connection is a lost carrier");
+  line->Close();
+  return 0;
+}
