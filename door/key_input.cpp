@@ -26,6 +26,7 @@ void Door::WaitForActivity(int64_t deadlineNs) {
   std::array<int, 3> fds = {transport_.InputFd(), console_.InputFd(),
                             stopFd_};
   clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
+  transport_.WaitEnded();
   console_.Pump(clock_.NowNs());
 }
 

@@ -30,6 +30,9 @@ class Transport {
   // True when the line is open and the carrier is gone.
   virtual bool CarrierLost() = 0;
   virtual void SetDtr(bool on) = 0;
+  // The door's wait on InputFd has returned: bytes may have come, so the
+  // next look at the line reads it. Lines that read on every look ignore it.
+  virtual void WaitEnded() {}
 
   // The descriptor the door's waits poll for received bytes, or -1.
   virtual int InputFd() const = 0;

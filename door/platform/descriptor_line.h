@@ -4,11 +4,17 @@
 // it), and output goes out through non-blocking writes that wait for a slow
 // reader with poll() and give up on a dead line. The serial, telnet and
 // standard I/O transports add how their line is opened, closed and watched.
+//
+// The door looks for input and at the carrier many times around each key.
+// A line found empty is not read again until the door's wait on it has
+// returned or a millisecond has passed, so those looks cost no system calls
+// while nothing can have changed; a flush always reads.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +41,7 @@ class DescriptorLine : public Transport {
   int ReadByte() override;
   void SendText(std::string_view bytes) override;
   bool CarrierLost() override;
+  void WaitEnded() override { lookDue_ = true; }
   int InputFd() const override;
   bool Remote() const override { return true; }
 
@@ -64,6 +71,9 @@ class DescriptorLine : public Transport {
   void Queue(std::string_view bytes);
   // Reads what waits on the input descriptor, without blocking.
   void Drain();
+  // Drain, unless the line was found empty since the last wait and only
+  // moments ago.
+  void DrainWhenDue();
   // Marks the peer as gone: sends are dropped, CarrierLost reports it.
   void MarkGone() { gone_ = true; }
   bool gone() const { return gone_; }
@@ -83,12 +93,16 @@ class DescriptorLine : public Transport {
   virtual bool CarrierDown() { return false; }
   // False while the line holds our sending back (the serial line's CTS).
   virtual bool ClearToSend() { return true; }
+  // Monotonic nanoseconds, for the rule of when an empty line is read again.
+  virtual int64_t NowNs() const;
 
  private:
   enum class Written { kSome, kWouldBlock, kGone };
   Written WriteOnce(std::string_view& bytes);
   void SendUrgent();
   bool LineLost();
+  bool LookDue() const;
+  void FoundEmpty();
   bool OutputBroken();
   bool WaitForPermission();
   bool WaitWritable();
@@ -100,6 +114,12 @@ class DescriptorLine : public Transport {
   bool open_ = false;
   bool gone_ = false;
   bool cts_ = false;
+  // False while the input is known to be empty: found so after the last
+  // wait, at emptySinceNs_.
+  bool lookDue_ = true;
+  int64_t emptySinceNs_ = 0;
+  // The line's own carrier sign as last looked at.
+  bool carrierDown_ = false;
   std::string urgent_;
   std::string openError_;
 };

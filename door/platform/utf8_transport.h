@@ -32,6 +32,7 @@ class Utf8Transport final : public Transport {
   void SendText(std::string_view bytes) override;
   bool CarrierLost() override;
   void SetDtr(bool on) override;
+  void WaitEnded() override;
   int InputFd() const override;
   bool Remote() const override;
 

@@ -94,7 +94,7 @@ inline bool ReadsEndOfFile(int fd) {
 }
 
 // What the door reads from its line: waits on the transport's descriptor as
-// the door does, until `count` bytes came or the patience ran out.
+// the door does (and tells the line its wait ended), until `count` bytes came or the patience ran out.
 inline std::string DoorReads(door::Transport& line, std::size_t count) {
   std::string got;
   auto deadline = std::chrono::steady_clock::now() +
@@ -106,6 +106,7 @@ inline std::string DoorReads(door::Transport& line, std::size_t count) {
     if (got.size() >= count || line.InputFd() < 0) break;
     pollfd p{line.InputFd(), POLLIN, 0};
     poll(&p, 1, 50);
+    line.WaitEnded();
   }
   return got;
 }
@@ -119,6 +120,7 @@ inline bool CarrierGoes(door::Transport& line) {
     if (line.InputFd() >= 0) {
       pollfd p{line.InputFd(), POLLIN, 0};
       poll(&p, 1, 20);
+      line.WaitEnded();
     }
   }
   return true;

@@ -1,0 +1,124 @@
+// When a line reads its descriptor: the looks for input and carrier around
+// one key cost no reads while the line is known empty, yet no byte is ever
+// missed: the door's wait, a millisecond's passing and a flush all read.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "door/platform/descriptor_line.h"
+#include "tests/door/line_pairs.h"
+
+namespace door::platform {
+namespace {
+
+using line_pairs::WriteAll;
+
+// A line over one end of a socket pair that counts its reads and runs on a
+// clock the test sets.
+class CountingLine final : public DescriptorLine {
+ public:
+  explicit CountingLine(int fd) : fd_(fd) {}
+  ~CountingLine() override { close(fd_); }
+
+  void Open(int, int, int flowControl) override { Attach(fd_, fd_, flowControl); }
+  void Close() override { Detach(); }
+  void SetDtr(bool) override {}
+
+  int reads = 0;
+  int64_t nowNs = 0;
+
+ protected:
+  ssize_t ReadSome(unsigned char* buffer, std::size_t size) override {
+    ++reads;
+    return recv(fd_, buffer, size, MSG_DONTWAIT);
+  }
+  int64_t NowNs() const override { return nowNs; }
+
+ private:
+  int fd_;
+};
+
+class LineLooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    peer_ = fds[1];
+    line_ = std::make_unique<CountingLine>(fds[0]);
+    line_->Open(0, 0, 0);
+    line_->SetCarrierWatch(1);
+  }
+  void TearDown() override {
+    line_.reset();
+    if (peer_ >= 0) close(peer_);
+  }
+  // What the door does around one key: the carrier and the ring, twice over.
+  void LookAroundAKey() {
+    for (int i = 0; i < 4; ++i) {
+      line_->CarrierLost();
+      line_->DataWaiting();
+    }
+  }
+
+  int peer_ = -1;
+  std::unique_ptr<CountingLine> line_;
+};
+
+TEST_F(LineLooks, AKeyIsReadOnceAndTheLooksAfterItReadNothing) {
+  WriteAll(peer_, "i");
+  line_->WaitEnded();
+  LookAroundAKey();
+  EXPECT_EQ(line_->reads, 1) << "a short read takes all there is";
+  EXPECT_EQ(line_->ReadByte(), 'i');
+  LookAroundAKey();
+  EXPECT_EQ(line_->reads, 1);
+  EXPECT_FALSE(line_->DataWaiting());
+}
+
+TEST_F(LineLooks, BytesThatComeWhileTheDoorIsBusyAreReadAMillisecondLater) {
+  line_->DataWaiting();
+  ASSERT_EQ(line_->reads, 1);
+  WriteAll(peer_, "k");
+  line_->nowNs += 999'999;
+  EXPECT_FALSE(line_->DataWaiting()) << "taken as empty for a moment";
+  line_->nowNs += 1;
+  EXPECT_TRUE(line_->DataWaiting());
+  EXPECT_EQ(line_->ReadByte(), 'k');
+}
+
+TEST_F(LineLooks, TheDoorsWaitEndingReadsAtOnce) {
+  line_->DataWaiting();
+  WriteAll(peer_, "k");
+  line_->WaitEnded();
+  EXPECT_TRUE(line_->DataWaiting());
+}
+
+TEST_F(LineLooks, AFlushReadsWhatCameSoTypedAheadKeysAreDropped) {
+  line_->DataWaiting();
+  WriteAll(peer_, "typed ahead");
+  line_->Flush();
+  line_->WaitEnded();
+  EXPECT_FALSE(line_->DataWaiting());
+}
+
+TEST_F(LineLooks, TheCallerLeavingIsFoundAtTheNextLook) {
+  line_->DataWaiting();
+  close(peer_);
+  peer_ = -1;
+  EXPECT_FALSE(line_->CarrierLost()) << "nothing looked yet";
+  line_->WaitEnded();
+  EXPECT_TRUE(line_->CarrierLost());
+  EXPECT_EQ(line_->InputFd(), -1);
+}
+
+TEST_F(LineLooks, AFullReadMeansMoreMayWait) {
+  WriteAll(peer_, std::string(4096 + 10, 'x'));
+  line_->WaitEnded();
+  line_->DataWaiting();
+  EXPECT_EQ(line_->reads, 2) << "a full buffer is followed by another read";
+  EXPECT_EQ(line_->ReadByte(), 'x');
+}
+
+}  // namespace
+}  // namespace door::platform
