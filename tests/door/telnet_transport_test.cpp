@@ -2,8 +2,11 @@
 // TCP connection as a BBS hands one over.
 #include "door/platform/telnet_transport.h"
 
-#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
@@ -195,6 +198,25 @@ TEST_F(TelnetLine, DroppingDtrShutsTheConnectionDown) {
   line_->SetDtr(true);
   line_->SendText("gone");
   line_->Close();
+}
+
+TEST_F(TelnetLine, SmallWritesGoOutAtOnceUntilTheBbsGetsItsSettingBack) {
+  // Held back for the client's delayed acknowledgement, the rest of every
+  // screen would come tens of milliseconds after its first piece.
+  auto noDelay = [](int fd) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size);
+    return value;
+  };
+  pair_ = line_pairs::TcpPair();
+  int bbsCopy = dup(pair_.door);
+  line_ = std::make_unique<TelnetTransport>(pair_.door, false);
+  line_->Open(0, 0, 0);
+  EXPECT_NE(noDelay(bbsCopy), 0);
+  line_->Close();
+  EXPECT_EQ(noDelay(bbsCopy), 0);
+  close(bbsCopy);
 }
 
 TEST_F(TelnetLine, CloseLeavesTheConnectionToTheBbs) {
