@@ -7,7 +7,8 @@
 //   remote_call keys GAME_DIR [ROUNDS]  key to the door's first byte (I at
 //                                       the menu, N at the bulletin's prompt)
 //                                       and to the bulletin's whole first
-//                                       page, beside a bare echo process
+//                                       page, beside a bare echo process;
+//                                       the door's CPU time per key
 //   remote_call wait GAME_DIR SECONDS [DOORS]
 //                                       CPU and wake-ups of doors waiting at
 //                                       the menu, one line per door
@@ -127,75 +128,83 @@ int League(const std::string& dir, int clubs) {
 
 // The machine's own floor for the same round trip: a process that sleeps
 // in poll and answers each byte at once, over the same kind of connection.
-double EchoFloorMicros(int rounds) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(listener, 1);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  int caller = socket(AF_INET, SOCK_STREAM, 0);
-  connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  int server = accept(listener, nullptr, nullptr);
-  close(listener);
-  int one = 1;
-  setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(caller);
-    char buf[64];
-    for (;;) {
-      pollfd p{server, POLLIN, 0};
-      poll(&p, 1, 1000);
-      ssize_t n = recv(server, buf, sizeof buf, MSG_DONTWAIT);
-      if (n == 0) _exit(0);
-      if (n > 0) send(server, "ok", 2, MSG_NOSIGNAL);
+class EchoFloor {
+ public:
+  EchoFloor() {
+    testing_support::LoopbackPair(caller_, server_);
+    int one = 1;
+    setsockopt(server_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(caller_);
+      char buf[64];
+      for (;;) {
+        pollfd p{server_, POLLIN, 0};
+        poll(&p, 1, 1000);
+        ssize_t n = recv(server_, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0) _exit(0);
+        if (n > 0) send(server_, "ok", 2, MSG_NOSIGNAL);
+      }
     }
+    close(server_);
   }
-  close(server);
-  std::vector<double> micros;
-  for (int i = 0; i < rounds; ++i) {
-    std::this_thread::sleep_for(milliseconds(2));
+  ~EchoFloor() {
+    close(caller_);
+    waitpid(pid_, nullptr, 0);
+  }
+  double RoundTripMicros() {
     auto start = Clock::now();
     char key = 'k';
-    if (write(caller, &key, 1) != 1) break;
-    pollfd p{caller, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    micros.push_back(Micros(Clock::now() - start));
+    if (write(caller_, &key, 1) != 1) return -1;
+    pollfd p{caller_, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return -1;
+    double micros = Micros(Clock::now() - start);
     char buf[64];
-    [[maybe_unused]] ssize_t n = read(caller, buf, sizeof buf);
+    [[maybe_unused]] ssize_t n = read(caller_, buf, sizeof buf);
+    return micros;
   }
-  close(caller);
-  waitpid(pid, nullptr, 0);
-  return Median(micros);
-}
+
+ private:
+  int caller_ = -1;
+  int server_ = -1;
+  pid_t pid_ = -1;
+};
 
 int Keys(const std::string& dir, int rounds) {
   WriteDropFile(dir, kDropFile, kCallerLast);
   // The clock rate only shortens the title; the keys are timed in real time.
   auto caller = CallerAtMenu(dir, kDropFile, {"BALLGAME_CLOCK_RATE=20"});
   if (!caller) return Fail("the door did not reach its menu");
-  std::vector<double> firstByte, wholePage;
+  EchoFloor echo;
+  std::vector<double> firstByte, wholePage, floor;
+  // The door's keys and the echo's bytes take turns, so that both see the
+  // machine in the same state. Each key is typed with the door idle in its
+  // wait and its screen done.
+  auto pause = [] { std::this_thread::sleep_for(milliseconds(2)); };
+  const int64_t cpuBefore = caller->CpuNs();
   for (int i = 0; i < rounds; ++i) {
-    // Each key is typed with the door idle in its wait and its screen done.
-    std::this_thread::sleep_for(milliseconds(2));
+    pause();
+    floor.push_back(echo.RoundTripMicros());
+    pause();
     auto start = Clock::now();
     firstByte.push_back(caller->KeyToFirstByte('i'));
     if (!caller->WaitFor(" ? ")) return Fail("no bulletin prompt");
     wholePage.push_back(Micros(Clock::now() - start));
     if (!caller->AwaitKeyWait()) return Fail("the bulletin prompt waits for no key");
-    std::this_thread::sleep_for(milliseconds(2));
+    pause();
+    floor.push_back(echo.RoundTripMicros());
+    pause();
     firstByte.push_back(caller->KeyToFirstByte('n'));
     if (!caller->AwaitKeyWait() || !caller->screen().Contains("MAIN MENU")) {
       return Fail("no menu after the bulletin");
     }
   }
+  const double cpuPerKey = static_cast<double>(caller->CpuNs() - cpuBefore) / 1e3 /
+                           static_cast<double>(firstByte.size());
   std::printf("key_to_first_byte_us %.1f\n", Median(firstByte));
   std::printf("key_to_bulletin_page_us %.1f\n", Median(wholePage));
-  std::printf("echo_floor_us %.1f\n", EchoFloorMicros(2 * rounds));
+  std::printf("echo_floor_us %.1f\n", Median(floor));
+  std::printf("door_cpu_per_key_us %.1f\n", cpuPerKey);
   return 0;
 }
 

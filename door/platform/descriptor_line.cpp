@@ -25,6 +25,8 @@ constexpr std::size_t kDrainLimit = 64 * 1024;
 constexpr std::size_t kXonXoffChunk = 64;
 // The most protocol bytes kept for a peer that reads nothing.
 constexpr std::size_t kUrgentLimit = 4096;
+// Held output goes out once this much has gathered.
+constexpr std::size_t kHoldLimit = 8192;
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -60,6 +62,8 @@ void DescriptorLine::Attach(int inFd, int outFd, int flowControl) {
   openError_.clear();
   ring_ = ReceiveRing(UsesXonXoff(flowControl));
   urgent_.clear();
+  held_.clear();
+  sendAtOnce_ = false;
   cts_ = UsesCts(flowControl);
   lookDue_ = true;
   carrierDown_ = false;
@@ -80,6 +84,7 @@ void DescriptorLine::Detach() {
 void DescriptorLine::LineClosed() {
   MarkGone();
   urgent_.clear();
+  held_.clear();
   inFd_ = -1;
   outFd_ = -1;
 }
@@ -225,6 +230,22 @@ void DescriptorLine::SendUrgent() {
 }
 
 void DescriptorLine::Put(std::string_view bytes) {
+  if (gone_ || outFd_ < 0) return;
+  held_.append(bytes);
+  if (sendAtOnce_ || held_.size() >= kHoldLimit) {
+    sendAtOnce_ = false;
+    Push();
+  }
+}
+
+void DescriptorLine::Push() {
+  if (held_.empty()) return;
+  std::string out;
+  out.swap(held_);
+  Send(out);
+}
+
+void DescriptorLine::Send(std::string_view bytes) {
   const bool pieces = ring_.xonXoff();
   while (!gone_ && outFd_ >= 0) {
     SendUrgent();

@@ -8,7 +8,11 @@
 // The door looks for input and at the carrier many times around each key.
 // A line found empty is not read again until the door's wait on it has
 // returned or a millisecond has passed, so those looks cost no system calls
-// while nothing can have changed; a flush always reads.
+// while nothing can have changed; a flush always reads. Output, which the
+// door writes in small pieces, is held until it pushes (before it waits or
+// pauses) or a few kilobytes have gathered: a screen goes out in a few
+// writes instead of hundreds. Only the first piece after a wait goes out at
+// once, so the caller sees the answer to his key begin without delay.
 #pragma once
 
 #include <sys/types.h>
@@ -40,8 +44,12 @@ class DescriptorLine : public Transport {
   bool DataWaiting() override;
   int ReadByte() override;
   void SendText(std::string_view bytes) override;
+  void Push() override;
   bool CarrierLost() override;
-  void WaitEnded() override { lookDue_ = true; }
+  void WaitEnded() override {
+    lookDue_ = true;
+    sendAtOnce_ = true;
+  }
   int InputFd() const override;
   bool Remote() const override { return true; }
 
@@ -62,8 +70,8 @@ class DescriptorLine : public Transport {
   // stays open with its carrier gone.
   void LineClosed();
 
-  // Puts bytes on the line, first waiting while the peer has sent XOFF or
-  // CTS is low, then for a slow reader.
+  // Takes bytes for the line; they go out at the next Push, or at once
+  // when enough are held.
   void Put(std::string_view bytes);
   // Bytes of the line's own protocol (XON/XOFF, telnet replies): they go
   // ahead of the caller's text and are sent without waiting, so reading
@@ -99,6 +107,9 @@ class DescriptorLine : public Transport {
  private:
   enum class Written { kSome, kWouldBlock, kGone };
   Written WriteOnce(std::string_view& bytes);
+  // Puts bytes on the line, first waiting while the peer has sent XOFF or
+  // CTS is low, then for a slow reader.
+  void Send(std::string_view bytes);
   void SendUrgent();
   bool LineLost();
   bool LookDue() const;
@@ -121,6 +132,8 @@ class DescriptorLine : public Transport {
   // The line's own carrier sign as last looked at.
   bool carrierDown_ = false;
   std::string urgent_;
+  std::string held_;  // output not yet pushed
+  bool sendAtOnce_ = false;
   std::string openError_;
 };
 

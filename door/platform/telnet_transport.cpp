@@ -47,6 +47,7 @@ void TelnetTransport::Open(int, int, int flowControl) {
 }
 
 void TelnetTransport::Close() {
+  if (isOpen()) Push();
   if (socket_ >= 0 && bbsNoDelay_ >= 0) {
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &bbsNoDelay_, sizeof bbsNoDelay_);
   }
@@ -69,6 +70,7 @@ void TelnetTransport::SendText(std::string_view bytes) {
 
 void TelnetTransport::SetDtr(bool on) {
   if (on || socket_ < 0 || !isOpen()) return;
+  Push();
   // Unread input would make the close reset the connection and throw away
   // the last text still on its way to the caller.
   Drain();

@@ -1,6 +1,8 @@
-// When a line reads its descriptor: the looks for input and carrier around
-// one key cost no reads while the line is known empty, yet no byte is ever
-// missed: the door's wait, a millisecond's passing and a flush all read.
+// When a line reads and writes its descriptor: the looks for input and
+// carrier around one key cost no reads while the line is known empty, yet
+// no byte is ever missed: the door's wait, a millisecond's passing and a
+// flush all read. Output is held until the door pushes it, so a screen of
+// small pieces goes out in one write.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 namespace door::platform {
 namespace {
 
+using line_pairs::ReadExactly;
 using line_pairs::WriteAll;
 
 // A line over one end of a socket pair that counts its reads and runs on a
@@ -26,12 +29,17 @@ class CountingLine final : public DescriptorLine {
   void SetDtr(bool) override {}
 
   int reads = 0;
+  int writes = 0;
   int64_t nowNs = 0;
 
  protected:
   ssize_t ReadSome(unsigned char* buffer, std::size_t size) override {
     ++reads;
     return recv(fd_, buffer, size, MSG_DONTWAIT);
+  }
+  ssize_t WriteSome(const char* bytes, std::size_t size) override {
+    ++writes;
+    return send(fd_, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
   }
   int64_t NowNs() const override { return nowNs; }
 
@@ -118,6 +126,39 @@ TEST_F(LineLooks, AFullReadMeansMoreMayWait) {
   line_->DataWaiting();
   EXPECT_EQ(line_->reads, 2) << "a full buffer is followed by another read";
   EXPECT_EQ(line_->ReadByte(), 'x');
+}
+
+TEST_F(LineLooks, PiecesOfAScreenGoOutTogetherWhenTheDoorPushes) {
+  std::string screen;
+  for (int piece = 0; piece < 300; ++piece) {
+    std::string text = "piece " + std::to_string(piece) + ";";
+    line_->SendText(text);
+    screen += text;
+  }
+  EXPECT_EQ(line_->writes, 0);
+  line_->Push();
+  EXPECT_EQ(line_->writes, 1);
+  EXPECT_EQ(ReadExactly(peer_, screen.size()), screen);
+  line_->Push();
+  EXPECT_EQ(line_->writes, 1) << "nothing held, nothing written";
+}
+
+TEST_F(LineLooks, TheAnswerToAKeyBeginsAtOnceAndTheRestWaitsForThePush) {
+  line_->WaitEnded();
+  line_->SendText("\f");
+  EXPECT_EQ(line_->writes, 1);
+  EXPECT_EQ(ReadExactly(peer_, 1), "\f");
+  line_->SendText("menu");
+  line_->SendText(" lines");
+  EXPECT_EQ(line_->writes, 1);
+  line_->Push();
+  EXPECT_EQ(ReadExactly(peer_, 10), "menu lines");
+}
+
+TEST_F(LineLooks, ALongTextGoesOutWithoutWaitingForThePush) {
+  const std::string text(8192, 'x');
+  line_->SendText(text);
+  EXPECT_EQ(ReadExactly(peer_, text.size()), text);
 }
 
 }  // namespace

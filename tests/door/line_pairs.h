@@ -111,6 +111,12 @@ inline std::string DoorReads(door::Transport& line, std::size_t count) {
   return got;
 }
 
+// Sends text as the door does: written, then pushed before the next wait.
+inline void DoorSends(door::Transport& line, std::string_view text) {
+  line.SendText(text);
+  line.Push();
+}
+
 // Waits, as the door's key wait would, until the carrier is found lost.
 inline bool CarrierGoes(door::Transport& line) {
   auto deadline = std::chrono::steady_clock::now() +

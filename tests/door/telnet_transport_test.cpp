@@ -18,6 +18,7 @@ namespace door::platform {
 namespace {
 
 using line_pairs::DoorReads;
+using line_pairs::DoorSends;
 using line_pairs::ReadExactly;
 using line_pairs::WriteAll;
 
@@ -144,7 +145,7 @@ TEST_F(TelnetLine, CallerBytesArriveWithoutCommandsEvenSplitAcrossReads) {
 TEST_F(TelnetLine, DoorTextGoesOutWithIacDoubled) {
   Start(false);
   ReadExactly(pair_.peer, kGreeting.size());
-  line_->SendText("\x1b[1;33m\xFE\xFF\xDB\r\n");
+  DoorSends(*line_, "\x1b[1;33m\xFE\xFF\xDB\r\n");
   std::string expected = "\x1b[1;33m\xFE\xFF\xFF\xDB\r\n";
   EXPECT_EQ(ReadExactly(pair_.peer, expected.size()), expected);
 }
@@ -162,7 +163,7 @@ TEST_F(TelnetLine, RawModePassesEveryByteUntouched) {
   std::string bytes = Bytes({0xFF, 0xFD, 0x01, 13, 0, 13, 10, 10, 0x80, 'z'});
   WriteAll(pair_.peer, bytes);
   EXPECT_EQ(DoorReads(*line_, bytes.size()), bytes);
-  line_->SendText(bytes);
+  DoorSends(*line_, bytes);
   // No greeting came before the text.
   EXPECT_EQ(ReadExactly(pair_.peer, bytes.size()), bytes);
 }
@@ -173,7 +174,7 @@ TEST_F(TelnetLine, TheCallerClosingIsTheLostCarrier) {
   CloseCaller();
   EXPECT_TRUE(line_pairs::CarrierGoes(*line_));
   EXPECT_EQ(line_->InputFd(), -1) << "a closed line is not polled";
-  line_->SendText("nobody reads this");  // neither blocks nor raises SIGPIPE
+  DoorSends(*line_, "nobody reads this");  // neither blocks nor raises SIGPIPE
   EXPECT_TRUE(line_->CarrierLost());
 }
 

@@ -34,31 +34,6 @@ constexpr unsigned char kSe = 240;
 // asked, right when it reads the request.
 constexpr unsigned char kQuestionOption = 99;
 
-// Both ends of a loopback TCP connection, neither inherited by children.
-bool Connect(int& callerEnd, int& doorEnd) {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bool ok = bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            listen(listener, 1) == 0 &&
-            getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-  callerEnd = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
-  ok = ok && callerEnd >= 0 &&
-       connect(callerEnd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  doorEnd = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-  close(listener);
-  if (doorEnd < 0) {
-    if (callerEnd >= 0) close(callerEnd);
-    return false;
-  }
-  int one = 1;
-  setsockopt(callerEnd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return true;
-}
-
 // Our environment with `extra` ("NAME=value") put in.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   std::vector<std::string> all;
@@ -103,6 +78,30 @@ int64_t ProcNumber(pid_t pid, const char* file, const std::string& key) {
 
 }  // namespace
 
+bool LoopbackPair(int& callerEnd, int& doorEnd) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bool ok = bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+  callerEnd = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ok = ok && callerEnd >= 0 &&
+       connect(callerEnd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  doorEnd = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  close(listener);
+  if (doorEnd < 0) {
+    if (callerEnd >= 0) close(callerEnd);
+    return false;
+  }
+  int one = 1;
+  setsockopt(callerEnd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return true;
+}
+
 std::string RemoteDorinfo(std::string_view first, std::string_view last, int minutes) {
   return "BOARD\r\nSYSOP\r\nNAME\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n" +
          std::string(first) + "\r\n" + std::string(last) + "\r\nTOWN\r\n1\r\n100\r\n" +
@@ -112,7 +111,7 @@ std::string RemoteDorinfo(std::string_view first, std::string_view last, int min
 DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
                        const std::vector<std::string>& environment) {
   int doorEnd = -1;
-  if (!Connect(fd_, doorEnd)) return;
+  if (!LoopbackPair(fd_, doorEnd)) return;
   // Everything the child needs is made before the fork: the test may run
   // threads, and a forked child may only make async-signal-safe calls.
   std::vector<std::string> args = {"./ballgame", "--socket", "3", dropFile};

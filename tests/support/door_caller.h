@@ -27,6 +27,10 @@
 
 namespace testing_support {
 
+// Both ends of a loopback TCP connection, neither inherited by children,
+// the caller's end sending small writes at once; false when none was made.
+bool LoopbackPair(int& callerEnd, int& doorEnd);
+
 // The DORINFO1.DEF of a remote caller with ANSI and `minutes` left.
 std::string RemoteDorinfo(std::string_view first, std::string_view last, int minutes);
 
