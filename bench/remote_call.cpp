@@ -22,6 +22,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,7 +215,10 @@ int Wait(const std::string& dir, int seconds, int doors) {
   std::vector<std::unique_ptr<DoorCaller>> callers(static_cast<size_t>(doors));
   std::vector<std::thread> starting;
   for (int d = 0; d < doors; ++d) {
-    std::string drop = "WAIT" + std::to_string(d + 1) + ".DEF";
+    // The drop file's kind comes from its name: one directory per door.
+    std::string node = "wait" + std::to_string(d + 1);
+    mkdir((dir + "/" + node).c_str(), 0755);
+    std::string drop = node + "/" + kDropFile;
     WriteDropFile(dir, drop, kCallerLast);
     starting.emplace_back([&, d, drop] { callers[d] = CallerAtMenu(dir, drop, {}); });
   }
