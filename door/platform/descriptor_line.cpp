@@ -64,6 +64,7 @@ void DescriptorLine::Attach(int inFd, int outFd, int flowControl) {
   urgent_.clear();
   held_.clear();
   sendAtOnce_ = false;
+  writeThrough_ = false;
   cts_ = UsesCts(flowControl);
   lookDue_ = true;
   carrierDown_ = false;
@@ -232,7 +233,7 @@ void DescriptorLine::SendUrgent() {
 void DescriptorLine::Put(std::string_view bytes) {
   if (gone_ || outFd_ < 0) return;
   held_.append(bytes);
-  if (sendAtOnce_ || held_.size() >= kHoldLimit) {
+  if (writeThrough_ || sendAtOnce_ || held_.size() >= kHoldLimit) {
     sendAtOnce_ = false;
     Push();
   }
@@ -262,8 +263,9 @@ void DescriptorLine::Send(std::string_view bytes) {
     bytes.remove_prefix(size - piece.size());
     if (result == Written::kSome && pieces) {
       Drain();  // an XOFF may have come in meanwhile
-    } else if (result == Written::kWouldBlock && !WaitWritable()) {
-      return;
+    } else if (result == Written::kWouldBlock) {
+      writeThrough_ = true;
+      if (!WaitWritable()) return;
     }
   }
 }
@@ -274,6 +276,7 @@ bool DescriptorLine::WaitForPermission() {
   for (;;) {
     if (gone_) return false;
     if (!ring_.PeerStopped() && (!cts_ || ClearToSend())) return true;
+    writeThrough_ = true;
     if (carrierWatch_ == 1 && LineLost()) return false;
     // The XON arrives as input; CTS is looked at again after each slice.
     pollfd p{inFd_, POLLIN, 0};

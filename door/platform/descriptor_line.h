@@ -12,7 +12,10 @@
 // door writes in small pieces, is held until it pushes (before it waits or
 // pauses) or a few kilobytes have gathered: a screen goes out in a few
 // writes instead of hundreds. Only the first piece after a wait goes out at
-// once, so the caller sees the answer to his key begin without delay.
+// once, so the caller sees the answer to his key begin without delay. A
+// line that has once made the door wait (a slow modem, XOFF, CTS) gets
+// every piece at once from then on, as the door writes it: there the
+// caller's hot key must still cut a long screen short.
 #pragma once
 
 #include <sys/types.h>
@@ -134,6 +137,7 @@ class DescriptorLine : public Transport {
   std::string urgent_;
   std::string held_;  // output not yet pushed
   bool sendAtOnce_ = false;
+  bool writeThrough_ = false;  // the line has been slower than the door
   std::string openError_;
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "door/platform/descriptor_line.h"
 #include "tests/door/line_pairs.h"
 
@@ -159,6 +161,15 @@ TEST_F(LineLooks, ALongTextGoesOutWithoutWaitingForThePush) {
   const std::string text(8192, 'x');
   line_->SendText(text);
   EXPECT_EQ(ReadExactly(peer_, text.size()), text);
+}
+
+TEST_F(LineLooks, ALineThatMadeTheDoorWaitGetsEachPieceAtOnce) {
+  const std::string screen(1 << 20, 's');
+  std::thread door([&] { line_pairs::DoorSends(*line_, screen); });
+  EXPECT_EQ(ReadExactly(peer_, screen.size()), screen);
+  door.join();
+  line_->SendText("hot key?");
+  EXPECT_EQ(ReadExactly(peer_, 8), "hot key?") << "held on a slow line";
 }
 
 }  // namespace
