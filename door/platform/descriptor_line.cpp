@@ -241,9 +241,8 @@ void DescriptorLine::Put(std::string_view bytes) {
 
 void DescriptorLine::Push() {
   if (held_.empty()) return;
-  std::string out;
-  out.swap(held_);
-  Send(out);
+  Send(held_);
+  held_.clear();
 }
 
 void DescriptorLine::Send(std::string_view bytes) {
