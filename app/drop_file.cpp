@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <limits>
 #include <vector>
 
@@ -22,10 +26,54 @@ namespace {
 constexpr int kDosEndOfFile = 26;
 constexpr size_t kPcboardBytes = 127;
 
+// The drop file's bytes, read from its descriptor through a small buffer.
+class DropReader {
+ public:
+  explicit DropReader(int fd) : fd_(fd) {}
+  ~DropReader() { close(fd_); }
+  DropReader(const DropReader&) = delete;
+  DropReader& operator=(const DropReader&) = delete;
+
+  // The next byte, or -1 at the end (a read error ends the file too).
+  int Peek() {
+    if (at_ == end_ && !Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[at_]);
+  }
+  // The next byte, taken.
+  int Take() {
+    int c = Peek();
+    if (c >= 0) ++at_;
+    return c;
+  }
+  // Up to `size` bytes into `out`; how many came.
+  size_t Read(char* out, size_t size) {
+    size_t got = 0;
+    for (int c; got < size && (c = Take()) >= 0;) out[got++] = static_cast<char>(c);
+    return got;
+  }
+
+ private:
+  bool Fill() {
+    at_ = end_ = 0;
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      end_ = static_cast<size_t>(n);
+      return true;
+    }
+  }
+
+  int fd_;
+  std::array<char, 4096> buffer_{};
+  size_t at_ = 0;
+  size_t end_ = 0;
+};
+
 // The first lines of a drop file, numbered from 1.
 class DropLines {
  public:
-  DropLines(std::streambuf& in, int count) {
+  DropLines(DropReader& in, int count) {
     size_t budget = kMaxDropFileBytes;
     std::string line;
     while (static_cast<int>(lines_.size()) < count &&
@@ -45,12 +93,12 @@ class DropLines {
 
  private:
   // One line without its end (CR LF, LF or CR); false at the end of the file.
-  static bool ReadLine(std::streambuf& in, size_t& budget, std::string& line) {
+  static bool ReadLine(DropReader& in, size_t& budget, std::string& line) {
     line.clear();
     bool any = false;
     while (budget > 0) {
-      int c = in.sbumpc();
-      if (c == std::char_traits<char>::eof() || c == kDosEndOfFile) {
+      int c = in.Take();
+      if (c < 0 || c == kDosEndOfFile) {
         budget = 0;
         break;
       }
@@ -58,8 +106,8 @@ class DropLines {
       any = true;
       if (c == '\n') return true;
       if (c == '\r') {
-        if (budget > 0 && in.sgetc() == '\n') {
-          in.sbumpc();
+        if (budget > 0 && in.Peek() == '\n') {
+          in.Take();
           --budget;
         }
         return true;
@@ -195,11 +243,9 @@ std::string RecordText(std::string_view record, size_t first, size_t last) {
   return std::string(door::TrimTrailingBlanks(field));
 }
 
-CallTexts ReadPcboard(std::streambuf& in) {
+CallTexts ReadPcboard(DropReader& in) {
   char bytes[kPcboardBytes];
-  std::streamsize got = in.sgetn(bytes, sizeof bytes);
-  std::string_view record(bytes,
-                          static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+  std::string_view record(bytes, in.Read(bytes, sizeof bytes));
   CallTexts t;
   t.ansiFlag = RecordBytes(record, 12, 12) == "Y" ? "1" : "";
   t.baudText = RecordText(record, 19, 23);
@@ -226,7 +272,7 @@ constexpr LineKind kLineKinds[] = {
     {kind::kSfDat, 10, ReadSfDat},      {kind::kChainTxt, 21, ReadChainTxt},
 };
 
-DropFile ReadKind(std::streambuf& in, int kind) {
+DropFile ReadKind(DropReader& in, int kind) {
   if (kind == kind::kPcboard) return DropFile{kind, ReadPcboard(in), {}};
   if (kind == kind::kDoor32) return ReadDoor32(DropLines(in, 11));
   for (const LineKind& k : kLineKinds) {
@@ -263,12 +309,13 @@ int DropFileKind(std::string_view upperPath) {
 
 std::optional<DropFile> ReadDropFile(const std::string& path, int kind) {
   if (kind == kind::kNone) return std::nullopt;
-  std::error_code error;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  DropReader in(fd);
   // A directory opens for reading on Linux, yet holds no drop file.
-  if (std::filesystem::is_directory(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  return ReadKind(*in.rdbuf(), kind);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return ReadKind(in, kind);
 }
 
 bool TextGreater(std::string_view a, std::string_view b) {

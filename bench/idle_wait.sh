@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
-# CPU time and wake-ups of a door that waits at the main menu for a key,
-# measured on the real binary in a terminal (tmux) over N seconds (10).
-# Usage: bench/idle_wait.sh [BUILD_DIR] [SECONDS]
+# CPU time and wake-ups of local calls waiting at the main menu for a key:
+# SESSIONS real doors (default 1), each in a terminal of its own (tmux, on
+# a server of our own), in an installed GAME_DIR, measured over SECONDS
+# (default 10). One "wait_cpu_ms" and one "wait_wakeups_per_s" line per door.
+# Usage: bench/idle_wait.sh GAME_DIR [SECONDS] [SESSIONS]
 set -euo pipefail
-build="${1:-build}"
+dir="$(cd "$1" && pwd)"
 seconds="${2:-10}"
-dir=$(mktemp -d)
-trap 'tmux kill-session -t ballgame-idle 2>/dev/null || true; rm -rf "$dir"' EXIT
-cmake --install "$build" --prefix "$dir" >/dev/null
-tmux new-session -d -s ballgame-idle -x 80 -y 25 "cd '$dir' && ./ballgame"
-# Past the title and the greeting to the menu.
-for _ in $(seq 100); do
-  tmux capture-pane -p -t ballgame-idle | grep -q "press any key" && break
-  sleep 0.2
+sessions="${3:-1}"
+server="ballgame-idle-$$"
+trap 'tmux -L "$server" kill-server 2>/dev/null || true' EXIT
+
+# A local call (comm port 0) of a caller of its own, so that the doors only
+# read the club files.
+printf 'BOARD\r\nSYSOP\r\nNAME\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\nIdle\r\nWaiter\r\nTOWN\r\n1\r\n100\r\n900\r\n' \
+  > "$dir/DORINFO9.DEF"
+
+pane() { tmux -L "$server" capture-pane -p -t "idle$1"; }
+# Waits up to 60 s for text on a session's screen.
+await() {
+  for _ in $(seq 300); do
+    pane "$1" | grep -q "$2" && return 0
+    sleep 0.2
+  done
+  echo "idle_wait: no '$2' on door $1" >&2
+  return 1
+}
+
+for s in $(seq "$sessions"); do
+  tmux -L "$server" new-session -d -s "idle$s" -x 80 -y 25 \
+    "cd '$dir' && exec ./ballgame DORINFO9.DEF"
 done
-tmux send-keys -t ballgame-idle x
-sleep 1
-pid=$(pgrep -n -f "^./ballgame$")
-# Nanoseconds on the CPU, from the scheduler's own accounting.
-read_stat() { awk '{print $1}' "/proc/$pid/schedstat"; }
-read_wakes() { awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v + n}' "/proc/$pid/status"; }
-cpu0=$(read_stat); wake0=$(read_wakes)
+# Past the title and the greeting to the menu.
+for s in $(seq "$sessions"); do
+  await "$s" "press any key"
+  tmux -L "$server" send-keys -t "idle$s" x
+done
+for s in $(seq "$sessions"); do await "$s" "MAIN MENU"; done
+sleep 0.5
+
+pids=()
+for s in $(seq "$sessions"); do
+  pids+=("$(tmux -L "$server" display -p -t "idle$s" '#{pane_pid}')")
+done
+# Nanoseconds on a CPU, from the scheduler's own accounting; wake-ups are
+# the context switches.
+cpu() { awk '{print $1}' "/proc/$1/schedstat"; }
+wakes() { awk '/^voluntary_ctxt_switches/ {v=$2} /^nonvoluntary_ctxt_switches/ {n=$2} END {print v + n}' "/proc/$1/status"; }
+cpu0=(); wake0=()
+for p in "${pids[@]}"; do cpu0+=("$(cpu "$p")"); wake0+=("$(wakes "$p")"); done
 sleep "$seconds"
-cpu1=$(read_stat); wake1=$(read_wakes)
-awk -v c=$((cpu1 - cpu0)) -v w=$((wake1 - wake0)) -v s="$seconds" \
-  'BEGIN { printf "menu wait, local: %.6f s CPU in %d s, %.2f wake-ups/s\n", c / 1e9, s, w / s }'
+for i in "${!pids[@]}"; do
+  c=$(( $(cpu "${pids[$i]}") - cpu0[i] ))
+  w=$(( $(wakes "${pids[$i]}") - wake0[i] ))
+  awk -v c="$c" -v w="$w" -v s="$seconds" \
+    'BEGIN { printf "wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", c / 1e6, w / s }'
+done

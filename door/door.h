@@ -18,6 +18,8 @@
 
 namespace door {
 
+class DisplayFile;
+
 // The 37 texts the door shows, indexed 1 to 37 (index 0 is unused).
 struct MessageTable {
   std::array<std::string, 38> text;
@@ -131,9 +133,11 @@ class Door {
   int64_t NextDoorSecondNs();
   void RunSysopCommand(const LocalKey& key);
   void DosShell();
-  void TypeFileBytes(std::string_view fileName, int mode, std::string& hotKeys,
+  // DoorTypeFile's file modes over a file already opened.
+  void TypeDisplayFile(DisplayFile& file, int& mode, std::string& hotKeys);
+  void TypeFileBytes(DisplayFile& file, int mode, std::string& hotKeys,
                      int& stop);
-  void TypeFileLines(std::string_view fileName, int& mode, int& stop);
+  void TypeFileLines(DisplayFile& file, int& mode, int& stop);
   void WaitHotKey(int mode, std::string& hotKeys, int& stop);
   void KeyCheck(int mode, std::string& hotKeys, int& stop);
   void Pause();

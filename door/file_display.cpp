@@ -2,12 +2,11 @@
 // for an ANSI caller, else the plain form) and can end it early on a hot
 // key; DoorShowTextFile shows a text file line by line with a "More"
 // prompt every screenful, P to pause and S to stop. Both run on
-// DoorTypeFile.
-#include <fstream>
-#include <vector>
+// DoorTypeFile. Each file is opened once: the open is the existence test.
+#include <optional>
 
+#include "door/display_file.h"
 #include "door/door.h"
-#include "door/file_exists.h"
 #include "door/text.h"
 
 namespace door {
@@ -19,11 +18,11 @@ constexpr size_t kLongestLine = 4096;
 // Where the shown part of a display file ends. ANSI editors append a SAUCE
 // record (byte 26, optional comment block, then 128 bytes starting
 // "SAUCE00"); when one follows, the display stops at that byte 26.
-size_t ShownLength(const std::vector<char>& bytes) {
+size_t ShownLength(std::string_view bytes) {
   constexpr std::string_view kSauce = "SAUCE00";
   if (bytes.size() < 128) return bytes.size();
   size_t sauce = bytes.size() - 128;
-  if (std::string_view(bytes.data() + sauce, kSauce.size()) != kSauce) {
+  if (bytes.substr(sauce, kSauce.size()) != kSauce) {
     return bytes.size();
   }
   for (size_t i = sauce; i-- > 0;) {
@@ -32,41 +31,20 @@ size_t ShownLength(const std::vector<char>& bytes) {
   return sauce;
 }
 
-std::vector<char> ReadWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// One text line without its end (CR LF, LF or CR), cut to a sane length.
-bool ReadTextLine(std::istream& in, std::string& line) {
-  line.clear();
-  int c = in.get();
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n' && c != '\r') {
-    if (line.size() < kLongestLine) line += static_cast<char>(c);
-    c = in.get();
-  }
-  if (c == '\r' && in.peek() == '\n') in.get();
-  return true;
-}
 }  // namespace
 
 void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
                         std::string& outKey, int mode) {
-  std::string ans = std::string(baseName) + ".ANS";
-  std::string asc = std::string(baseName) + ".ASC";
-  std::string name;
-  if (graphics_ != 0 && FileExists(ans)) {
-    name = ans;
-  } else if (FileExists(asc)) {
-    name = asc;
-  } else {
+  std::optional<DisplayFile> file;
+  if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS");
+  if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC");
+  if (!file) {
     FileNotFoundNotice();
     return;
   }
   int displayMode = mode <= 0 ? display::kMenu : display::kShow;
   std::string keys(hotKeys);
-  DoorTypeFile(name, displayMode, keys);
+  TypeDisplayFile(*file, displayMode, keys);
   outKey = keys;
 }
 
@@ -83,23 +61,21 @@ void Door::FileNotFoundNotice() {
 
 void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
                         std::string& hotKeys) {
-  UpperInPlace(hotKeys);
-  StatusUpdate(0);
-  int stop = 0;
-  std::string name(nameOrText);
   if (mode > 3) {
-    if (!FileExists(name)) {
-      FileNotFoundNotice();
+    std::optional<DisplayFile> file = DisplayFile::Open(std::string(nameOrText));
+    if (file) {
+      TypeDisplayFile(*file, mode, hotKeys);
       return;
     }
-    if (mode == display::kPagedStop) DoorPrintLine(messages_[10]);
-    if (mode == display::kPagedNoStop) DoorPrintLine(messages_[11]);
+    UpperInPlace(hotKeys);
+    StatusUpdate(0);
+    FileNotFoundNotice();
+    return;
   }
-  if (mode == display::kMenu || mode == display::kShow) {
-    TypeFileBytes(name, mode, hotKeys, stop);
-  } else if (mode == display::kPagedStop || mode == display::kPagedNoStop) {
-    TypeFileLines(name, mode, stop);
-  } else if (mode == display::kPrompt) {
+  UpperInPlace(hotKeys);
+  StatusUpdate(0);
+  if (mode == display::kPrompt) {
+    int stop = 0;
     for (size_t i = 0; i < nameOrText.size(); i += kPieceSize) {
       DoorPrint(nameOrText.substr(i, kPieceSize));
     }
@@ -107,9 +83,22 @@ void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
   }
 }
 
-void Door::TypeFileBytes(std::string_view fileName, int mode,
-                         std::string& hotKeys, int& stop) {
-  std::vector<char> bytes = ReadWholeFile(std::string(fileName));
+void Door::TypeDisplayFile(DisplayFile& file, int& mode, std::string& hotKeys) {
+  UpperInPlace(hotKeys);
+  StatusUpdate(0);
+  int stop = 0;
+  if (mode == display::kPagedStop) DoorPrintLine(messages_[10]);
+  if (mode == display::kPagedNoStop) DoorPrintLine(messages_[11]);
+  if (mode == display::kMenu || mode == display::kShow) {
+    TypeFileBytes(file, mode, hotKeys, stop);
+  } else if (mode == display::kPagedStop || mode == display::kPagedNoStop) {
+    TypeFileLines(file, mode, stop);
+  }
+}
+
+void Door::TypeFileBytes(DisplayFile& file, int mode, std::string& hotKeys,
+                         int& stop) {
+  std::string bytes = file.ReadAll();
   std::string_view shown(bytes.data(), ShownLength(bytes));
   for (size_t i = 0; i < shown.size() && stop == 0; i += kPieceSize) {
     DoorPrint(shown.substr(i, kPieceSize));
@@ -118,13 +107,12 @@ void Door::TypeFileBytes(std::string_view fileName, int mode,
   if (mode == display::kMenu && stop == 0) WaitHotKey(mode, hotKeys, stop);
 }
 
-void Door::TypeFileLines(std::string_view fileName, int& mode, int& stop) {
+void Door::TypeFileLines(DisplayFile& file, int& mode, int& stop) {
   mode = mode == display::kPagedStop ? 6 : 7;
-  std::ifstream in{std::string(fileName), std::ios::binary};
   std::string noHotKeys;
   std::string line;
   int counter = 2;  // the header took the top lines
-  while (stop == 0 && ReadTextLine(in, line)) {
+  while (stop == 0 && file.ReadLine(line, kLongestLine)) {
     ++counter;
     if (counter == settings_[6]) {
       counter = 1;

@@ -25,7 +25,9 @@ int64_t Door::NextDoorSecondNs() {
 void Door::WaitForActivity(int64_t deadlineNs) {
   std::array<int, 3> fds = {transport_.InputFd(), console_.InputFd(),
                             stopFd_};
+  transport_.Push();
   clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
+  transport_.WaitEnded();
   console_.Pump(clock_.NowNs());
 }
 
@@ -146,6 +148,7 @@ void Door::DosShell() {
   console_.Clear();
   LocalWrite("\r\n" + messages_[27]);
   console_.SetCursor(settings_[11], 1);
+  transport_.Push();
   console_.RunShell();
   settings_[15] = 1;
   StatusUpdate(2);

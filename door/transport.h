@@ -26,10 +26,17 @@ class Transport {
   virtual bool DataWaiting() = 0;
   // The next unread byte, 0 when there is none.
   virtual int ReadByte() = 0;
+  // Sends bytes. A line may hold them back to send them with what follows;
+  // Push sends what it holds, and the door pushes before every wait, pause
+  // and shell, and the line itself before it closes or hangs up.
   virtual void SendText(std::string_view bytes) = 0;
+  virtual void Push() {}
   // True when the line is open and the carrier is gone.
   virtual bool CarrierLost() = 0;
   virtual void SetDtr(bool on) = 0;
+  // The door's wait on InputFd has returned: bytes may have come, so the
+  // next look at the line reads it. Lines that read on every look ignore it.
+  virtual void WaitEnded() {}
 
   // The descriptor the door's waits poll for received bytes, or -1.
   virtual int InputFd() const = 0;

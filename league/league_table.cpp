@@ -1,6 +1,7 @@
 // Building the league table from the data files and sorting it. TEAMS.DAT
-// is read in large runs of whole clubs, so even a league of ten thousand
-// clubs takes a handful of reads.
+// and USER.LST are read in runs of whole clubs: a league of ten thousand
+// clubs takes a few dozen reads, and only one run's records are in memory
+// at a time besides the table itself.
 #include "league/league_table.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ namespace {
 
 constexpr int32_t kClubSize = 9;
 constexpr int64_t kClubBytes = kClubSize * static_cast<int64_t>(app::BatterRecord::kSize);
-// About 700 KB of TEAMS.DAT per read.
-constexpr int32_t kClubsPerRead = 2048;
+// About 43 KB of TEAMS.DAT per read.
+constexpr int32_t kClubsPerRead = 128;
 
 // Clubs in TEAMS.DAT: its length in whole clubs, rounded to the nearest.
 int32_t ClubCount(int64_t teamsBytes) {
@@ -26,9 +27,9 @@ int32_t ClubCount(int64_t teamsBytes) {
 
 // The stored name; a record read past the end of USER.LST holds zero bytes,
 // which are shown as blanks.
-std::string OwnerName(const app::UserRecord& user) {
-  std::string name = user.userName.Text();
-  std::replace(name.begin(), name.end(), '\0', ' ');
+app::FixedText<25> OwnerName(const app::UserRecord& user) {
+  app::FixedText<25> name = user.userName;
+  std::replace(name.bytes.begin(), name.bytes.end(), '\0', ' ');
   return name;
 }
 
@@ -96,21 +97,21 @@ LeagueTable LeagueTable::Build(const std::filesystem::path& gameDir) {
   app::RecordFile<app::UserRecord> userFile(gameDir / app::kUserFile);
   app::RecordFile<app::BatterRecord> teamsFile(gameDir / app::kTeamsFile);
   const int32_t clubs = ClubCount(teamsFile.ByteLength());
-  std::vector<app::UserRecord> users = userFile.ReadRange(1, clubs);
-  userFile.Close();
 
   std::vector<LeagueEntry> entries;
   entries.reserve(static_cast<size_t>(clubs));
   for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
     const int32_t count = std::min(kClubsPerRead, clubs - first);
+    std::vector<app::UserRecord> users = userFile.ReadRange(first + 1, count);
     std::vector<app::BatterRecord> batters =
         teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
     for (int32_t k = 0; k < count; ++k) {
       std::span<const app::BatterRecord> club(batters.data() + k * kClubSize,
                                               kClubSize);
-      entries.push_back(SummariseClub(club, users[static_cast<size_t>(first + k)]));
+      entries.push_back(SummariseClub(club, users[static_cast<size_t>(k)]));
     }
   }
+  userFile.Close();
   teamsFile.Close();
   return LeagueTable(std::move(entries));
 }

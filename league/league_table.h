@@ -16,9 +16,10 @@
 
 namespace league {
 
-// One club, in memory only.
+// One club, in memory only. Ten thousand clubs take under half a megabyte:
+// the owner's name is held in place, as USER.LST holds it.
 struct LeagueEntry {
-  std::string ownerName;  // the caller's userName, all 25 characters
+  app::FixedText<25> ownerName;  // the caller's userName, all 25 characters
   float average = 0.0f;   // hits / atBats, 0 without hits
   int16_t hits = 0;       // singles + doubles + homeRuns of the nine batters
   int16_t doubles = 0;

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace app {
 namespace {
@@ -70,10 +72,18 @@ bool IsCaller(const UserRecord& user, std::string_view callerName) {
 
 std::optional<FoundCaller> FindCaller(const RecordFile<UserRecord>& users,
                                       std::string_view callerName) {
-  int32_t count = users.RecordCount();
-  for (int32_t n = 1; n <= count; ++n) {
-    UserRecord user = users.Read(n);
-    if (IsCaller(user, callerName)) return FoundCaller{n, user};
+  // Runs of records rather than one read each: a caller near the end of a
+  // league of ten thousand is found in twenty reads.
+  constexpr int32_t kUsersPerRead = 512;
+  const int32_t count = users.RecordCount();
+  for (int32_t first = 1; first <= count; first += kUsersPerRead) {
+    const int32_t n = std::min(kUsersPerRead, count - first + 1);
+    std::vector<UserRecord> run = users.ReadRange(first, n);
+    for (int32_t k = 0; k < n; ++k) {
+      if (IsCaller(run[static_cast<size_t>(k)], callerName)) {
+        return FoundCaller{first + k, run[static_cast<size_t>(k)]};
+      }
+    }
   }
   return std::nullopt;
 }

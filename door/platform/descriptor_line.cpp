@@ -8,12 +8,16 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 namespace door::platform {
 namespace {
 
 // How often a wait inside a send looks at the carrier again.
 constexpr int kLineCheckMs = 50;
+// How long a line found empty is taken to stay empty while the door does
+// not wait on it: bytes that come meanwhile are read this late at most.
+constexpr int64_t kLookAgainNs = 1'000'000;
 // The most one drain reads, so a flood cannot hold the door in a drain.
 constexpr std::size_t kDrainLimit = 64 * 1024;
 // With XON/XOFF, output goes out in pieces this big so the peer's XOFF is
@@ -21,6 +25,8 @@ constexpr std::size_t kDrainLimit = 64 * 1024;
 constexpr std::size_t kXonXoffChunk = 64;
 // The most protocol bytes kept for a peer that reads nothing.
 constexpr std::size_t kUrgentLimit = 4096;
+// Held output goes out once this much has gathered.
+constexpr std::size_t kHoldLimit = 8192;
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -56,7 +62,12 @@ void DescriptorLine::Attach(int inFd, int outFd, int flowControl) {
   openError_.clear();
   ring_ = ReceiveRing(UsesXonXoff(flowControl));
   urgent_.clear();
+  held_.clear();
+  sendAtOnce_ = false;
+  writeThrough_ = false;
   cts_ = UsesCts(flowControl);
+  lookDue_ = true;
+  carrierDown_ = false;
 }
 
 void DescriptorLine::AttachFailed(std::string why) {
@@ -74,6 +85,7 @@ void DescriptorLine::Detach() {
 void DescriptorLine::LineClosed() {
   MarkGone();
   urgent_.clear();
+  held_.clear();
   inFd_ = -1;
   outFd_ = -1;
 }
@@ -87,12 +99,12 @@ void DescriptorLine::Flush() {
 }
 
 bool DescriptorLine::DataWaiting() {
-  Drain();
+  DrainWhenDue();
   return !ring_.Empty();
 }
 
 int DescriptorLine::ReadByte() {
-  Drain();
+  DrainWhenDue();
   int byte = ring_.Read();
   SendOwedControl();
   return byte;
@@ -104,9 +116,27 @@ bool DescriptorLine::CarrierLost() { return open_ && LineLost(); }
 
 bool DescriptorLine::LineLost() {
   if (gone_) return true;
-  Drain();
-  if (!gone_ && OutputBroken()) MarkGone();
-  return gone_ || CarrierDown();
+  if (LookDue()) {
+    Drain();
+    if (!gone_ && OutputBroken()) MarkGone();
+    carrierDown_ = CarrierDown();
+  }
+  return gone_ || carrierDown_;
+}
+
+bool DescriptorLine::LookDue() const {
+  return lookDue_ || NowNs() - emptySinceNs_ >= kLookAgainNs;
+}
+
+void DescriptorLine::FoundEmpty() {
+  lookDue_ = false;
+  emptySinceNs_ = NowNs();
+}
+
+int64_t DescriptorLine::NowNs() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // A separate output descriptor (standard output) can fail on its own: a
@@ -129,6 +159,10 @@ void DescriptorLine::Received(std::span<const unsigned char> bytes) {
   for (unsigned char byte : bytes) ring_.Receive(byte);
 }
 
+void DescriptorLine::DrainWhenDue() {
+  if (LookDue()) Drain();
+}
+
 void DescriptorLine::Drain() {
   if (inFd_ < 0 || gone_) return;
   unsigned char buffer[4096];
@@ -139,9 +173,16 @@ void DescriptorLine::Drain() {
       Received({buffer, static_cast<std::size_t>(n)});
       SendOwedControl();
       total += static_cast<std::size_t>(n);
+      // A short read took all there was: asking again would only hear
+      // "would block".
+      if (static_cast<std::size_t>(n) < sizeof buffer) {
+        FoundEmpty();
+        return;
+      }
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && WouldBlock(errno)) {
+      FoundEmpty();
       return;
     } else {
       MarkGone();  // end of input, reset or hang-up
@@ -190,6 +231,21 @@ void DescriptorLine::SendUrgent() {
 }
 
 void DescriptorLine::Put(std::string_view bytes) {
+  if (gone_ || outFd_ < 0) return;
+  held_.append(bytes);
+  if (writeThrough_ || sendAtOnce_ || held_.size() >= kHoldLimit) {
+    sendAtOnce_ = false;
+    Push();
+  }
+}
+
+void DescriptorLine::Push() {
+  if (held_.empty()) return;
+  Send(held_);
+  held_.clear();
+}
+
+void DescriptorLine::Send(std::string_view bytes) {
   const bool pieces = ring_.xonXoff();
   while (!gone_ && outFd_ >= 0) {
     SendUrgent();
@@ -206,8 +262,9 @@ void DescriptorLine::Put(std::string_view bytes) {
     bytes.remove_prefix(size - piece.size());
     if (result == Written::kSome && pieces) {
       Drain();  // an XOFF may have come in meanwhile
-    } else if (result == Written::kWouldBlock && !WaitWritable()) {
-      return;
+    } else if (result == Written::kWouldBlock) {
+      writeThrough_ = true;
+      if (!WaitWritable()) return;
     }
   }
 }
@@ -218,6 +275,7 @@ bool DescriptorLine::WaitForPermission() {
   for (;;) {
     if (gone_) return false;
     if (!ring_.PeerStopped() && (!cts_ || ClearToSend())) return true;
+    writeThrough_ = true;
     if (carrierWatch_ == 1 && LineLost()) return false;
     // The XON arrives as input; CTS is looked at again after each slice.
     pollfd p{inFd_, POLLIN, 0};

@@ -4,11 +4,24 @@
 // it), and output goes out through non-blocking writes that wait for a slow
 // reader with poll() and give up on a dead line. The serial, telnet and
 // standard I/O transports add how their line is opened, closed and watched.
+//
+// The door looks for input and at the carrier many times around each key.
+// A line found empty is not read again until the door's wait on it has
+// returned or a millisecond has passed, so those looks cost no system calls
+// while nothing can have changed; a flush always reads. Output, which the
+// door writes in small pieces, is held until it pushes (before it waits or
+// pauses) or a few kilobytes have gathered: a screen goes out in a few
+// writes instead of hundreds. Only the first piece after a wait goes out at
+// once, so the caller sees the answer to his key begin without delay. A
+// line that has once made the door wait (a slow modem, XOFF, CTS) gets
+// every piece at once from then on, as the door writes it: there the
+// caller's hot key must still cut a long screen short.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +47,12 @@ class DescriptorLine : public Transport {
   bool DataWaiting() override;
   int ReadByte() override;
   void SendText(std::string_view bytes) override;
+  void Push() override;
   bool CarrierLost() override;
+  void WaitEnded() override {
+    lookDue_ = true;
+    sendAtOnce_ = true;
+  }
   int InputFd() const override;
   bool Remote() const override { return true; }
 
@@ -55,8 +73,8 @@ class DescriptorLine : public Transport {
   // stays open with its carrier gone.
   void LineClosed();
 
-  // Puts bytes on the line, first waiting while the peer has sent XOFF or
-  // CTS is low, then for a slow reader.
+  // Takes bytes for the line; they go out at the next Push, or at once
+  // when enough are held.
   void Put(std::string_view bytes);
   // Bytes of the line's own protocol (XON/XOFF, telnet replies): they go
   // ahead of the caller's text and are sent without waiting, so reading
@@ -64,6 +82,9 @@ class DescriptorLine : public Transport {
   void Queue(std::string_view bytes);
   // Reads what waits on the input descriptor, without blocking.
   void Drain();
+  // Drain, unless the line was found empty since the last wait and only
+  // moments ago.
+  void DrainWhenDue();
   // Marks the peer as gone: sends are dropped, CarrierLost reports it.
   void MarkGone() { gone_ = true; }
   bool gone() const { return gone_; }
@@ -83,12 +104,19 @@ class DescriptorLine : public Transport {
   virtual bool CarrierDown() { return false; }
   // False while the line holds our sending back (the serial line's CTS).
   virtual bool ClearToSend() { return true; }
+  // Monotonic nanoseconds, for the rule of when an empty line is read again.
+  virtual int64_t NowNs() const;
 
  private:
   enum class Written { kSome, kWouldBlock, kGone };
   Written WriteOnce(std::string_view& bytes);
+  // Puts bytes on the line, first waiting while the peer has sent XOFF or
+  // CTS is low, then for a slow reader.
+  void Send(std::string_view bytes);
   void SendUrgent();
   bool LineLost();
+  bool LookDue() const;
+  void FoundEmpty();
   bool OutputBroken();
   bool WaitForPermission();
   bool WaitWritable();
@@ -100,7 +128,16 @@ class DescriptorLine : public Transport {
   bool open_ = false;
   bool gone_ = false;
   bool cts_ = false;
+  // False while the input is known to be empty: found so after the last
+  // wait, at emptySinceNs_.
+  bool lookDue_ = true;
+  int64_t emptySinceNs_ = 0;
+  // The line's own carrier sign as last looked at.
+  bool carrierDown_ = false;
   std::string urgent_;
+  std::string held_;  // output not yet pushed
+  bool sendAtOnce_ = false;
+  bool writeThrough_ = false;  // the line has been slower than the door
   std::string openError_;
 };
 

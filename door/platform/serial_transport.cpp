@@ -65,6 +65,7 @@ void SerialTransport::Open(int, int, int flowControl) {
 
 void SerialTransport::Close() {
   if (fd_ >= 0) {
+    Push();
     // Everything as the BBS had it, except that DTR stays as last set. Not
     // TCSADRAIN: draining could wait for ever on a line held by CTS.
     termios back = saved_;
@@ -78,6 +79,8 @@ void SerialTransport::Close() {
 
 void SerialTransport::SetDtr(bool on) {
   if (fd_ < 0) return;
+  // What the door said before hanging up goes out first.
+  if (!on) Push();
   const int dtr = TIOCM_DTR;
   ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &dtr);
 }

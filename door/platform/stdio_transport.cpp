@@ -57,6 +57,7 @@ void StdioTransport::Open(int, int, int flowControl) {
 }
 
 void StdioTransport::Close() {
+  if (isOpen()) Push();
   Restore();
   Detach();
 }
@@ -71,6 +72,7 @@ void StdioTransport::Restore() {
 
 void StdioTransport::SetDtr(bool on) {
   if (on || !isOpen() || gone()) return;
+  Push();
   Drain();
   Restore();
   LetGo();

@@ -4,6 +4,8 @@
 #include "door/platform/telnet_transport.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +31,13 @@ void TelnetTransport::Open(int, int, int flowControl) {
   }
   // Child programs must never hold the caller's connection.
   fcntl(socket_, F_SETFD, flags | FD_CLOEXEC);
+  int noDelay = 0;
+  socklen_t size = sizeof noDelay;
+  if (getsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size) == 0) {
+    bbsNoDelay_ = noDelay;
+    const int on = 1;
+    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   Attach(socket_, socket_, flowControl);
   if (raw_) return;
   filter_ = std::make_unique<TelnetFilter>();
@@ -38,6 +47,11 @@ void TelnetTransport::Open(int, int, int flowControl) {
 }
 
 void TelnetTransport::Close() {
+  if (isOpen()) Push();
+  if (socket_ >= 0 && bbsNoDelay_ >= 0) {
+    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &bbsNoDelay_, sizeof bbsNoDelay_);
+  }
+  bbsNoDelay_ = -1;
   if (socket_ >= 0) close(socket_);
   socket_ = -1;
   filter_.reset();
@@ -56,6 +70,7 @@ void TelnetTransport::SendText(std::string_view bytes) {
 
 void TelnetTransport::SetDtr(bool on) {
   if (on || socket_ < 0 || !isOpen()) return;
+  Push();
   // Unread input would make the close reset the connection and throw away
   // the last text still on its way to the caller.
   Drain();

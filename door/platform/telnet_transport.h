@@ -4,6 +4,11 @@
 // is served the same way (the door's requests then go unanswered and do no
 // harm), or with no telnet layer at all in raw mode. The connection closing
 // is the lost carrier; dropping DTR shuts it down.
+//
+// While the door holds the connection, small writes go out at once
+// (TCP_NODELAY): otherwise the rest of each screen waits behind its first
+// piece for the client's delayed acknowledgement, tens of milliseconds and
+// more after every key. Close puts the BBS's own setting back.
 #pragma once
 
 #include <memory>
@@ -34,6 +39,8 @@ class TelnetTransport final : public DescriptorLine {
  private:
   int socket_;
   bool raw_;
+  // The connection's TCP_NODELAY as the BBS left it; -1 when not TCP.
+  int bbsNoDelay_ = -1;
   std::unique_ptr<TelnetFilter> filter_;
 };
 

@@ -68,6 +68,8 @@ void Utf8Transport::Close() { line_->Close(); }
 void Utf8Transport::SetCarrierWatch(int mode) { line_->SetCarrierWatch(mode); }
 bool Utf8Transport::CarrierLost() { return line_->CarrierLost(); }
 void Utf8Transport::SetDtr(bool on) { line_->SetDtr(on); }
+void Utf8Transport::WaitEnded() { line_->WaitEnded(); }
+void Utf8Transport::Push() { line_->Push(); }
 int Utf8Transport::InputFd() const { return line_->InputFd(); }
 bool Utf8Transport::Remote() const { return line_->Remote(); }
 

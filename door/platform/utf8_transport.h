@@ -30,8 +30,10 @@ class Utf8Transport final : public Transport {
   bool DataWaiting() override;
   int ReadByte() override;
   void SendText(std::string_view bytes) override;
+  void Push() override;
   bool CarrierLost() override;
   void SetDtr(bool on) override;
+  void WaitEnded() override;
   int InputFd() const override;
   bool Remote() const override;
 

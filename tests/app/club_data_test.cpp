@@ -64,6 +64,23 @@ TEST(FindCaller, MatchesTheTrimmedNameCutTo25WithCaseAndTakesTheFirst) {
   EXPECT_EQ(FindCaller(dir.path(), "Ann Lee")->user.clubBaseRecord, 10);
 }
 
+TEST(FindCaller, FindsCallersAcrossALongUserListUpToItsLastRecord) {
+  TempDir dir;
+  {
+    RecordFile<UserRecord> file(dir / kUserFile);
+    for (int32_t n = 1; n <= 1100; ++n) {
+      file.Write(n, User("Caller " + std::to_string(n), 9 * n - 8, static_cast<int16_t>(n)));
+    }
+  }
+  for (int32_t n : {1, 512, 513, 1024, 1025, 1100}) {
+    std::optional<FoundCaller> found = FindCaller(dir.path(), "Caller " + std::to_string(n));
+    ASSERT_TRUE(found) << n;
+    EXPECT_EQ(found->recordNumber, n);
+    EXPECT_EQ(found->user.wins, n);
+  }
+  EXPECT_FALSE(FindCaller(dir.path(), "Caller 1101"));
+}
+
 TEST(LoadCallerClub, LoadsTheNineRecordsFromTheCallersBase) {
   TempDir dir;
   WriteUsers(dir, {User("John Smith", 1, 3, 4), User("Ann Lee", 10, 5, 6)});

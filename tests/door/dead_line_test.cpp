@@ -90,7 +90,7 @@ class EveryLine : public ::testing::TestWithParam<Kind> {
 TEST_P(EveryLine, ASlowReaderGetsEveryByte) {
   std::string text(1 << 20, '\0');
   for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
-  auto send = std::async(std::launch::async, [&] { line_.door->SendText(text); });
+  auto send = std::async(std::launch::async, [&] { line_pairs::DoorSends(*line_.door, text); });
   std::string got;
   while (got.size() < text.size()) {
     std::string piece = ReadExactly(line_.callerReads, 4096);
@@ -105,7 +105,7 @@ TEST_P(EveryLine, ASlowReaderGetsEveryByte) {
 
 TEST_P(EveryLine, AReaderThatStopsAndLeavesNeverHangsTheDoor) {
   std::string text(8 << 20, 'x');
-  auto send = std::async(std::launch::async, [&] { line_.door->SendText(text); });
+  auto send = std::async(std::launch::async, [&] { line_pairs::DoorSends(*line_.door, text); });
   // The caller stops reading once the text has begun to arrive...
   pollfd p{line_.callerReads, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, line_pairs::kPatienceMs), 1);
@@ -113,7 +113,7 @@ TEST_P(EveryLine, AReaderThatStopsAndLeavesNeverHangsTheDoor) {
   CallerLeaves();
   ASSERT_TRUE(Returns(send));
   EXPECT_TRUE(line_.door->CarrierLost());
-  line_.door->SendText(text);  // a dead line drops the next text at once
+  line_pairs::DoorSends(*line_.door, text);  // a dead line drops the next text at once
 }
 
 INSTANTIATE_TEST_SUITE_P(

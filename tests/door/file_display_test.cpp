@@ -94,6 +94,31 @@ TEST_F(FileDisplay, SauceRecordIsNotSent) {
   EXPECT_NE(call.caller.received().find("raw\x1a tail"), std::string::npos);
 }
 
+TEST_F(FileDisplay, ADirectoryOfTheFilesNameIsNoDisplayFile) {
+  fs::create_directory("MENU.ANS");
+  Write("MENU.ASC", "plain menu");
+  fs::create_directory("BULL.DAT");
+  TestCall call;
+  call.Start(RemoteCaller());
+  std::string key;
+  call.door.DoorShowFile("MENU", "", key, 1);
+  EXPECT_TRUE(call.screen().Contains("plain menu"));
+  call.door.DoorShowTextFile("BULL.DAT", 1);
+  EXPECT_NE(call.caller.received().find("Data file not found."), std::string::npos);
+}
+
+TEST_F(FileDisplay, TextLinesEndAsWrittenWhereverTheFileIsReadInPieces) {
+  // The first CR LF straddles the reader's 4096-byte pieces.
+  const std::string longB(4093, 'b');
+  Write("BULL.DAT", "a\r\n" + longB + "\r\nc\rd\n" + std::string(5000, 'e') + "\nf");
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.door.DoorShowTextFile("BULL.DAT", 1);
+  const std::string expected = "a\r\n" + longB + "\r\nc\r\nd\r\n" +
+                               std::string(4096, 'e') + "\r\nf\r\n";
+  EXPECT_NE(call.caller.received().find(expected), std::string::npos);
+}
+
 TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
   Write("BULL.DAT", Lines(1, 50));
   TestCall call;

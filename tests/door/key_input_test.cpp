@@ -34,6 +34,26 @@ TEST(KeyInput, WaitingSleepsAboutOncePerDoorSecond) {
   EXPECT_LE(waits, 33);
 }
 
+// A real line holds small writes until the door pushes them, so whatever
+// the door has written is pushed before it sleeps or leaves to the shell.
+TEST(KeyInput, OutputIsPushedBeforeEveryDelayWaitAndShell) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.console.PressAlt(kAltJ, Seconds(2));
+  size_t heldAtShell = 1;
+  call.console.onShell = [&] { heldAtShell = call.caller.held(); };
+  call.caller.Type("k", Seconds(5));
+  call.Run([&](door::Door& door) {
+    door.DoorPrint("before a delay");
+    door.DelayTicks(18);
+    door.DoorPrint("before a wait");
+    door.DoorGetKey();
+  });
+  EXPECT_EQ(call.console.shellRuns(), 1);
+  EXPECT_EQ(heldAtShell, 0u);
+  EXPECT_EQ(call.caller.sleepsWithOutputHeld(), 0);
+}
+
 // The idle caller is warned after 91 door seconds and hung up after 121.
 TEST(Inactivity, WarnsAt91AndHangsUpAt121DoorSeconds) {
   struct Case {

@@ -94,7 +94,7 @@ inline bool ReadsEndOfFile(int fd) {
 }
 
 // What the door reads from its line: waits on the transport's descriptor as
-// the door does, until `count` bytes came or the patience ran out.
+// the door does (and tells the line its wait ended), until `count` bytes came or the patience ran out.
 inline std::string DoorReads(door::Transport& line, std::size_t count) {
   std::string got;
   auto deadline = std::chrono::steady_clock::now() +
@@ -106,8 +106,15 @@ inline std::string DoorReads(door::Transport& line, std::size_t count) {
     if (got.size() >= count || line.InputFd() < 0) break;
     pollfd p{line.InputFd(), POLLIN, 0};
     poll(&p, 1, 50);
+    line.WaitEnded();
   }
   return got;
+}
+
+// Sends text as the door does: written, then pushed before the next wait.
+inline void DoorSends(door::Transport& line, std::string_view text) {
+  line.SendText(text);
+  line.Push();
 }
 
 // Waits, as the door's key wait would, until the carrier is found lost.
@@ -119,6 +126,7 @@ inline bool CarrierGoes(door::Transport& line) {
     if (line.InputFd() >= 0) {
       pollfd p{line.InputFd(), POLLIN, 0};
       poll(&p, 1, 20);
+      line.WaitEnded();
     }
   }
   return true;

@@ -13,6 +13,7 @@ namespace door::platform {
 namespace {
 
 using line_pairs::DoorReads;
+using line_pairs::DoorSends;
 using line_pairs::ReadExactly;
 using line_pairs::WriteAll;
 using namespace std::string_literals;
@@ -74,7 +75,7 @@ TEST_F(SerialLine, BytesGoBothWaysUntouched) {
   WriteAll(pty_.master, typed);
   EXPECT_EQ(DoorReads(*line_, typed.size()), typed);
   std::string sent = "\x1b[2J\xDB\xB0 line\r\n\n"s;
-  line_->SendText(sent);
+  DoorSends(*line_, sent);
   EXPECT_EQ(ReadExactly(pty_.master, sent.size()), sent);
   EXPECT_TRUE(line_->Remote());
 }
@@ -120,7 +121,7 @@ TEST_F(SerialLine, AHungUpLineWithoutModemLinesIsTheLostCarrier) {
   line_->SetDtr(true);
   HangUpModem();
   EXPECT_TRUE(line_pairs::CarrierGoes(*line_));
-  line_->SendText("into the void");
+  DoorSends(*line_, "into the void");
   EXPECT_TRUE(line_->CarrierLost());
 }
 
@@ -137,7 +138,7 @@ TEST_F(SerialLine, ThePeersXoffHoldsOutputUntilXon) {
   Open(1);
   WriteAll(pty_.master, "\x13k");
   ASSERT_EQ(DoorReads(*line_, 1), "k") << "XOFF is not a key";
-  std::thread door([&] { line_->SendText("resumed"); });
+  std::thread door([&] { DoorSends(*line_, "resumed"); });
   EXPECT_EQ(ReadExactly(pty_.master, 7, 150), "") << "sent while stopped";
   WriteAll(pty_.master, "\x11");
   EXPECT_EQ(ReadExactly(pty_.master, 7), "resumed");
@@ -149,7 +150,7 @@ TEST_F(SerialLine, AWaitForXonGivesUpWhenTheLineDies) {
   WriteAll(pty_.master, "\x13k");
   ASSERT_EQ(DoorReads(*line_, 1), "k");
   HangUpModem();
-  line_->SendText("never sent");  // returns: the wait gives up
+  DoorSends(*line_, "never sent");  // returns: the wait gives up
   EXPECT_TRUE(line_->CarrierLost());
 }
 

@@ -11,6 +11,7 @@ namespace door::platform {
 namespace {
 
 using line_pairs::DoorReads;
+using line_pairs::DoorSends;
 using line_pairs::ReadExactly;
 using line_pairs::WriteAll;
 
@@ -53,7 +54,7 @@ class StdioPipes : public ::testing::Test {
 TEST_F(StdioPipes, BytesGoBothWaysUntouched) {
   WriteAll(callerTypes_, std::string("P\r\0\xE9", 4));
   EXPECT_EQ(DoorReads(*line_, 4), std::string("P\r\0\xE9", 4));
-  line_->SendText("\x1b[0m\xFE\r\n");
+  DoorSends(*line_, "\x1b[0m\xFE\r\n");
   EXPECT_EQ(ReadExactly(callerReads_, 7), "\x1b[0m\xFE\r\n");
   EXPECT_TRUE(line_->Remote());
   EXPECT_EQ(line_->InputFd(), doorIn_);
@@ -75,7 +76,7 @@ TEST_F(StdioPipes, TheEndOfInputIsTheLostCarrier) {
 
 TEST_F(StdioPipes, AReaderThatLeftIsTheLostCarrierAndNoSigpipe) {
   Close(callerReads_);
-  line_->SendText("anyone there?");  // SIGPIPE would end the test program
+  DoorSends(*line_, "anyone there?");  // SIGPIPE would end the test program
   EXPECT_TRUE(line_->CarrierLost());
 }
 
@@ -85,7 +86,7 @@ TEST_F(StdioPipes, TheHangUpSignalIsTheLostCarrier) {
 }
 
 TEST_F(StdioPipes, DroppingDtrLetsGoOfTheLine) {
-  line_->SendText("bye");
+  DoorSends(*line_, "bye");
   line_->SetDtr(false);
   EXPECT_EQ(ReadExactly(callerReads_, 3), "bye");
   EXPECT_TRUE(line_pairs::ReadsEndOfFile(callerReads_));

@@ -2,8 +2,11 @@
 // TCP connection as a BBS hands one over.
 #include "door/platform/telnet_transport.h"
 
-#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+
+#include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
@@ -15,6 +18,7 @@ namespace door::platform {
 namespace {
 
 using line_pairs::DoorReads;
+using line_pairs::DoorSends;
 using line_pairs::ReadExactly;
 using line_pairs::WriteAll;
 
@@ -147,7 +151,7 @@ TEST_F(TelnetLine, CallerBytesArriveWithoutCommandsEvenSplitAcrossReads) {
 TEST_F(TelnetLine, DoorTextGoesOutWithIacDoubled) {
   Start(false);
   ReadExactly(pair_.peer, kGreeting.size());
-  line_->SendText("\x1b[1;33m\xFE\xFF\xDB\r\n");
+  DoorSends(*line_, "\x1b[1;33m\xFE\xFF\xDB\r\n");
   std::string expected = "\x1b[1;33m\xFE\xFF\xFF\xDB\r\n";
   EXPECT_EQ(ReadExactly(pair_.peer, expected.size()), expected);
 }
@@ -165,7 +169,7 @@ TEST_F(TelnetLine, RawModePassesEveryByteUntouched) {
   std::string bytes = Bytes({0xFF, 0xFD, 0x01, 13, 0, 13, 10, 10, 0x80, 'z'});
   WriteAll(pair_.peer, bytes);
   EXPECT_EQ(DoorReads(*line_, bytes.size()), bytes);
-  line_->SendText(bytes);
+  DoorSends(*line_, bytes);
   // No greeting came before the text.
   EXPECT_EQ(ReadExactly(pair_.peer, bytes.size()), bytes);
 }
@@ -176,7 +180,7 @@ TEST_F(TelnetLine, TheCallerClosingIsTheLostCarrier) {
   CloseCaller();
   EXPECT_TRUE(line_pairs::CarrierGoes(*line_));
   EXPECT_EQ(line_->InputFd(), -1) << "a closed line is not polled";
-  line_->SendText("nobody reads this");  // neither blocks nor raises SIGPIPE
+  DoorSends(*line_, "nobody reads this");  // neither blocks nor raises SIGPIPE
   EXPECT_TRUE(line_->CarrierLost());
 }
 
@@ -201,6 +205,25 @@ TEST_F(TelnetLine, DroppingDtrShutsTheConnectionDown) {
   line_->SetDtr(true);
   line_->SendText("gone");
   line_->Close();
+}
+
+TEST_F(TelnetLine, SmallWritesGoOutAtOnceUntilTheBbsGetsItsSettingBack) {
+  // Held back for the client's delayed acknowledgement, the rest of every
+  // screen would come tens of milliseconds after its first piece.
+  auto noDelay = [](int fd) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size);
+    return value;
+  };
+  pair_ = line_pairs::TcpPair();
+  int bbsCopy = dup(pair_.door);
+  line_ = std::make_unique<TelnetTransport>(pair_.door, false);
+  line_->Open(0, 0, 0);
+  EXPECT_NE(noDelay(bbsCopy), 0);
+  line_->Close();
+  EXPECT_EQ(noDelay(bbsCopy), 0);
+  close(bbsCopy);
 }
 
 TEST_F(TelnetLine, CloseLeavesTheConnectionToTheBbs) {

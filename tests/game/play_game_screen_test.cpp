@@ -177,6 +177,8 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
     EXPECT_TRUE(call().caller.scriptDone());
     EXPECT_EQ(hook().calls, 1);
     EXPECT_EQ(atBatsAtForfeit, 51);
+    // Every pause and menu had its screen pushed to the caller first.
+    EXPECT_EQ(call().caller.sleepsWithOutputHeld(), 0);
 
     // The club data holds the engine's figures and the result.
     ExpectSameRecords(ref->computer, clubs.computerClub, 'C');

@@ -26,13 +26,13 @@ void PlainExchangeSort(std::vector<LeagueEntry>& entries, LeaderCategory categor
 
 std::string Names(const std::vector<LeagueEntry>& entries) {
   std::string names;
-  for (const LeagueEntry& e : entries) names += e.ownerName + " ";
+  for (const LeagueEntry& e : entries) names += e.ownerName.Trimmed() + " ";
   return names;
 }
 
 std::string Names(const LeagueTable& table) {
   std::string names;
-  for (size_t place = 0; place < table.size(); ++place) names += table.at(place).ownerName + " ";
+  for (size_t place = 0; place < table.size(); ++place) names += table.at(place).ownerName.Trimmed() + " ";
   return names;
 }
 
@@ -42,7 +42,7 @@ std::vector<LeagueEntry> RandomEntries(std::mt19937& random, size_t count, int s
   std::vector<LeagueEntry> entries(count);
   for (size_t k = 0; k < count; ++k) {
     LeagueEntry& e = entries[k];
-    e.ownerName = "c" + std::to_string(k);
+    e.ownerName.Set("c" + std::to_string(k));
     e.wins = static_cast<int16_t>(value(random));
     e.losses = static_cast<int16_t>(value(random) - spread / 2);  // some below 0
     e.hits = static_cast<int16_t>(value(random));

@@ -37,7 +37,7 @@ TEST(LeagueTable, SumsNineBattersLeavingOutTriplesAndKeeps16Bits) {
   club.fill(Batter(4000, 100, 50, 30, 5000, 20));
   // 9 x 4130 = 37170 hits and 45000 at-bats wrap past 32767.
   LeagueEntry e = league::SummariseClub(club, user);
-  EXPECT_EQ(e.ownerName, "Joe Caller" + std::string(15, ' '));
+  EXPECT_EQ(e.ownerName.Text(), "Joe Caller" + std::string(15, ' '));
   EXPECT_EQ(e.hits, static_cast<int16_t>(37170));
   EXPECT_EQ(e.doubles, 900);
   EXPECT_EQ(e.homeRuns, 270);
@@ -87,10 +87,10 @@ TEST(LeagueTable, MissingUserRecordsGiveBlankNamesAndNoRecord) {
              1);
   LeagueTable table = LeagueTable::Build(dir.path());
   ASSERT_EQ(table.size(), 3u);
-  EXPECT_EQ(table.at(0).ownerName, "Ann Able" + std::string(17, ' '));
+  EXPECT_EQ(table.at(0).ownerName.Text(), "Ann Able" + std::string(17, ' '));
   EXPECT_EQ(table.at(0).average, 0.25f);
   for (size_t k : {1, 2}) {
-    EXPECT_EQ(table.at(k).ownerName, std::string(25, ' '));
+    EXPECT_EQ(table.at(k).ownerName.Text(), std::string(25, ' '));
     EXPECT_EQ(table.at(k).wins, 0);
     EXPECT_EQ(table.at(k).losses, 0);
   }
@@ -120,7 +120,7 @@ TEST(LeagueTable, ALargeLeagueKeepsEveryClubWithItsCaller) {
   LeagueTable table = LeagueTable::Build(dir.path());
   ASSERT_EQ(table.size(), clubs.size());
   for (size_t k = 0; k < clubs.size(); ++k) {
-    ASSERT_EQ(table.at(k).ownerName.substr(0, clubs[k].owner.size()), clubs[k].owner);
+    ASSERT_EQ(table.at(k).ownerName.Text().substr(0, clubs[k].owner.size()), clubs[k].owner);
     ASSERT_EQ(table.at(k).wins, clubs[k].wins) << k;
     ASSERT_EQ(table.at(k).hits, clubs[k].singles) << k;
   }

@@ -7,11 +7,13 @@
 namespace testing_support {
 
 void VirtualClock::SleepUntilNs(int64_t deadlineNs) {
+  for (ScriptedSource* source : sources_) source->DoorSleeps();
   now_ = std::max(now_, deadlineNs);
 }
 
 void VirtualClock::WaitInput(std::span<const int>, int64_t deadlineNs) {
   ++waits_;
+  for (ScriptedSource* source : sources_) source->DoorSleeps();
   int64_t next = deadlineNs;
   for (ScriptedSource* source : sources_) {
     next = std::min(next, source->NextArrivalNs(now_));
@@ -92,6 +94,7 @@ int ScriptedCaller::ReadByte() {
 
 void ScriptedCaller::SendText(std::string_view bytes) {
   if (!carrier_) return;  // a dead line drops what is sent
+  held_ += bytes.size();
   received_ += bytes;
   screen_.Feed(bytes);
 }

@@ -33,6 +33,8 @@ class ScriptedSource {
   virtual int64_t NextArrivalNs(int64_t nowNs) = 0;
   // Delivers every armed step that is due.
   virtual void Deliver(int64_t nowNs) = 0;
+  // The door goes to sleep: a delay or a wait for input.
+  virtual void DoorSleeps() {}
 };
 
 class VirtualClock final : public door::Clock {
@@ -78,6 +80,11 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   const std::string& log() const { return log_; }
   int flushes() const { return flushes_; }
   bool dtrOn() const { return dtr_; }
+  // A real line holds small writes until the door pushes them: the bytes
+  // sent since the last push, and how often the door went to sleep with
+  // some of them still held.
+  size_t held() const { return held_; }
+  int sleepsWithOutputHeld() const { return sleepsWithOutputHeld_; }
 
   // Transport
   void Open(int commPort, int irq, int flowControl) override;
@@ -87,6 +94,7 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   bool DataWaiting() override;
   int ReadByte() override;
   void SendText(std::string_view bytes) override;
+  void Push() override { held_ = 0; }
   bool CarrierLost() override;
   void SetDtr(bool on) override;
   int InputFd() const override { return -1; }
@@ -95,10 +103,15 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   // ScriptedSource
   int64_t NextArrivalNs(int64_t nowNs) override;
   void Deliver(int64_t nowNs) override;
+  void DoorSleeps() override {
+    if (held_ > 0) ++sleepsWithOutputHeld_;
+  }
 
  private:
   VirtualClock& clock_;
   bool remote_;
+  size_t held_ = 0;
+  int sleepsWithOutputHeld_ = 0;
   std::deque<ScriptStep> steps_;
   std::deque<unsigned char> ring_;
   std::string received_;

@@ -1,0 +1,87 @@
+// The display file reader: plain descriptors and one buffer.
+#include "door/display_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace door {
+
+std::optional<DisplayFile> DisplayFile::Open(const std::string& name) {
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  return DisplayFile(fd);
+}
+
+DisplayFile::DisplayFile(DisplayFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(other.buffer_),
+      at_(other.at_),
+      end_(other.end_) {}
+
+DisplayFile& DisplayFile::operator=(DisplayFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = other.buffer_;
+    at_ = other.at_;
+    end_ = other.end_;
+  }
+  return *this;
+}
+
+DisplayFile::~DisplayFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool DisplayFile::Fill() {
+  at_ = end_ = 0;
+  for (;;) {
+    ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+int DisplayFile::Peek() {
+  if (at_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[at_]);
+}
+
+int DisplayFile::Get() {
+  int c = Peek();
+  if (c >= 0) ++at_;
+  return c;
+}
+
+std::string DisplayFile::ReadAll() {
+  std::string bytes(buffer_.data() + at_, end_ - at_);
+  at_ = end_;
+  while (Fill()) bytes.append(buffer_.data(), end_);
+  at_ = end_;
+  return bytes;
+}
+
+bool DisplayFile::ReadLine(std::string& line, std::size_t longest) {
+  line.clear();
+  int c = Get();
+  if (c < 0) return false;
+  while (c >= 0 && c != '\n' && c != '\r') {
+    if (line.size() < longest) line += static_cast<char>(c);
+    c = Get();
+  }
+  if (c == '\r' && Peek() == '\n') Get();
+  return true;
+}
+
+}  // namespace door

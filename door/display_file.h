@@ -1,0 +1,46 @@
+// A display file opened once for showing: the open both tells whether the
+// file can be shown (what FileExists asks) and gives the bytes, so nothing
+// looks at the file twice. Screens are read whole; text files are read line
+// by line through a small buffer, so a long bulletin costs no more memory
+// than a short one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace door {
+
+class DisplayFile {
+ public:
+  // The file, or nothing when it cannot be opened for reading or is a
+  // directory.
+  static std::optional<DisplayFile> Open(const std::string& name);
+
+  DisplayFile(DisplayFile&& other) noexcept;
+  DisplayFile& operator=(DisplayFile&& other) noexcept;
+  DisplayFile(const DisplayFile&) = delete;
+  DisplayFile& operator=(const DisplayFile&) = delete;
+  ~DisplayFile();
+
+  // Everything from here to the end. A read error ends the file early.
+  std::string ReadAll();
+  // The next line without its end (CR LF, LF or CR), cut to `longest`
+  // characters; false at the end of the file.
+  bool ReadLine(std::string& line, std::size_t longest);
+
+ private:
+  explicit DisplayFile(int fd) : fd_(fd) {}
+  // The next byte, or -1 at the end; Peek leaves it unread.
+  int Get();
+  int Peek();
+  bool Fill();
+
+  int fd_ = -1;
+  std::array<char, 4096> buffer_{};
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace door

@@ -1,0 +1,106 @@
+// A caller of the real ballgame over a loopback telnet connection, for the
+// end-to-end tests and the benchmarks. The door is started in a game
+// directory with its end of the connection as --socket 3; what it sends goes
+// into a screen model with the telnet commands taken out.
+//
+// A scripted caller must type each key only once the door waits for it:
+// typed ahead, a key would be dropped by the flush before a menu or picked
+// up by the wrong screen. AwaitKeyWait tells that moment without guessing
+// from silence: every Type also asks the door a telnet question it answers
+// as soon as it has read the key. Once the answer is in, the door is
+// waiting for the next key when the kernel shows it asleep in ppoll (its
+// only wait for input; delays sleep in clock_nanosleep, a full socket in
+// poll). One more question then, answered from inside that wait, arrives
+// behind everything the door sent before it: the screen is complete.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/screen.h"
+
+namespace testing_support {
+
+// Both ends of a loopback TCP connection, neither inherited by children,
+// the caller's end sending small writes at once; false when none was made.
+bool LoopbackPair(int& callerEnd, int& doorEnd);
+
+// The DORINFO1.DEF of a remote caller with ANSI and `minutes` left.
+std::string RemoteDorinfo(std::string_view first, std::string_view last, int minutes);
+
+class DoorCaller {
+ public:
+  // Starts `gameDir`/ballgame --socket 3 `dropFile` (a path from the game
+  // directory) with `environment` ("NAME=value") added to ours; no
+  // terminal, so the local screen is headless.
+  DoorCaller(const std::string& gameDir, const std::string& dropFile,
+             const std::vector<std::string>& environment);
+  ~DoorCaller();
+  DoorCaller(const DoorCaller&) = delete;
+  DoorCaller& operator=(const DoorCaller&) = delete;
+
+  // False when the door could not be started.
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // Sends the keys, followed by the question whose answer shows they
+  // have been read.
+  void Type(std::string_view keys);
+  // Sends bytes as they are, with no question after them.
+  void TypeRaw(std::string_view bytes);
+  // Reads until the door has read every key typed and waits for the next
+  // one with its output shown; false when the door ended or `limit` passed.
+  bool AwaitKeyWait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads until `text` is on the screen; false when `limit` passed first.
+  bool WaitFor(std::string_view text,
+               std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Reads whatever has come, waiting up to `timeoutMs` for the first byte;
+  // the number of bytes read, -1 once the door closed the connection.
+  int ReadSome(int timeoutMs);
+  // The microseconds from typing `key` to the first byte of the answer.
+  double KeyToFirstByte(char key);
+
+  Screen& screen() { return screen_; }
+  // Every byte of text received (telnet commands taken out).
+  const std::string& received() const { return received_; }
+
+  // The door's exit status once it ends within `limit`; -1 when it was
+  // killed by a signal or had to be.
+  int Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // True while the door runs (and has not been waited for).
+  bool Running();
+
+  // Figures of the door process from /proc while it runs: nanoseconds on a
+  // CPU, wake-ups (context switches) and peak resident memory in KB.
+  int64_t CpuNs() const;
+  int64_t Wakeups() const;
+  int64_t PeakResidentKb() const;
+
+ private:
+  bool InKeyWait() const;
+  void Take(const char* bytes, size_t size);
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  int status_ = -1;
+  Screen screen_{24, 80};
+  std::string received_;
+  int telnetState_ = 0;
+  int questionsAsked_ = 0;
+  int answersHeard_ = 0;
+  unsigned char command_ = 0;
+};
+
+// A whole game from the field screen to the key after "G A M E   O V E R":
+// Enter at every menu, and every `stealEvery`-th offer of a steal taken
+// (0: never) with Y at the prompt. True when the caller won, false when he
+// lost, nothing when the game ended otherwise (rain-out, a lost door).
+std::optional<bool> PlayGameToTheEnd(DoorCaller& caller, int stealEvery);
+
+}  // namespace testing_support
