@@ -49,7 +49,7 @@ void CheckPitcherLine(const app::PitcherRecord& pitcher) {
 
 void CheckLeagueEntry(const app::Club& club, const app::UserRecord& user) {
   league::LeagueEntry entry = league::SummariseClub(club, user);
-  fuzzing::Check(entry.ownerName.size() == app::kUserNameLength,
+  fuzzing::Check(entry.ownerName.Text().size() == app::kUserNameLength,
                  "the owner's name is the whole stored field");
   game::LeagueAverageText(entry.average);
   league::LeagueTable table({entry, entry});

@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view piece = input.Bytes((step & 0x3F) + 1u);
     wire += piece;
     SendAll(sockets.caller, piece);
+    line->WaitEnded();    // as the door's poll would say: bytes came
     line->DataWaiting();  // this piece is one read
     switch (step >> 6) {
       case 1: ReadAll(*line, read); break;
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DropReplies(sockets.caller);
   }
+  line->WaitEnded();
   ReadAll(*line, read);
   fuzzing::Check(!line->CarrierLost(), "an open connection keeps its carrier");
 
@@ -129,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   shutdown(sockets.caller, SHUT_WR);
+  line->WaitEnded();  // the poll wakes for the end of the connection too
   ReadAll(*line, read);
   fuzzing::Check(line->CarrierLost(), "a closed connection is a lost carrier");
   line->Close();
