@@ -220,7 +220,12 @@ DescriptorLine::Written DescriptorLine::WriteOnce(std::string_view& bytes) {
   }
 }
 
+bool DescriptorLine::HoldingProtocol() const {
+  return protocolBetweenSendsOnly_ && midSend_;
+}
+
 void DescriptorLine::SendUrgent() {
+  if (HoldingProtocol()) return;
   while (!urgent_.empty() && !gone_) {
     std::string_view rest = urgent_;
     Written result = WriteOnce(rest);
@@ -247,15 +252,18 @@ void DescriptorLine::Push() {
 
 void DescriptorLine::Send(std::string_view bytes) {
   const bool pieces = ring_.xonXoff();
+  midSend_ = false;
   while (!gone_ && outFd_ >= 0) {
     SendUrgent();
-    if (!urgent_.empty()) {
-      if (!WaitWritable()) return;
+    if (!urgent_.empty() && !HoldingProtocol()) {
+      if (!WaitWritable()) break;
       continue;
     }
-    if (bytes.empty()) return;
-    if (!WaitForPermission()) return;
-    if (!urgent_.empty()) continue;  // the wait's reads may have queued some
+    if (bytes.empty()) break;
+    if (!WaitForPermission()) break;
+    // The wait's reads may have queued protocol bytes.
+    if (!urgent_.empty() && !HoldingProtocol()) continue;
+    midSend_ = true;
     std::string_view piece = bytes.substr(0, pieces ? kXonXoffChunk : bytes.size());
     const std::size_t size = piece.size();
     Written result = WriteOnce(piece);
@@ -264,9 +272,11 @@ void DescriptorLine::Send(std::string_view bytes) {
       Drain();  // an XOFF may have come in meanwhile
     } else if (result == Written::kWouldBlock) {
       writeThrough_ = true;
-      if (!WaitWritable()) return;
+      if (!WaitWritable()) break;
     }
   }
+  midSend_ = false;
+  SendUrgent();
 }
 
 // Waits while the peer's XOFF or a low CTS holds our sending back. With
@@ -288,8 +298,13 @@ bool DescriptorLine::WaitForPermission() {
 // Waits for room in a slow reader's buffer. A peer that is gone wakes the
 // poll at once; with carrier watch on, a lost carrier ends the wait too.
 bool DescriptorLine::WaitWritable() {
+  const int64_t giveUpNs = NowNs() + stallLimitNs_;
   for (;;) {
     if (carrierWatch_ == 1 && LineLost()) return false;
+    if (NowNs() >= giveUpNs) {
+      MarkGone();
+      return false;
+    }
     pollfd p{outFd_, POLLOUT, 0};
     int ready = poll(&p, 1, kLineCheckMs);
     if (ready < 0 && errno != EINTR) {

@@ -60,6 +60,9 @@ class DescriptorLine : public Transport {
   // failed to open counts as open with its carrier gone, so the door's first
   // carrier check ends the call instead of talking to nobody.
   const std::string& openError() const { return openError_; }
+  // A peer that takes no byte for this long while the door sends is gone,
+  // even though its connection stays up: the door must not hang on it.
+  void SetStallLimitNs(int64_t ns) { stallLimitNs_ = ns; }
   bool isOpen() const { return open_; }
 
  protected:
@@ -107,6 +110,11 @@ class DescriptorLine : public Transport {
   // Monotonic nanoseconds, for the rule of when an empty line is read again.
   virtual int64_t NowNs() const;
 
+  // False for a line whose text is escaped in pairs (telnet doubles 0xFF):
+  // its own protocol bytes then go out only between two of the door's
+  // sends, never inside one, where they could split a pair.
+  void SetProtocolBetweenSendsOnly() { protocolBetweenSendsOnly_ = true; }
+
  private:
   enum class Written { kSome, kWouldBlock, kGone };
   Written WriteOnce(std::string_view& bytes);
@@ -114,6 +122,8 @@ class DescriptorLine : public Transport {
   // CTS is low, then for a slow reader.
   void Send(std::string_view bytes);
   void SendUrgent();
+  // Protocol bytes wait while one of the door's sends is half out.
+  bool HoldingProtocol() const;
   bool LineLost();
   bool LookDue() const;
   void FoundEmpty();
@@ -138,6 +148,9 @@ class DescriptorLine : public Transport {
   std::string held_;  // output not yet pushed
   bool sendAtOnce_ = false;
   bool writeThrough_ = false;  // the line has been slower than the door
+  bool protocolBetweenSendsOnly_ = false;
+  bool midSend_ = false;
+  int64_t stallLimitNs_ = 180'000'000'000;
   std::string openError_;
 };
 

@@ -40,6 +40,7 @@ void TelnetTransport::Open(int, int, int flowControl) {
   }
   Attach(socket_, socket_, flowControl);
   if (raw_) return;
+  SetProtocolBetweenSendsOnly();
   filter_ = std::make_unique<TelnetFilter>();
   std::string greeting;
   filter_->Greet(greeting);
