@@ -1,0 +1,476 @@
+// Faults on the real ballgame, checked the way a sysop checks them
+// afterwards: the caller hanging up at every kind of screen, the program
+// killed in the middle of a club save, stop signals at a key wait, and a
+// save that the disk refuses. Each time the door must end (or go on) the
+// way it should and leave the data files whole.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "app/records/record_file.h"
+#include "app/records/record_types.h"
+#include "tests/e2e/data_files.h"
+#include "tests/e2e/game_dir.h"
+#include "tests/e2e/remote_caller.h"
+#include "tests/e2e/write_tracer.h"
+#include "tests/support/pty_session.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+const std::vector<std::string> kFastClock = {"BALLGAME_CLOCK_RATE=20",
+                                             "BALLGAME_SEED=7"};
+constexpr const char* kRemoteCaller = "Telnet Tester";
+
+// Who types a step's keys: the caller on the line or the sysop at the
+// door's own terminal.
+enum class Side { kCaller, kSysop };
+
+// How often a step types its keys again while its text has not shown: for
+// screens that drop keys typed ahead (kAgain, long against the door's answer
+// to a key, so that no second key is in flight when the awaited screen
+// comes) and for playing on until something happens in a game (kPlayOn:
+// keys typed while a play message shows are dropped anyway).
+constexpr milliseconds kOnce{0};
+constexpr milliseconds kAgain{80};
+constexpr milliseconds kPlayOn{3};
+
+// Keys that lead to a point of the call, and the text on the screen that
+// shows the point is reached.
+struct Step {
+  std::string keys;
+  std::string waitFor;
+  milliseconds retype = kOnce;
+  Side side = Side::kCaller;
+};
+
+// A running call that steps are taken on.
+class DrivenCall {
+ public:
+  virtual ~DrivenCall() = default;
+  virtual void Type(Side side, const std::string& keys) = 0;
+  // Takes in what the door sends within `timeoutMs`; true when something
+  // came.
+  virtual bool Pump(int timeoutMs) = 0;
+  // The screen whose text the steps wait for.
+  virtual const Screen& Seen() = 0;
+
+  // Takes the steps in turn; the text of the first one that did not show
+  // within a minute, "" when all were reached.
+  std::string ReachAll(const std::vector<Step>& steps);
+};
+
+// Steps taken a little at a time, so that something else (a tracer) can
+// run between the pieces.
+class Script {
+ public:
+  Script(DrivenCall& call, std::vector<Step> steps) : call_(call), steps_(std::move(steps)) {}
+
+  // Types what is due, takes in what the door sends within `pumpMs` and
+  // moves past a reached step. True once every step is reached.
+  bool Tick(int pumpMs) {
+    if (done() || failed_) return done();
+    const Step& step = steps_[next_];
+    auto now = steady_clock::now();
+    if (!started_) {
+      started_ = true;
+      giveUp_ = now + milliseconds(60000);
+      typeAt_ = now;
+    }
+    if (!step.keys.empty() && now >= typeAt_) {
+      call_.Type(step.side, step.keys);
+      typeAt_ = step.retype == kOnce ? giveUp_ : now + step.retype;
+    }
+    // The screen is read again only when something new came: reading it is
+    // slow against a door held at every system call.
+    bool fresh = call_.Pump(pumpMs) || !looked_;
+    looked_ = true;
+    if (fresh && call_.Seen().Contains(step.waitFor)) {
+      ++next_;
+      started_ = false;
+      looked_ = false;
+    } else if (steady_clock::now() > giveUp_) {
+      failed_ = true;
+    }
+    return done();
+  }
+
+  bool done() const { return next_ == steps_.size(); }
+  bool failed() const { return failed_; }
+  std::string missed() const { return failed_ ? steps_[next_].waitFor : ""; }
+
+ private:
+  DrivenCall& call_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool started_ = false;
+  bool looked_ = false;
+  bool failed_ = false;
+  steady_clock::time_point giveUp_, typeAt_;
+};
+
+std::string DrivenCall::ReachAll(const std::vector<Step>& steps) {
+  Script script(*this, steps);
+  while (!script.Tick(20) && !script.failed()) {
+  }
+  return script.missed();
+}
+
+// A local call: the sysop plays at the door's own terminal.
+class LocalCall final : public DrivenCall {
+ public:
+  explicit LocalCall(const GameDir& dir, const std::vector<std::string>& env = kFastClock,
+                     const std::function<void()>& inChild = {})
+      : door_(dir.ballgame(), {}, dir.path().string(), env, inChild) {}
+
+  void Type(Side, const std::string& keys) override { door_.Type(keys); }
+  bool Pump(int timeoutMs) override { return door_.Pump(timeoutMs); }
+  const Screen& Seen() override { return door_.screen(); }
+  PtySession& door() { return door_; }
+
+ private:
+  PtySession door_;
+};
+
+// A remote call as a board runs it with the sysop watching: the door on a
+// pseudo-terminal (the sysop's screen and keys) and the caller on a telnet
+// socket handed over as descriptor 3. Steps wait for the caller's screen.
+class WatchedRemoteCall final : public DrivenCall {
+ public:
+  explicit WatchedRemoteCall(const GameDir& dir,
+                             const std::vector<std::string>& env = kFastClock,
+                             const std::function<void()>& inChild = {})
+      : line_(OpenLine(dir)),
+        sysop_(dir.ballgame(), {"--socket", "3", "DORINFO1.DEF"}, dir.path().string(),
+               env,
+               [door = line_.first, inChild] {
+                 dup2(door, 3);
+                 if (inChild) inChild();
+               }),
+        caller_(line_.second, /*telnet=*/true) {
+    close(line_.first);
+  }
+
+  void Type(Side side, const std::string& keys) override {
+    if (side == Side::kCaller) {
+      caller_.Type(keys);
+    } else {
+      sysop_.Type(keys);
+    }
+  }
+  bool Pump(int timeoutMs) override {
+    bool came = caller_.Pump(timeoutMs);
+    return sysop_.Pump(0) || came;
+  }
+  const Screen& Seen() override { return caller_.screen(); }
+
+  PtySession& sysop() { return sysop_; }
+  CallerEnd& caller() { return caller_; }
+
+ private:
+  static std::pair<int, int> OpenLine(const GameDir& dir) {
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    return TcpPair();
+  }
+
+  std::pair<int, int> line_;
+  PtySession sysop_;
+  CallerEnd caller_;
+};
+
+// "" when `callerName` has a club in the files: his record in USER.LST and
+// nine batters and nine pitchers of a new club's names at its base.
+std::string ClubProblem(const fs::path& dir, const std::string& callerName) {
+  static const std::set<std::string> kBatters = {
+      "Peter Punch", "Stanley Stout", "Danny Devout", "Ronnie Ranch",  "Jim Jackshaw",
+      "Bob Billows", "Franky Fortune", "Rick Rush",   "John Jonstone"};
+  static const std::set<std::string> kPitchers = {
+      "Ken Kofax",     "Gene Gibson",  "Sam Seaver",   "Burt Brown", "Pepper Pascual",
+      "Chris Carlton", "Herm Higurea", "Stuart Smith", "Neil Niekro"};
+  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
+  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
+  app::RecordFile<app::PitcherRecord> pitchers(dir / app::kPitchersFile);
+  for (int32_t n = 1; n <= users.RecordCount(); ++n) {
+    app::UserRecord user = users.Read(n);
+    if (user.userName.Trimmed() != callerName) continue;
+    std::set<std::string> batters, staff;
+    for (int32_t k = 0; k < 9; ++k) {
+      batters.insert(teams.Read(user.clubBaseRecord + k).name.Trimmed());
+      staff.insert(pitchers.Read(user.clubBaseRecord + k).name.Trimmed());
+    }
+    if (batters != kBatters) return callerName + "'s batters are not his nine";
+    if (staff != kPitchers) return callerName + "'s pitchers are not his nine";
+    return "";
+  }
+  return callerName + " has no record in USER.LST";
+}
+
+// ---------------------------------------------------------------------------
+// 1. The caller hangs up.
+
+const Step kGreeting{"", "press any key"};
+const Step kMainMenu{"x", "Your call, skipper"};
+const Step kPitchKind{"p", "Change up"};
+const Step kSwingKind{"\r", "  Hard    [", kAgain};
+// The rows come after the screen file, whose display drops keys typed
+// meanwhile.
+const Step kEditor{"b", "John Jonstone"};
+const Step kStaff{"r", "Neil Niekro"};
+
+struct HangUpPoint {
+  const char* name;
+  std::vector<Step> steps;
+  // False where the door may still write its files after the point is
+  // reached (the title comes before the club is made).
+  bool filesSettled = true;
+};
+
+const HangUpPoint kHangUpPoints[] = {
+    {"Title", {{"", "'QZ' Base"}}, false},
+    {"Greeting", {kGreeting}},
+    {"MainMenu", {kGreeting, kMainMenu}},
+    {"Bulletin", {kGreeting, kMainMenu, {"i", "More"}}},
+    {"PitchKind", {kGreeting, kMainMenu, kPitchKind}},
+    {"LocationGrid", {kGreeting, kMainMenu, kPitchKind, {"\r", "\xE2\x94\x82 * \xE2\x94\x82"}}},
+    {"SwingKind", {kGreeting, kMainMenu, kPitchKind, kSwingKind}},
+    {"SwingHeight",
+     {kGreeting, kMainMenu, kPitchKind, kSwingKind, {"\r", "  High   [", kAgain}}},
+    {"StealPrompt",
+     {kGreeting, kMainMenu, kPitchKind, {"\r", "[S]teal", kAgain},
+      {"s", "Attempt to steal", kAgain}}},
+    {"ForfeitPrompt", {kGreeting, kMainMenu, kPitchKind, {"q", "Are you sure"}}},
+    {"BattingOrder", {kGreeting, kMainMenu, kEditor}},
+    {"BattingOrderAfterASwap",
+     {kGreeting, kMainMenu, kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}},
+    {"PitchingStaff", {kGreeting, kMainMenu, kStaff}},
+    {"LeagueLeaders", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}}},
+    {"LeagueListing", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}},
+    {"SysopChat",
+     {kGreeting, kMainMenu,
+      {"\x1b" "c", "Sysop Chat Mode Entered", kOnce, Side::kSysop}}},
+};
+
+class CallerHangsUp : public testing::TestWithParam<HangUpPoint> {};
+
+TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
+  const HangUpPoint& point = GetParam();
+  GameDir dir;
+  WatchedRemoteCall call(dir);
+  std::string missed = call.ReachAll(point.steps);
+  ASSERT_EQ(missed, "") << call.caller().screen().Dump();
+  DataFiles atPoint = DataFiles::Read(dir.path());
+
+  call.caller().Close();
+  ASSERT_EQ(call.sysop().WaitExit(milliseconds(10000)), 0) << call.sysop().screen().Dump();
+  const std::string& local = call.sysop().output();
+  size_t noCarrier = local.find("No Carrier, Communication Lost.");
+  ASSERT_NE(noCarrier, std::string::npos) << call.sysop().screen().Dump();
+  EXPECT_NE(local.find("Returning to BBS...", noCarrier), std::string::npos);
+  EXPECT_TRUE(SameSettings(call.sysop().settingsBefore(), call.sysop().SettingsNow()));
+
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_EQ(WholeRecordsProblem(after), "");
+  EXPECT_EQ(ClubProblem(dir.path(), kRemoteCaller), "");
+  if (point.filesSettled) {
+    EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CallerHangsUp, testing::ValuesIn(kHangUpPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 2. The door is killed while it saves the club.
+
+const std::vector<std::string> kKillClock = {"BALLGAME_CLOCK_RATE=100",
+                                             "BALLGAME_SEED=7"};
+
+// A save of the club: the steps from the main menu up to it, the step whose
+// key saves, and how often to strike: at the start of each of the save's
+// writes in turn (heldRounds 0) or of that many writes drawn at random,
+// and at that many moments drawn at random after the key.
+struct SaveScenario {
+  const char* name;
+  std::vector<Step> toSave;
+  Step save;
+  int heldRounds;
+  int timedRounds;
+};
+
+const Step kEsc{"\x1b", "Your call, skipper"};
+const SaveScenario kSaves[] = {
+    {"BattingOrderEditor", {kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}, kEsc, 0, 8},
+    {"PitchingStaff", {kStaff, {"\r2\r", "2 \xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 4},
+    {"Forfeit", {kPitchKind, {"q", "Are you sure"}}, {"y", "press a key to exit"}, 0, 4},
+    // The game plays on until the menu is back: its last key ends the game
+    // and starts the save, and no one can tell which key that will be.
+    {"AfterAGame", {kPitchKind}, {"\r", "Your call, skipper", kPlayOn}, 1, 0},
+};
+
+// The files before and after one whole save of the scenario, and how many
+// record writes the save makes (0 when the system allows no tracing).
+struct SaveVersions {
+  DataFiles before;
+  DataFiles saved;
+  int writes = 0;
+};
+
+// The steps from the main menu through the save.
+std::vector<Step> StepsThroughSave(const SaveScenario& scenario) {
+  std::vector<Step> steps = scenario.toSave;
+  steps.push_back(scenario.save);
+  return steps;
+}
+
+// A local call of the caller who has a club, at the main menu.
+std::unique_ptr<LocalCall> CallAtMenu(const GameDir& dir) {
+  auto call = std::make_unique<LocalCall>(dir, kKillClock);
+  std::string missed = call->ReachAll({kGreeting, kMainMenu});
+  EXPECT_EQ(missed, "") << call->door().screen().Dump();
+  return missed.empty() ? std::move(call) : nullptr;
+}
+
+// Takes the call through the save under the tracer, which holds the door
+// as it begins record write `write` (-1: not at all). Nothing writes a
+// record between the menu and the save, so the count starts at the save.
+bool RunSaveTraced(LocalCall& call, WriteTracer& tracer, const SaveScenario& scenario,
+                   int write) {
+  Script script(call, StepsThroughSave(scenario));
+  bool held = tracer.RunToWrite(
+      write, [&] { return script.done() || script.failed(); }, [&] { script.Tick(0); });
+  EXPECT_EQ(script.missed(), "") << call.door().screen().Dump();
+  return held;
+}
+
+SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
+  SaveVersions versions;
+  {
+    LocalCall call(dir, kKillClock);
+    EXPECT_EQ(call.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    EXPECT_EQ(call.door().WaitExit(), 0);
+  }
+  versions.before = DataFiles::Read(dir.path());
+  std::unique_ptr<LocalCall> call = CallAtMenu(dir);
+  if (!call) return versions;
+  WriteTracer tracer(call->door().pid());
+  if (tracer.ok()) {
+    RunSaveTraced(*call, tracer, scenario, -1);
+    versions.writes = tracer.writes();
+    tracer.Release();
+  } else {
+    EXPECT_EQ(call->ReachAll(StepsThroughSave(scenario)), "");
+  }
+  call->door().Kill(SIGKILL);
+  call->door().WaitExit();
+  versions.saved = DataFiles::Read(dir.path());
+  return versions;
+}
+
+class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
+ protected:
+  void SetUp() override {
+    versions_ = MakeVersions(dir_, GetParam());
+    ASSERT_FALSE(versions_.saved == versions_.before) << "the save changed nothing";
+    ASSERT_EQ(WholeRecordsProblem(versions_.saved), "");
+    if (versions_.writes == 0) std::cout << "no tracing here: only timed rounds\n";
+  }
+
+  // The save's writes to strike at, counted from 1.
+  std::vector<int> HeldWrites() {
+    std::vector<int> writes;
+    for (int n = 1; n <= versions_.writes; ++n) writes.push_back(n);
+    if (int rounds = GetParam().heldRounds; rounds > 0) {
+      std::shuffle(writes.begin(), writes.end(), draw_);
+      writes.resize(std::min<size_t>(writes.size(), static_cast<size_t>(rounds)));
+    }
+    return writes;
+  }
+
+  // Sends `signal` as the save begins its `write`-th record write; the
+  // files afterwards.
+  DataFiles HeldRound(int signal, int expectedStatus, int write) {
+    versions_.before.Restore(dir_.path());
+    std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
+    if (!call) return {};
+    WriteTracer tracer(call->door().pid());
+    EXPECT_TRUE(RunSaveTraced(*call, tracer, GetParam(), write))
+        << "the save made fewer than " << write << " writes";
+    if (signal == SIGKILL) {
+      call->door().Kill(signal);  // while it is held
+      tracer.Release();
+    } else {
+      tracer.Release();  // the handler runs in the middle of the save
+      call->door().Kill(signal);
+    }
+    EXPECT_EQ(call->door().WaitExit(), expectedStatus) << call->door().screen().Dump();
+    return DataFiles::Read(dir_.path());
+  }
+
+  // Sends `signal` up to 30 ms after the save key; the files afterwards.
+  DataFiles TimedRound(int signal, int expectedStatus) {
+    versions_.before.Restore(dir_.path());
+    std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
+    if (!call) return {};
+    EXPECT_EQ(call->ReachAll(GetParam().toSave), "") << call->door().screen().Dump();
+    call->Type(Side::kSysop, GetParam().save.keys);
+    std::this_thread::sleep_for(std::chrono::microseconds(draw_() % 30000));
+    call->door().Kill(signal);
+    EXPECT_EQ(call->door().WaitExit(), expectedStatus) << call->door().screen().Dump();
+    return DataFiles::Read(dir_.path());
+  }
+
+  GameDir dir_;
+  SaveVersions versions_;
+  std::mt19937 draw_{std::random_device{}()};
+};
+
+TEST_P(SaveInterrupted, SigkillLeavesEveryRecordOldOrNew) {
+  for (int write : HeldWrites()) {
+    DataFiles after = HeldRound(SIGKILL, 128 + SIGKILL, write);
+    ASSERT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
+    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
+        << "killed at write " << write;
+  }
+  for (int round = 0; round < GetParam().timedRounds; ++round) {
+    DataFiles after = TimedRound(SIGKILL, 128 + SIGKILL);
+    ASSERT_EQ(WholeRecordsProblem(after), "") << "round " << round;
+    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
+        << "round " << round;
+  }
+}
+
+TEST_P(SaveInterrupted, SigtermLetsTheSaveFinish) {
+  for (int write : HeldWrites()) {
+    DataFiles after = HeldRound(SIGTERM, 0, write);
+    ASSERT_TRUE(after == versions_.saved)
+        << "stopped at write " << write << ": short of the save: "
+        << ChangedRecords(after, versions_.saved);
+  }
+  for (int round = 0; round < GetParam().timedRounds; ++round) {
+    DataFiles after = TimedRound(SIGTERM, 0);
+    ASSERT_EQ(MixedSaveProblem(versions_.before, versions_.saved, after), "")
+        << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveInterrupted, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace testing_support
