@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/write_tracer.h"
+#include "tests/support/child.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
@@ -266,6 +269,9 @@ const HangUpPoint kHangUpPoints[] = {
       {"\x1b" "c", "Sysop Chat Mode Entered", kOnce, Side::kSysop}}},
 };
 
+// Test parameters print as their names.
+void PrintTo(const HangUpPoint& point, std::ostream* os) { *os << point.name; }
+
 class CallerHangsUp : public testing::TestWithParam<HangUpPoint> {};
 
 TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
@@ -382,6 +388,8 @@ SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
   return versions;
 }
 
+void PrintTo(const SaveScenario& scenario, std::ostream* os) { *os << scenario.name; }
+
 class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
  protected:
   void SetUp() override {
@@ -470,6 +478,183 @@ TEST_P(SaveInterrupted, SigtermLetsTheSaveFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveInterrupted, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 3. A stop signal while the door waits for a key.
+
+struct StopSignal {
+  const char* name;
+  int number;
+};
+
+const StopSignal kStopSignals[] = {{"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}};
+
+// Key waits to be stopped at, with the files settled at each.
+const std::vector<std::vector<Step>> kKeyWaits = {
+    {kGreeting}, {kGreeting, kMainMenu}, {kGreeting, kMainMenu, kPitchKind}};
+
+void PrintTo(const StopSignal& signal, std::ostream* os) { *os << signal.name; }
+
+class StopSignalAtAKeyWait : public testing::TestWithParam<StopSignal> {};
+
+TEST_P(StopSignalAtAKeyWait, LocalDoorLeavesThroughDoorExitAndRestoresTheTerminal) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll(steps), "") << call.door().screen().Dump();
+    DataFiles atWait = DataFiles::Read(dir.path());
+    call.door().Kill(GetParam().number);
+    ASSERT_EQ(call.door().WaitExit(), 0) << call.door().screen().Dump();
+    EXPECT_NE(call.door().screen().Row(25).find("Returning to BBS..."), std::string::npos)
+        << call.door().screen().Row(25);
+    EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
+TEST_P(StopSignalAtAKeyWait, RemoteDoorHandsBackTheLineWithItsFilesWhole) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    auto [doorFd, callerFd] = TcpPair();
+    pid_t pid = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, doorFd);
+    close(doorFd);
+    CallerEnd caller(callerFd, /*telnet=*/true);
+    for (const Step& step : steps) {
+      caller.Type(step.keys);
+      ASSERT_TRUE(caller.WaitFor(step.waitFor)) << caller.screen().Dump();
+    }
+    DataFiles atWait = DataFiles::Read(dir.path());
+    kill(pid, GetParam().number);
+    EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+    // The door's end of the line is closed: the caller reads its end.
+    for (int i = 0; i < 100 && !caller.peerClosed(); ++i) caller.Pump(20);
+    EXPECT_TRUE(caller.peerClosed());
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+    EXPECT_EQ(ClubProblem(dir.path(), kRemoteCaller), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalAtAKeyWait, testing::ValuesIn(kStopSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 4. The disk refuses the save.
+
+constexpr uid_t kNobody = 65534;
+
+// How a save is made to fail, in the door's own process: a limit on the
+// size of the files it writes (writes at or past it fail, as on a full
+// disk), or files it may not write.
+struct RefusedSave {
+  const char* name;
+  rlim_t sizeLimit;                 // RLIM_INFINITY: none
+  std::vector<const char*> readOnly;  // made read-only once the call runs
+  Step screen;                      // the screen whose ESC saves
+  const char* swappedIn;            // what the swap puts in row 2
+  const char* statusText;           // what the sysop's status row says
+};
+
+// The caller's club is the second: records 10 to 18, TEAMS.DAT bytes 342
+// to 683 and PITCHERS.DAT bytes 486 to 971.
+const RefusedSave kRefusedSaves[] = {
+    {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "TEAMS.DAT: cannot write record 10"},
+    {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "PITCHERS.DAT: cannot write record 10"},
+    {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2 \xE2\x95\x91 -> Ken Kofax",
+     "PITCHERS.DAT: cannot write record 10"},
+    {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "USER.LST: cannot open"},
+    {"ReadOnlyGameDirectory", RLIM_INFINITY, {".", "TEAMS.DAT", "PITCHERS.DAT", "USER.LST",
+     "BOTNINE.DAT"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch", "TEAMS.DAT: cannot open"},
+};
+
+// Whether a door run as `kNobody` is refused a read-only file, as every
+// user but root is; root ignores file modes.
+bool NobodyIsRefused(const fs::path& dir) {
+  fs::path probe = dir / "probe";
+  WriteFileBytes(probe, "x");
+  chmod(probe.c_str(), 0444);
+  chown(probe.c_str(), kNobody, kNobody);
+  int refused = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 0;
+    int fd = open(probe.c_str(), O_RDWR);
+    return fd < 0 ? 1 : 0;
+  });
+  fs::remove(probe);
+  return refused == 1;
+}
+
+void PrintTo(const RefusedSave& refused, std::ostream* os) { *os << refused.name; }
+
+class SaveRefused : public testing::TestWithParam<RefusedSave> {};
+
+TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn) {
+  const RefusedSave& refused = GetParam();
+  GameDir dir;
+  bool asNobody = !refused.readOnly.empty() && geteuid() == 0;
+  if (!refused.readOnly.empty() && !NobodyIsRefused(dir.path())) {
+    GTEST_SKIP() << "no user here is refused a read-only file";
+  }
+  // Two clubs: the local caller's first, then the remote caller's.
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+    WatchedRemoteCall second(dir);
+    ASSERT_EQ(second.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(second.sysop().WaitExit(), 0);
+  }
+  if (asNobody) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      chown(entry.path().c_str(), kNobody, kNobody);
+    }
+    chown(dir.path().c_str(), kNobody, kNobody);
+  }
+
+  WatchedRemoteCall call(dir, kFastClock, [&refused, asNobody] {
+    if (refused.sizeLimit != RLIM_INFINITY) {
+      rlimit limit{refused.sizeLimit, refused.sizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+  });
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, refused.screen, {"\r2\r", refused.swappedIn}}),
+            "")
+      << call.caller().screen().Dump();
+  for (const char* name : refused.readOnly) {
+    chmod((dir.path() / name).c_str(), std::string(name) == "." ? 0555 : 0444);
+  }
+  DataFiles before = DataFiles::Read(dir.path());
+
+  ASSERT_EQ(call.ReachAll({{"\x1b", "Sorry, your club could not be saved right now."}}), "")
+      << call.caller().screen().Dump()
+      << "door's exit status: " << call.sysop().WaitExit(milliseconds(100));
+  Screen& seen = call.caller().screen();
+  EXPECT_NE(seen.Row(23).find("Sorry, your club could not be saved right now."),
+            std::string::npos);
+  EXPECT_EQ(ColourName(seen.At(23, 30)), "bright red on black") << seen.Describe(23, 17, 46);
+  EXPECT_NE(call.sysop().output().find(refused.statusText), std::string::npos)
+      << call.sysop().screen().Row(25);
+
+  // The call goes on at the menu, and the files are as they were.
+  ASSERT_EQ(call.ReachAll({{"", "Your call, skipper"}}), "") << seen.Dump();
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
+  EXPECT_EQ(WholeRecordsProblem(after), "");
+  ASSERT_EQ(call.ReachAll({{"q", "Thank you"}}), "");
+  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, SaveRefused, testing::ValuesIn(kRefusedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 namespace testing_support {
@@ -48,6 +49,7 @@ bool CallerEnd::Pump(int timeoutMs) {
   if (poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[4096];
   ssize_t n = read(fd_, buf, sizeof buf);
+  if (n == 0 || (n < 0 && errno == ECONNRESET)) peerClosed_ = true;
   if (n <= 0) return false;
   std::string text;
   for (ssize_t i = 0; i < n; ++i) {

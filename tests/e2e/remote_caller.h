@@ -40,12 +40,14 @@ class CallerEnd {
 
   Screen& screen() { return screen_; }
   const std::string& commands() const { return commands_; }
-  bool open() const { return fd_ >= 0; }
+  // True once the door has closed its end of the line.
+  bool peerClosed() const { return peerClosed_; }
 
  private:
   int fd_;
   bool telnet_;
   int state_ = 0;
+  bool peerClosed_ = false;
   Screen screen_{24, 80};
   std::string commands_;
 };
