@@ -301,6 +301,29 @@ TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
 INSTANTIATE_TEST_SUITE_P(Points, CallerHangsUp, testing::ValuesIn(kHangUpPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SerialCallerHangsUp, DoorEndsWithItsFilesAsTheyWere) {
+  for (const std::vector<Step>& steps :
+       {std::vector<Step>{kGreeting, kMainMenu}, {kGreeting, kMainMenu, kPitchKind}}) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    SerialLine line(dir.path());
+    ASSERT_TRUE(line.ok()) << "socat did not make the pty pair";
+    pid_t pid = StartDoor(dir, {"--device", line.doorDevice(), "DORINFO1.DEF"});
+    CallerEnd caller(line.callerFd(), /*telnet=*/false);
+    for (const Step& step : steps) {
+      caller.Type(step.keys);
+      ASSERT_TRUE(caller.WaitFor(step.waitFor)) << caller.screen().Dump();
+    }
+    DataFiles atPoint = DataFiles::Read(dir.path());
+    line.Cut();
+    EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // 2. The door is killed while it saves the club.
 
@@ -542,6 +565,21 @@ TEST_P(StopSignalAtAKeyWait, RemoteDoorHandsBackTheLineWithItsFilesWhole) {
   }
 }
 
+TEST(SysopTerminalClosed, AtAKeyWaitEndsTheLocalDoorWithItsFilesWhole) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll(steps), "") << call.door().screen().Dump();
+    DataFiles atWait = DataFiles::Read(dir.path());
+    call.door().CloseTerminal();
+    ASSERT_EQ(call.door().WaitExit(), 0);
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalAtAKeyWait, testing::ValuesIn(kStopSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -650,8 +688,40 @@ TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn)
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
   EXPECT_EQ(WholeRecordsProblem(after), "");
+  if (!refused.readOnly.empty()) {
+    // Once the files may be written again, the next save takes the club
+    // as it stands in memory.
+    for (const char* name : refused.readOnly) {
+      chmod((dir.path() / name).c_str(), std::string(name) == "." ? 0755 : 0644);
+    }
+    ASSERT_EQ(call.ReachAll({refused.screen, kEsc}), "") << seen.Dump();
+    DataFiles saved = DataFiles::Read(dir.path());
+    EXPECT_EQ(ChangedRecords(before, saved),
+              refused.screen.keys == "b" ? "TEAMS.DAT: 10 11" : "PITCHERS.DAT: 10 11");
+  }
   ASSERT_EQ(call.ReachAll({{"q", "Thank you"}}), "");
   EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+}
+
+TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  DataFiles before = DataFiles::Read(dir.path());
+  // The new club's batters fit under the limit; its second pitcher does not.
+  WatchedRemoteCall call(dir, kFastClock, [] {
+    rlimit limit{486 + 54 + 20, 486 + 54 + 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
+      << call.caller().screen().Dump();
+  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+  EXPECT_NE(call.sysop().output().find("PITCHERS.DAT: cannot write record 11"), std::string::npos);
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, SaveRefused, testing::ValuesIn(kRefusedSaves),

@@ -1,14 +1,10 @@
 // Calls of the real ballgame from a remote caller: a telnet client on an
 // inherited loopback socket, and a serial line made of a socat pty pair.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
@@ -17,7 +13,6 @@ namespace testing_support {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
 TEST(TelnetCall, TitleMenuAndQuitOverTheSocket) {
   GameDir dir;
@@ -56,36 +51,16 @@ TEST(TelnetCall, CallerHangingUpMidDisplayEndsTheDoorPromptly) {
 TEST(SerialCall, TitleMenuAndQuitOverAPtyPair) {
   GameDir dir;
   dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
-  std::string door = (dir.path() / "ttyDoor").string();
-  std::string far = (dir.path() / "ttyCaller").string();
-  pid_t socat = fork();
-  if (socat == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
-    execlp("socat", "socat", ("pty,raw,echo=0,link=" + door).c_str(),
-           ("pty,raw,echo=0,link=" + far).c_str(), nullptr);
-    _exit(127);
-  }
-  auto end = steady_clock::now() + milliseconds(5000);
-  while ((!std::filesystem::exists(door) || !std::filesystem::exists(far)) &&
-         steady_clock::now() < end) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  int callerFd = open(far.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(callerFd, 0) << "socat did not make the pty pair";
-  pid_t pid = StartDoor(dir, {"--device", door, "DORINFO1.DEF"});
-  {
-    CallerEnd caller(callerFd, /*telnet=*/false);
-    ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
-    caller.Type("x");
-    ASSERT_TRUE(caller.WaitFor("MAIN MENU")) << caller.screen().Dump();
-    caller.Type("Q");
-    ASSERT_TRUE(caller.WaitFor("Thank you for playing")) << caller.screen().Dump();
-    EXPECT_EQ(WaitDoor(pid), 0);
-  }
-  kill(socat, SIGTERM);
-  waitpid(socat, nullptr, 0);
+  SerialLine line(dir.path());
+  ASSERT_TRUE(line.ok()) << "socat did not make the pty pair";
+  pid_t pid = StartDoor(dir, {"--device", line.doorDevice(), "DORINFO1.DEF"});
+  CallerEnd caller(line.callerFd(), /*telnet=*/false);
+  ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
+  caller.Type("x");
+  ASSERT_TRUE(caller.WaitFor("MAIN MENU")) << caller.screen().Dump();
+  caller.Type("Q");
+  ASSERT_TRUE(caller.WaitFor("Thank you for playing")) << caller.screen().Dump();
+  EXPECT_EQ(WaitDoor(pid), 0);
 }
 
 }  // namespace

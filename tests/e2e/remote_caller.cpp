@@ -136,4 +136,33 @@ std::pair<int, int> TcpPair() {
   return {door, caller};
 }
 
+SerialLine::SerialLine(const std::filesystem::path& dir)
+    : doorDevice_((dir / "ttyDoor").string()) {
+  std::string far = (dir / "ttyCaller").string();
+  socat_ = fork();
+  if (socat_ == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("socat", "socat", ("pty,raw,echo=0,link=" + doorDevice_).c_str(),
+           ("pty,raw,echo=0,link=" + far).c_str(), nullptr);
+    _exit(127);
+  }
+  auto end = steady_clock::now() + milliseconds(5000);
+  while ((!std::filesystem::exists(doorDevice_) || !std::filesystem::exists(far)) &&
+         steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  callerFd_ = open(far.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+SerialLine::~SerialLine() { Cut(); }
+
+void SerialLine::Cut() {
+  if (socat_ <= 0) return;
+  kill(socat_, SIGTERM);
+  waitpid(socat_, nullptr, 0);
+  socat_ = -1;
+}
+
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -67,5 +68,27 @@ int WaitDoor(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(2
 
 // A connected loopback pair: the door's end and the caller's.
 std::pair<int, int> TcpPair();
+
+// A serial line made of two pseudo-terminals joined by socat, their names
+// links in `dir`: the door opens doorDevice(), the caller has callerFd().
+class SerialLine {
+ public:
+  explicit SerialLine(const std::filesystem::path& dir);
+  ~SerialLine();
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+
+  bool ok() const { return callerFd_ >= 0; }
+  const std::string& doorDevice() const { return doorDevice_; }
+  // The caller's end, opened once; CallerEnd takes it over.
+  int callerFd() const { return callerFd_; }
+  // Cuts the line: socat ends and both terminals hang up.
+  void Cut();
+
+ private:
+  std::string doorDevice_;
+  pid_t socat_ = -1;
+  int callerFd_ = -1;
+};
 
 }  // namespace testing_support

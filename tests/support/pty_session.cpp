@@ -102,6 +102,11 @@ void PtySession::Type(const std::string& bytes) {
 
 void PtySession::Kill(int signal) { kill(pid_, signal); }
 
+void PtySession::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 termios PtySession::SettingsNow() const {
   termios now{};
   tcgetattr(slave_, &now);

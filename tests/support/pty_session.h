@@ -37,6 +37,9 @@ class PtySession {
   bool Pump(int timeoutMs) { return ReadAvailable(timeoutMs); }
   void Type(const std::string& bytes);
   void Kill(int signal);
+  // Closes the terminal the way a sysop closes its window: the program
+  // gets SIGHUP and its terminal fails. Nothing more is read after it.
+  void CloseTerminal();
   pid_t pid() const { return pid_; }
 
   Screen& screen() { return screen_; }
