@@ -1,6 +1,10 @@
 // Reading and comparing the record files.
 #include "tests/e2e/data_files.h"
 
+#include <set>
+
+#include "app/records/record_file.h"
+#include "app/records/record_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -66,6 +70,32 @@ std::string MixedSaveProblem(const DataFiles& before, const DataFiles& saved,
          ChangedRecords(before, after) + "; short of the save: " +
          ChangedRecords(after, saved);
 }
+
+std::string NewClubProblem(const std::filesystem::path& dir, const std::string& callerName) {
+  static const std::set<std::string> kBatters = {
+      "Peter Punch", "Stanley Stout", "Danny Devout", "Ronnie Ranch",  "Jim Jackshaw",
+      "Bob Billows", "Franky Fortune", "Rick Rush",   "John Jonstone"};
+  static const std::set<std::string> kPitchers = {
+      "Ken Kofax",     "Gene Gibson",  "Sam Seaver",   "Burt Brown", "Pepper Pascual",
+      "Chris Carlton", "Herm Higurea", "Stuart Smith", "Neil Niekro"};
+  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
+  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
+  app::RecordFile<app::PitcherRecord> pitchers(dir / app::kPitchersFile);
+  for (int32_t n = 1; n <= users.RecordCount(); ++n) {
+    app::UserRecord user = users.Read(n);
+    if (user.userName.Trimmed() != callerName) continue;
+    std::set<std::string> batters, staff;
+    for (int32_t k = 0; k < 9; ++k) {
+      batters.insert(teams.Read(user.clubBaseRecord + k).name.Trimmed());
+      staff.insert(pitchers.Read(user.clubBaseRecord + k).name.Trimmed());
+    }
+    if (batters != kBatters) return callerName + "'s batters are not his nine";
+    if (staff != kPitchers) return callerName + "'s pitchers are not his nine";
+    return "";
+  }
+  return callerName + " has no record in USER.LST";
+}
+
 
 std::string ChangedRecords(const DataFiles& a, const DataFiles& b) {
   std::string out;

@@ -47,6 +47,11 @@ std::string MixedRecordProblem(const DataFiles& before, const DataFiles& saved,
 std::string MixedSaveProblem(const DataFiles& before, const DataFiles& saved,
                              const DataFiles& after);
 
+// "" when `callerName` has a club in the files: his record in USER.LST,
+// and at its base nine batters and nine pitchers with a new club's names
+// (in any order); otherwise what is missing.
+std::string NewClubProblem(const std::filesystem::path& dir, const std::string& callerName);
+
 // The file's records that differ between two versions, for messages:
 // "TEAMS.DAT: records 10 11".
 std::string ChangedRecords(const DataFiles& a, const DataFiles& b);

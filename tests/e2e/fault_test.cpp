@@ -17,12 +17,10 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <set>
 #include <thread>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
 #include "tests/e2e/data_files.h"
+#include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/write_tracer.h"
@@ -35,194 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
-const std::vector<std::string> kFastClock = {"BALLGAME_CLOCK_RATE=20",
-                                             "BALLGAME_SEED=7"};
 constexpr const char* kRemoteCaller = "Telnet Tester";
-
-// Who types a step's keys: the caller on the line or the sysop at the
-// door's own terminal.
-enum class Side { kCaller, kSysop };
-
-// How often a step types its keys again while its text has not shown: for
-// screens that drop keys typed ahead (kAgain, long against the door's answer
-// to a key, so that no second key is in flight when the awaited screen
-// comes) and for playing on until something happens in a game (kPlayOn:
-// keys typed while a play message shows are dropped anyway).
-constexpr milliseconds kOnce{0};
-constexpr milliseconds kAgain{80};
-constexpr milliseconds kPlayOn{3};
-
-// Keys that lead to a point of the call, and the text on the screen that
-// shows the point is reached.
-struct Step {
-  std::string keys;
-  std::string waitFor;
-  milliseconds retype = kOnce;
-  Side side = Side::kCaller;
-};
-
-// A running call that steps are taken on.
-class DrivenCall {
- public:
-  virtual ~DrivenCall() = default;
-  virtual void Type(Side side, const std::string& keys) = 0;
-  // Takes in what the door sends within `timeoutMs`; true when something
-  // came.
-  virtual bool Pump(int timeoutMs) = 0;
-  // The screen whose text the steps wait for.
-  virtual const Screen& Seen() = 0;
-
-  // Takes the steps in turn; the text of the first one that did not show
-  // within a minute, "" when all were reached.
-  std::string ReachAll(const std::vector<Step>& steps);
-};
-
-// Steps taken a little at a time, so that something else (a tracer) can
-// run between the pieces.
-class Script {
- public:
-  Script(DrivenCall& call, std::vector<Step> steps) : call_(call), steps_(std::move(steps)) {}
-
-  // Types what is due, takes in what the door sends within `pumpMs` and
-  // moves past a reached step. True once every step is reached.
-  bool Tick(int pumpMs) {
-    if (done() || failed_) return done();
-    const Step& step = steps_[next_];
-    auto now = steady_clock::now();
-    if (!started_) {
-      started_ = true;
-      giveUp_ = now + milliseconds(60000);
-      typeAt_ = now;
-    }
-    if (!step.keys.empty() && now >= typeAt_) {
-      call_.Type(step.side, step.keys);
-      typeAt_ = step.retype == kOnce ? giveUp_ : now + step.retype;
-    }
-    // The screen is read again only when something new came: reading it is
-    // slow against a door held at every system call.
-    bool fresh = call_.Pump(pumpMs) || !looked_;
-    looked_ = true;
-    if (fresh && call_.Seen().Contains(step.waitFor)) {
-      ++next_;
-      started_ = false;
-      looked_ = false;
-    } else if (steady_clock::now() > giveUp_) {
-      failed_ = true;
-    }
-    return done();
-  }
-
-  bool done() const { return next_ == steps_.size(); }
-  bool failed() const { return failed_; }
-  std::string missed() const { return failed_ ? steps_[next_].waitFor : ""; }
-
- private:
-  DrivenCall& call_;
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool started_ = false;
-  bool looked_ = false;
-  bool failed_ = false;
-  steady_clock::time_point giveUp_, typeAt_;
-};
-
-std::string DrivenCall::ReachAll(const std::vector<Step>& steps) {
-  Script script(*this, steps);
-  while (!script.Tick(20) && !script.failed()) {
-  }
-  return script.missed();
-}
-
-// A local call: the sysop plays at the door's own terminal.
-class LocalCall final : public DrivenCall {
- public:
-  explicit LocalCall(const GameDir& dir, const std::vector<std::string>& env = kFastClock,
-                     const std::function<void()>& inChild = {})
-      : door_(dir.ballgame(), {}, dir.path().string(), env, inChild) {}
-
-  void Type(Side, const std::string& keys) override { door_.Type(keys); }
-  bool Pump(int timeoutMs) override { return door_.Pump(timeoutMs); }
-  const Screen& Seen() override { return door_.screen(); }
-  PtySession& door() { return door_; }
-
- private:
-  PtySession door_;
-};
-
-// A remote call as a board runs it with the sysop watching: the door on a
-// pseudo-terminal (the sysop's screen and keys) and the caller on a telnet
-// socket handed over as descriptor 3. Steps wait for the caller's screen.
-class WatchedRemoteCall final : public DrivenCall {
- public:
-  explicit WatchedRemoteCall(const GameDir& dir,
-                             const std::vector<std::string>& env = kFastClock,
-                             const std::function<void()>& inChild = {})
-      : line_(OpenLine(dir)),
-        sysop_(dir.ballgame(), {"--socket", "3", "DORINFO1.DEF"}, dir.path().string(),
-               env,
-               [door = line_.first, inChild] {
-                 dup2(door, 3);
-                 if (inChild) inChild();
-               }),
-        caller_(line_.second, /*telnet=*/true) {
-    close(line_.first);
-  }
-
-  void Type(Side side, const std::string& keys) override {
-    if (side == Side::kCaller) {
-      caller_.Type(keys);
-    } else {
-      sysop_.Type(keys);
-    }
-  }
-  bool Pump(int timeoutMs) override {
-    bool came = caller_.Pump(timeoutMs);
-    return sysop_.Pump(0) || came;
-  }
-  const Screen& Seen() override { return caller_.screen(); }
-
-  PtySession& sysop() { return sysop_; }
-  CallerEnd& caller() { return caller_; }
-
- private:
-  static std::pair<int, int> OpenLine(const GameDir& dir) {
-    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
-    return TcpPair();
-  }
-
-  std::pair<int, int> line_;
-  PtySession sysop_;
-  CallerEnd caller_;
-};
-
-// "" when `callerName` has a club in the files: his record in USER.LST and
-// nine batters and nine pitchers of a new club's names at its base.
-std::string ClubProblem(const fs::path& dir, const std::string& callerName) {
-  static const std::set<std::string> kBatters = {
-      "Peter Punch", "Stanley Stout", "Danny Devout", "Ronnie Ranch",  "Jim Jackshaw",
-      "Bob Billows", "Franky Fortune", "Rick Rush",   "John Jonstone"};
-  static const std::set<std::string> kPitchers = {
-      "Ken Kofax",     "Gene Gibson",  "Sam Seaver",   "Burt Brown", "Pepper Pascual",
-      "Chris Carlton", "Herm Higurea", "Stuart Smith", "Neil Niekro"};
-  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
-  app::RecordFile<app::PitcherRecord> pitchers(dir / app::kPitchersFile);
-  for (int32_t n = 1; n <= users.RecordCount(); ++n) {
-    app::UserRecord user = users.Read(n);
-    if (user.userName.Trimmed() != callerName) continue;
-    std::set<std::string> batters, staff;
-    for (int32_t k = 0; k < 9; ++k) {
-      batters.insert(teams.Read(user.clubBaseRecord + k).name.Trimmed());
-      staff.insert(pitchers.Read(user.clubBaseRecord + k).name.Trimmed());
-    }
-    if (batters != kBatters) return callerName + "'s batters are not his nine";
-    if (staff != kPitchers) return callerName + "'s pitchers are not his nine";
-    return "";
-  }
-  return callerName + " has no record in USER.LST";
-}
 
 // ---------------------------------------------------------------------------
 // 1. The caller hangs up.
@@ -292,7 +104,7 @@ TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
 
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_EQ(WholeRecordsProblem(after), "");
-  EXPECT_EQ(ClubProblem(dir.path(), kRemoteCaller), "");
+  EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
   if (point.filesSettled) {
     EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
   }
@@ -561,7 +373,7 @@ TEST_P(StopSignalAtAKeyWait, RemoteDoorHandsBackTheLineWithItsFilesWhole) {
     DataFiles after = DataFiles::Read(dir.path());
     EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
     EXPECT_EQ(WholeRecordsProblem(after), "");
-    EXPECT_EQ(ClubProblem(dir.path(), kRemoteCaller), "");
+    EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
   }
 }
 
