@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ class DescriptorLine : public Transport {
   // carrier check ends the call instead of talking to nobody.
   const std::string& openError() const { return openError_; }
   bool isOpen() const { return open_; }
+
+  // Waits inside a send give up, dropping the rest of the text, once `stop`
+  // says the door has been asked to end (a stop signal): a caller who holds
+  // our output back with XOFF, a low CTS or a reader that stopped reading
+  // must not keep the door from leaving.
+  void GiveUpWaitsWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
  protected:
   // Starts the call on the descriptors with the flow control mode.
@@ -92,6 +99,7 @@ class DescriptorLine : public Transport {
   bool OutputBroken();
   bool WaitForPermission();
   bool WaitWritable();
+  bool StopRequested() const { return stop_ && stop_(); }
 
   ReceiveRing ring_;
   int inFd_ = -1;
@@ -102,6 +110,7 @@ class DescriptorLine : public Transport {
   bool cts_ = false;
   std::string urgent_;
   std::string openError_;
+  std::function<bool()> stop_;
 };
 
 }  // namespace door::platform

@@ -392,6 +392,28 @@ TEST(SysopTerminalClosed, AtAKeyWaitEndsTheLocalDoorWithItsFilesWhole) {
   }
 }
 
+// A caller whose XOFF holds the door's output back: the door waits in the
+// middle of a send, not for a key, and a stop signal must still end it.
+TEST(StopSignalWhileOutputIsHeld, XoffFromTheCallerDoesNotKeepTheDoorFromLeaving) {
+  GameDir dir;
+  dir.Write("COMPARM.DAT", "1\r\n0\r\n");  // XON/XOFF
+  dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+  auto [doorFd, callerFd] = TcpPair();
+  pid_t pid = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, doorFd);
+  close(doorFd);
+  CallerEnd caller(callerFd, /*telnet=*/true);
+  ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
+  caller.Type("x");
+  ASSERT_TRUE(caller.WaitFor("Your call, skipper")) << caller.screen().Dump();
+  caller.Type("\x13");
+  caller.Type("i");  // the bulletin's first line waits for an XON
+  ASSERT_FALSE(caller.WaitFor("Press S to Stop", milliseconds(300)));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+  for (int i = 0; i < 100 && !caller.peerClosed(); ++i) caller.Pump(20);
+  EXPECT_TRUE(caller.peerClosed());
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalAtAKeyWait, testing::ValuesIn(kStopSignals),
                          [](const auto& info) { return std::string(info.param.name); });
 
