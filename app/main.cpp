@@ -62,6 +62,12 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
     options.door32Handle = prepared.door32->commHandle;
   }
   options.hangUpFlag = signals.hangUpFlag();
+  // On standard I/O a hang-up is the caller's line going away: the door
+  // notices it as a lost carrier.
+  bool hangUpEndsCall = !line.stdio;
+  options.stopRequested = [&signals, hangUpEndsCall] {
+    return signals.requested(hangUpEndsCall);
+  };
   return options;
 }
 
@@ -89,8 +95,6 @@ int RunDoor(const app::CommandLine& line) {
   game::Random random = MakeRandom();
 
   door::Door door(clock, *transport, *console);
-  // On standard I/O a hang-up is the caller's line going away: the door
-  // notices it as a lost carrier.
   bool hangUpEndsCall = !line.stdio;
   door.SetStopRequest(signals.fd(), [&signals, hangUpEndsCall] {
     return signals.requested(hangUpEndsCall);

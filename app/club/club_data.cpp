@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <system_error>
 #include <vector>
 
@@ -61,6 +64,37 @@ int16_t LineNumber(std::string_view line) {
   }
   if (negative) value = -value;
   return value > 32767 ? 0 : static_cast<int16_t>(value);
+}
+
+// The records a club save has written over, with what they held before.
+// A save that fails part-way puts them back, so the files are as they were
+// and not half of the club old and half new. Records the save added past a
+// file's end are whole and stay.
+class SaveUndo {
+ public:
+  void Add(std::function<void()> putBack) { steps_.push_back(std::move(putBack)); }
+  // Best effort, last write first: the error that stopped the save is the
+  // one reported.
+  void PutBack() noexcept {
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+      try {
+        (*step)();
+      } catch (const DataFileError&) {
+      }
+    }
+  }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+};
+
+template <class Record>
+void WriteUndoably(RecordFile<Record>& file, int32_t number, const Record& record,
+                   SaveUndo& undo) {
+  if (file.ByteLength() >= int64_t{number} * static_cast<int64_t>(Record::kSize)) {
+    undo.Add([&file, number, old = file.Read(number)] { file.Write(number, old); });
+  }
+  file.Write(number, record);
 }
 
 }  // namespace
@@ -140,30 +174,40 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
 
 void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
               std::string_view callerName) {
-  // Step 1-2: the caller's batters and pitchers at their own record numbers.
+  // Every file is opened first, so one that cannot be opened stops the
+  // save before anything is written.
   int32_t base = data.currentUser.clubBaseRecord;
   RecordFile<BatterRecord> teams(gameDir / kTeamsFile);
   RecordFile<PitcherRecord> pitchers(gameDir / kPitchersFile);
-  for (int k = 1; k <= kClubSize; ++k) {
-    teams.Write(base + k - 1, data.userClub[k - 1]);
-    pitchers.Write(base + k - 1, data.userStaff[k - 1]);
+  RecordFile<UserRecord> users(gameDir / kUserFile);
+  RecordFile<BatterRecord> botnine(gameDir / kBotnineFile);
+
+  SaveUndo undo;
+  try {
+    // Step 1-2: the caller's batters and pitchers at their own record
+    // numbers.
+    for (int k = 1; k <= kClubSize; ++k) {
+      WriteUndoably(teams, base + k - 1, data.userClub[k - 1], undo);
+      WriteUndoably(pitchers, base + k - 1, data.userStaff[k - 1], undo);
+    }
+    // Step 3: only the won-lost record of the caller's record changes.
+    if (std::optional<FoundCaller> found = FindCaller(users, callerName)) {
+      UserRecord onDisk = found->user;
+      onDisk.wins = data.currentUser.wins;
+      onDisk.losses = data.currentUser.losses;
+      WriteUndoably(users, found->recordNumber, onDisk, undo);
+    }
+    // Step 4: the computer club, rewritten whole.
+    for (int k = 1; k <= kClubSize; ++k) {
+      WriteUndoably(botnine, k, data.computerClub[k - 1], undo);
+    }
+  } catch (const DataFileError&) {
+    undo.PutBack();
+    throw;
   }
   teams.Close();
   pitchers.Close();
-
-  // Step 3: only the won-lost record of the caller's record changes.
-  RecordFile<UserRecord> users(gameDir / kUserFile);
-  if (std::optional<FoundCaller> found = FindCaller(users, callerName)) {
-    UserRecord onDisk = found->user;
-    onDisk.wins = data.currentUser.wins;
-    onDisk.losses = data.currentUser.losses;
-    users.Write(found->recordNumber, onDisk);
-  }
   users.Close();
-
-  // Step 4: the computer club, rewritten whole.
-  RecordFile<BatterRecord> botnine(gameDir / kBotnineFile);
-  for (int k = 1; k <= kClubSize; ++k) botnine.Write(k, data.computerClub[k - 1]);
   botnine.Close();
 }
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -89,16 +90,32 @@ void RawRecordFile::WriteRecord(int32_t number, std::span<const uint8_t> bytes) 
   int64_t offset = OffsetOf(number);
   size_t length = std::min(bytes.size(), recordLength_);
   int64_t oldLength = ByteLength();
+  // What the record holds now, to put back should only part of the new one
+  // get through.
+  std::vector<uint8_t> old(length);
+  ssize_t had = 0;
+  if (offset < oldLength) {
+    do {
+      had = ::pread(fd_, old.data(), length, offset);
+    } while (had < 0 && errno == EINTR);
+    if (had < 0) Fail("cannot read record " + std::to_string(number), errno);
+  }
   ssize_t put;
   do {
     put = ::pwrite(fd_, bytes.data(), length, offset);
   } while (put < 0 && errno == EINTR);
   if (put == static_cast<ssize_t>(length)) return;
-  // A full disk or a file-size limit can let part of a record through; when
-  // that part lies past the old end it is taken back, so no torn record stays.
+  // A full disk or a file-size limit (which counts from the write's offset,
+  // not the file's end) can let part of a record through. That part is
+  // taken back, the old bytes written over it and anything past the old
+  // end cut off, so no torn record stays.
   int error = put < 0 ? errno : ENOSPC;
-  if (put > 0 && offset >= oldLength) {
-    [[maybe_unused]] int undone = ::ftruncate(fd_, oldLength);
+  if (put > 0) {
+    size_t back = std::min(static_cast<size_t>(put), static_cast<size_t>(had));
+    [[maybe_unused]] ssize_t restored = ::pwrite(fd_, old.data(), back, offset);
+    if (offset + put > oldLength) {
+      [[maybe_unused]] int undone = ::ftruncate(fd_, oldLength);
+    }
   }
   Fail("cannot write record " + std::to_string(number), error);
 }

@@ -3,7 +3,8 @@
 // (n - 1) x length, no header. A file is opened read-write and created when
 // missing; a record read at or past the end comes back as zero bytes where
 // the file holds none; every record is written whole with one call, so a
-// killed process never leaves a torn record. Failures throw DataFileError
+// killed process never leaves a torn record, and a write that gets only
+// part of a record through is taken back. Failures throw DataFileError
 // with the file's name in the message; nothing is reported as success that
 // did not happen.
 //
@@ -45,9 +46,9 @@ class RawRecordFile {
   // Fills `out` (any number of whole records) from record `first` on, in as
   // few reads as the system allows; zeros past the end. For files read whole.
   void ReadRecords(int32_t first, std::span<uint8_t> out) const;
-  // Writes `bytes` (one record length) as record `number`. A record that
-  // would have been left partly written past the old end is cut off again
-  // before the error is thrown.
+  // Writes `bytes` (one record length) as record `number`. When only part
+  // of it gets through, the record is put back as it was (and the file cut
+  // back to its old end) before the error is thrown.
   void WriteRecord(int32_t number, std::span<const uint8_t> bytes);
 
   // File length / record length, rounded to the nearest whole number.

@@ -280,13 +280,15 @@ void DescriptorLine::Send(std::string_view bytes) {
 }
 
 // Waits while the peer's XOFF or a low CTS holds our sending back. With
-// carrier watch on the wait gives up once the carrier is gone.
+// carrier watch on the wait gives up once the carrier is gone; it gives up
+// too when the door is asked to end.
 bool DescriptorLine::WaitForPermission() {
   for (;;) {
     if (gone_) return false;
     if (!ring_.PeerStopped() && (!cts_ || ClearToSend())) return true;
     writeThrough_ = true;
     if (carrierWatch_ == 1 && LineLost()) return false;
+    if (StopRequested()) return false;
     // The XON arrives as input; CTS is looked at again after each slice.
     pollfd p{inFd_, POLLIN, 0};
     poll(&p, 1, kLineCheckMs);
@@ -296,7 +298,8 @@ bool DescriptorLine::WaitForPermission() {
 }
 
 // Waits for room in a slow reader's buffer. A peer that is gone wakes the
-// poll at once; with carrier watch on, a lost carrier ends the wait too.
+// poll at once; with carrier watch on, a lost carrier ends the wait too, and
+// so does a request to end the door.
 bool DescriptorLine::WaitWritable() {
   const int64_t giveUpNs = NowNs() + stallLimitNs_;
   for (;;) {
@@ -305,6 +308,7 @@ bool DescriptorLine::WaitWritable() {
       MarkGone();
       return false;
     }
+    if (StopRequested()) return false;
     pollfd p{outFd_, POLLOUT, 0};
     int ready = poll(&p, 1, kLineCheckMs);
     if (ready < 0 && errno != EINTR) {

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ class DescriptorLine : public Transport {
   // even though its connection stays up: the door must not hang on it.
   void SetStallLimitNs(int64_t ns) { stallLimitNs_ = ns; }
   bool isOpen() const { return open_; }
+
+  // Waits inside a send give up, dropping the rest of the text, once `stop`
+  // says the door has been asked to end (a stop signal): a caller who holds
+  // our output back with XOFF, a low CTS or a reader that stopped reading
+  // must not keep the door from leaving.
+  void GiveUpWaitsWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
 
  protected:
   // Starts the call on the descriptors with the flow control mode.
@@ -130,6 +137,7 @@ class DescriptorLine : public Transport {
   bool OutputBroken();
   bool WaitForPermission();
   bool WaitWritable();
+  bool StopRequested() const { return stop_ && stop_(); }
 
   ReceiveRing ring_;
   int inFd_ = -1;
@@ -152,6 +160,7 @@ class DescriptorLine : public Transport {
   bool midSend_ = false;
   int64_t stallLimitNs_ = 180'000'000'000;
   std::string openError_;
+  std::function<bool()> stop_;
 };
 
 }  // namespace door::platform

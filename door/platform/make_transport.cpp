@@ -9,21 +9,30 @@
 namespace door::platform {
 namespace {
 
+template <class Line>
+std::unique_ptr<Transport> Stoppable(std::unique_ptr<Line> line, const LineOptions& options) {
+  line->GiveUpWaitsWhen(options.stopRequested);
+  return line;
+}
+
 std::unique_ptr<Transport> RealLine(const LineOptions& options) {
   if (options.socketFd >= 0) {
-    return std::make_unique<TelnetTransport>(options.socketFd, options.raw);
+    return Stoppable(std::make_unique<TelnetTransport>(options.socketFd, options.raw),
+                     options);
   }
   if (options.stdio) {
     auto line = std::make_unique<StdioTransport>();
     line->WatchHangUpSignal(options.hangUpFlag);
-    return line;
+    return Stoppable(std::move(line), options);
   }
   if (options.door32CommType == kDoor32Telnet) {
-    return std::make_unique<TelnetTransport>(options.door32Handle, options.raw);
+    return Stoppable(std::make_unique<TelnetTransport>(options.door32Handle, options.raw),
+                     options);
   }
   if (options.commPort == 0) return nullptr;
-  return std::make_unique<SerialTransport>(
-      SerialDevicePath(options.commPort, options.device));
+  return Stoppable(std::make_unique<SerialTransport>(
+                       SerialDevicePath(options.commPort, options.device)),
+                   options);
 }
 
 }  // namespace

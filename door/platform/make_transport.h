@@ -6,6 +6,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ struct LineOptions {
   int door32Handle = -1;    // DOOR32.SYS line 2: the comm or socket handle
   // Set by the program's SIGHUP handler; watched on a standard I/O line.
   const volatile std::sig_atomic_t* hangUpFlag = nullptr;
+  // True once a stop signal asks the door to end: a send held up by the
+  // caller gives up then.
+  std::function<bool()> stopRequested;
 };
 
 // The caller's line, not yet opened: the door opens it in its start-up.

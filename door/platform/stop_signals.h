@@ -9,8 +9,10 @@ namespace door {
 
 class StopSignals {
  public:
-  // Installs the handlers (and ignores SIGPIPE, so a dead line is noticed
-  // by its writes, not by a signal). One instance per program.
+  // Installs the handlers. Ignores SIGPIPE, so a dead line is noticed by
+  // its writes, and SIGXFSZ, so a write past the sysop's file-size limit
+  // fails and is reported instead of killing the door in the middle of a
+  // save. One instance per program.
   StopSignals();
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;

@@ -2,17 +2,23 @@
 // season test and COMPARM.DAT.
 #include "app/club/club_data.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 
 namespace app {
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::RunInChild;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
@@ -163,6 +169,17 @@ class SaveClubTest : public ::testing::Test {
     return before;
   }
 
+  // The bytes of the four record files (a directory in a file's place
+  // reads as nothing).
+  std::vector<std::string> Files() const {
+    std::vector<std::string> bytes;
+    for (const char* file : {kTeamsFile, kPitchersFile, kUserFile, kBotnineFile}) {
+      bool regular = std::filesystem::is_regular_file(dir_ / file);
+      bytes.push_back(regular ? FileBytes(dir_ / file) : "");
+    }
+    return bytes;
+  }
+
   TempDir dir_;
   ClubData data_;
 };
@@ -191,6 +208,46 @@ TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
             Expected<BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
   EXPECT_EQ(FileBytes(dir_ / kBotnineFile),
             Expected<BatterRecord>(std::string(12 * 38, 'B'), 1, data_.computerClub));
+}
+
+TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
+  // Ann Lee's club: TEAMS.DAT bytes 342 to 683, PITCHERS.DAT 486 to 971;
+  // batters and pitchers are written in turn, then USER.LST, then
+  // BOTNINE.DAT. A file-size limit fails the writes at and past it; a
+  // directory in a file's place cannot be opened, not even by root.
+  struct Case {
+    const char* what;
+    rlim_t sizeLimit;
+    const char* directoryInstead;
+  } cases[] = {
+      {"inside the first batter", 342 + 5, nullptr},
+      {"at the first pitcher, after the first batter", 486, nullptr},
+      {"inside the fifth pitcher, after five batters", 486 + 4 * 54 + 7, nullptr},
+      {"USER.LST cannot be opened", RLIM_INFINITY, kUserFile},
+      {"BOTNINE.DAT cannot be opened", RLIM_INFINITY, kBotnineFile},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.directoryInstead != nullptr) {
+      std::filesystem::remove(dir_ / c.directoryInstead);
+      std::filesystem::create_directory(dir_ / c.directoryInstead);
+    }
+    std::vector<std::string> before = Files();
+    int result = RunInChild([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{c.sizeLimit, c.sizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      try {
+        SaveClub(dir_.path(), data_, "Ann Lee");
+      } catch (const DataFileError&) {
+        return 0;
+      }
+      return 1;
+    });
+    EXPECT_EQ(result, 0) << c.what << ": the failed save was reported as success";
+    EXPECT_EQ(Files(), before) << c.what;
+    if (c.directoryInstead != nullptr) std::filesystem::remove(dir_ / c.directoryInstead);
+  }
 }
 
 TEST_F(SaveClubTest, ClubWithoutABaseRecordIsAnErrorNotAWriteBeforeRecordOne) {

@@ -127,25 +127,41 @@ TEST(RecordFile, ErrorsNameTheFile) {
   EXPECT_EQ(FileBytes(dir / "PITCHERS.DAT"), "");
 }
 
-TEST(RecordFile, AShortWritePastTheEndIsReportedAndTakenBack) {
-  TempDir dir;
-  std::string before = std::string(38, 'A') + std::string(38, 'B');
-  WriteFileBytes(dir / "TEAMS.DAT", before);
-  int result = RunInChild([&] {
-    // The size limit lets only the first 10 bytes of record 3 through.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{76 + 10, 76 + 10};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    RawRecordFile file(dir / "TEAMS.DAT", 38);
-    try {
-      file.WriteRecord(3, Filled('C'));
-    } catch (const DataFileError&) {
-      return 0;
-    }
-    return 1;
-  });
-  EXPECT_EQ(result, 0) << "the failed write was reported as success";
-  EXPECT_EQ(FileBytes(dir / "TEAMS.DAT"), before);
+TEST(RecordFile, AShortWriteIsReportedAndTheRecordPutBack) {
+  // A file-size limit counts from the write's offset: it cuts a record
+  // short in the middle of the file as well as past its end.
+  const std::string whole = std::string(38, 'A') + std::string(38, 'B');
+  const std::string tornTail = whole + std::string(15, 'D');
+  struct Case {
+    const char* what;
+    const std::string& before;
+    int32_t record;
+    rlim_t limit;
+  } cases[] = {
+      {"past the end", whole, 3, 76 + 10},
+      {"inside the file", whole, 2, 38 + 10},
+      {"over a torn last record and past it", tornTail, 3, 76 + 20},
+      {"at the record's start", whole, 2, 38},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string& before = c.before;
+    WriteFileBytes(dir / "TEAMS.DAT", before);
+    int result = RunInChild([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{c.limit, c.limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      RawRecordFile file(dir / "TEAMS.DAT", 38);
+      try {
+        file.WriteRecord(c.record, Filled('C'));
+      } catch (const DataFileError&) {
+        return 0;
+      }
+      return 1;
+    });
+    EXPECT_EQ(result, 0) << c.what << ": the failed write was reported as success";
+    EXPECT_EQ(FileBytes(dir / "TEAMS.DAT"), before) << c.what;
+  }
 }
 
 // Whether another process could take a write lock on `path` right now.

@@ -2,6 +2,7 @@
 // that stops reading and then goes away never hangs the door.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ using line_pairs::ReadExactly;
 
 // One real line with the caller's end held by the test.
 struct Line {
-  std::unique_ptr<Transport> door;
+  std::unique_ptr<DescriptorLine> door;
   int callerReads = -1;
   std::vector<int> callerEnds;  // closing them all is the caller leaving
   std::size_t greeting = 0;     // protocol bytes before the door's text
@@ -100,6 +101,19 @@ TEST_P(EveryLine, ASlowReaderGetsEveryByte) {
   ASSERT_TRUE(Returns(send));
   EXPECT_EQ(got.size(), text.size());
   EXPECT_TRUE(got == text);
+  EXPECT_FALSE(line_.door->CarrierLost());
+}
+
+TEST_P(EveryLine, AReaderThatStopsDoesNotKeepTheDoorFromEnding) {
+  std::atomic<bool> stop{false};
+  line_.door->GiveUpWaitsWhen([&] { return stop.load(); });
+  std::string text(8 << 20, 'x');
+  auto send = std::async(std::launch::async, [&] { line_.door->SendText(text); });
+  // The caller stops reading once the text has begun to arrive, and stays.
+  pollfd p{line_.callerReads, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, line_pairs::kPatienceMs), 1);
+  stop = true;  // a stop signal came
+  ASSERT_TRUE(Returns(send));
   EXPECT_FALSE(line_.door->CarrierLost());
 }
 

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "tests/door/line_pairs.h"
@@ -152,6 +157,23 @@ TEST_F(SerialLine, AWaitForXonGivesUpWhenTheLineDies) {
   HangUpModem();
   DoorSends(*line_, "never sent");  // returns: the wait gives up
   EXPECT_TRUE(line_->CarrierLost());
+}
+
+TEST_F(SerialLine, AWaitForXonGivesUpWhenTheDoorIsAskedToEnd) {
+  Open(1);
+  std::atomic<bool> stop{false};
+  line_->GiveUpWaitsWhen([&] { return stop.load(); });
+  WriteAll(pty_.master, "\x13k");
+  ASSERT_EQ(DoorReads(*line_, 1), "k");
+  auto send = std::async(std::launch::async, [&] { line_->SendText("held back"); });
+  EXPECT_EQ(ReadExactly(pty_.master, 9, 150), "") << "sent while stopped";
+  stop = true;
+  if (send.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // The sending thread is stuck on the line: nothing can be unwound.
+    std::fputs("the door's send kept waiting for XON\n", stderr);
+    std::abort();
+  }
+  EXPECT_FALSE(line_->CarrierLost()) << "the caller is still there";
 }
 
 TEST(SerialTransport, AMissingOrWrongDeviceIsALostCarrier) {

@@ -17,7 +17,8 @@ namespace testing_support {
 PtySession::PtySession(const std::string& program,
                        const std::vector<std::string>& args,
                        const std::string& dir,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env,
+                       const std::function<void()>& inChild) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -37,6 +38,7 @@ PtySession::PtySession(const std::string& program,
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     setenv("TERM", "xterm", 1);
+    if (inChild) inChild();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -56,13 +58,13 @@ PtySession::~PtySession() {
   if (slave_ >= 0) close(slave_);
 }
 
-void PtySession::ReadAvailable(int timeoutMs) {
+bool PtySession::ReadAvailable(int timeoutMs) {
   pollfd p{master_, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return;
+  if (poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[4096];
-  for (;;) {
+  for (bool came = false;; came = true) {
     ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return;
+    if (n <= 0) return came;
     output_.append(buf, static_cast<size_t>(n));
     screen_.FeedUtf8(std::string_view(buf, static_cast<size_t>(n)));
   }
@@ -99,6 +101,11 @@ void PtySession::Type(const std::string& bytes) {
 }
 
 void PtySession::Kill(int signal) { kill(pid_, signal); }
+
+void PtySession::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
 
 termios PtySession::SettingsNow() const {
   termios now{};

@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ namespace testing_support {
 class PtySession {
  public:
   // Starts `program` with `args` in directory `dir`, with extra environment
-  // entries ("NAME=value").
+  // entries ("NAME=value"). `inChild` runs in the child just before the
+  // program starts (to hand it a line on descriptor 3, set a limit, ...).
   PtySession(const std::string& program, const std::vector<std::string>& args,
-             const std::string& dir, const std::vector<std::string>& env = {});
+             const std::string& dir, const std::vector<std::string>& env = {},
+             const std::function<void()>& inChild = {});
   ~PtySession();
 
   // Reads what the program draws until `text` shows on the screen or the
@@ -29,8 +32,15 @@ class PtySession {
                std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Reads until the program ends; its exit status, or -1 on time-out.
   int WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+  // Takes in whatever the program draws within `timeoutMs`; true when
+  // something came.
+  bool Pump(int timeoutMs) { return ReadAvailable(timeoutMs); }
   void Type(const std::string& bytes);
   void Kill(int signal);
+  // Closes the terminal the way a sysop closes its window: the program
+  // gets SIGHUP and its terminal fails. Nothing more is read after it.
+  void CloseTerminal();
+  pid_t pid() const { return pid_; }
 
   Screen& screen() { return screen_; }
   const std::string& output() const { return output_; }
@@ -39,7 +49,7 @@ class PtySession {
   termios SettingsNow() const;
 
  private:
-  void ReadAvailable(int timeoutMs);
+  bool ReadAvailable(int timeoutMs);
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the settings can be read after the end

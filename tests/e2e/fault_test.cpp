@@ -1,0 +1,565 @@
+// Faults on the real ballgame, checked the way a sysop checks them
+// afterwards: the caller hanging up at every kind of screen, the program
+// killed in the middle of a club save, stop signals at a key wait, and a
+// save that the disk refuses. Each time the door must end (or go on) the
+// way it should and leave the data files whole.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "tests/e2e/data_files.h"
+#include "tests/e2e/driven_call.h"
+#include "tests/e2e/game_dir.h"
+#include "tests/e2e/remote_caller.h"
+#include "tests/e2e/write_tracer.h"
+#include "tests/support/child.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr const char* kRemoteCaller = "Telnet Tester";
+
+// ---------------------------------------------------------------------------
+// 1. The caller hangs up.
+
+const Step kGreeting{"", "press any key"};
+const Step kMainMenu{"x", "Your call, skipper"};
+const Step kPitchKind{"p", "Change up"};
+const Step kSwingKind{"\r", "  Hard    [", kAgain};
+// The rows come after the screen file, whose display drops keys typed
+// meanwhile.
+const Step kEditor{"b", "John Jonstone"};
+const Step kStaff{"r", "Neil Niekro"};
+
+struct HangUpPoint {
+  const char* name;
+  std::vector<Step> steps;
+  // False where the door may still write its files after the point is
+  // reached (the title comes before the club is made).
+  bool filesSettled = true;
+};
+
+const HangUpPoint kHangUpPoints[] = {
+    {"Title", {{"", "'QZ' Base"}}, false},
+    {"Greeting", {kGreeting}},
+    {"MainMenu", {kGreeting, kMainMenu}},
+    {"Bulletin", {kGreeting, kMainMenu, {"i", "More"}}},
+    {"PitchKind", {kGreeting, kMainMenu, kPitchKind}},
+    {"LocationGrid", {kGreeting, kMainMenu, kPitchKind, {"\r", "\xE2\x94\x82 * \xE2\x94\x82"}}},
+    {"SwingKind", {kGreeting, kMainMenu, kPitchKind, kSwingKind}},
+    {"SwingHeight",
+     {kGreeting, kMainMenu, kPitchKind, kSwingKind, {"\r", "  High   [", kAgain}}},
+    {"StealPrompt",
+     {kGreeting, kMainMenu, kPitchKind, {"\r", "[S]teal", kAgain},
+      {"s", "Attempt to steal", kAgain}}},
+    {"ForfeitPrompt", {kGreeting, kMainMenu, kPitchKind, {"q", "Are you sure"}}},
+    {"BattingOrder", {kGreeting, kMainMenu, kEditor}},
+    {"BattingOrderAfterASwap",
+     {kGreeting, kMainMenu, kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}},
+    {"PitchingStaff", {kGreeting, kMainMenu, kStaff}},
+    {"LeagueLeaders", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}}},
+    {"LeagueListing", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}},
+    {"SysopChat",
+     {kGreeting, kMainMenu,
+      {"\x1b" "c", "Sysop Chat Mode Entered", kOnce, Side::kSysop}}},
+};
+
+// Test parameters print as their names.
+void PrintTo(const HangUpPoint& point, std::ostream* os) { *os << point.name; }
+
+class CallerHangsUp : public testing::TestWithParam<HangUpPoint> {};
+
+TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
+  const HangUpPoint& point = GetParam();
+  GameDir dir;
+  WatchedRemoteCall call(dir);
+  std::string missed = call.ReachAll(point.steps);
+  ASSERT_EQ(missed, "") << call.caller().screen().Dump();
+  DataFiles atPoint = DataFiles::Read(dir.path());
+
+  call.caller().Close();
+  ASSERT_EQ(call.sysop().WaitExit(milliseconds(10000)), 0) << call.sysop().screen().Dump();
+  const std::string& local = call.sysop().output();
+  size_t noCarrier = local.find("No Carrier, Communication Lost.");
+  ASSERT_NE(noCarrier, std::string::npos) << call.sysop().screen().Dump();
+  EXPECT_NE(local.find("Returning to BBS...", noCarrier), std::string::npos);
+  EXPECT_TRUE(SameSettings(call.sysop().settingsBefore(), call.sysop().SettingsNow()));
+
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_EQ(WholeRecordsProblem(after), "");
+  EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  if (point.filesSettled) {
+    EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CallerHangsUp, testing::ValuesIn(kHangUpPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialCallerHangsUp, DoorEndsWithItsFilesAsTheyWere) {
+  for (const std::vector<Step>& steps :
+       {std::vector<Step>{kGreeting, kMainMenu}, {kGreeting, kMainMenu, kPitchKind}}) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    SerialLine line(dir.path());
+    ASSERT_TRUE(line.ok()) << "socat did not make the pty pair";
+    pid_t pid = StartDoor(dir, {"--device", line.doorDevice(), "DORINFO1.DEF"});
+    CallerEnd caller(line.callerFd(), /*telnet=*/false);
+    for (const Step& step : steps) {
+      caller.Type(step.keys);
+      ASSERT_TRUE(caller.WaitFor(step.waitFor)) << caller.screen().Dump();
+    }
+    DataFiles atPoint = DataFiles::Read(dir.path());
+    line.Cut();
+    EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 2. The door is killed while it saves the club.
+
+const std::vector<std::string> kKillClock = {"BALLGAME_CLOCK_RATE=100",
+                                             "BALLGAME_SEED=7"};
+
+// A save of the club: the steps from the main menu up to it, the step whose
+// key saves, and how often to strike: at the start of each of the save's
+// writes in turn (heldRounds 0) or of that many writes drawn at random,
+// and at that many moments drawn at random after the key.
+struct SaveScenario {
+  const char* name;
+  std::vector<Step> toSave;
+  Step save;
+  int heldRounds;
+  int timedRounds;
+};
+
+const Step kEsc{"\x1b", "Your call, skipper"};
+const SaveScenario kSaves[] = {
+    {"BattingOrderEditor", {kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}, kEsc, 0, 8},
+    {"PitchingStaff", {kStaff, {"\r2\r", "2 \xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 4},
+    {"Forfeit", {kPitchKind, {"q", "Are you sure"}}, {"y", "press a key to exit"}, 0, 4},
+    // The game plays on until the menu is back: its last key ends the game
+    // and starts the save, and no one can tell which key that will be.
+    {"AfterAGame", {kPitchKind}, {"\r", "Your call, skipper", kPlayOn}, 1, 0},
+};
+
+// The files before and after one whole save of the scenario, and how many
+// record writes the save makes (0 when the system allows no tracing).
+struct SaveVersions {
+  DataFiles before;
+  DataFiles saved;
+  int writes = 0;
+};
+
+// The steps from the main menu through the save.
+std::vector<Step> StepsThroughSave(const SaveScenario& scenario) {
+  std::vector<Step> steps = scenario.toSave;
+  steps.push_back(scenario.save);
+  return steps;
+}
+
+// A local call of the caller who has a club, at the main menu.
+std::unique_ptr<LocalCall> CallAtMenu(const GameDir& dir) {
+  auto call = std::make_unique<LocalCall>(dir, kKillClock);
+  std::string missed = call->ReachAll({kGreeting, kMainMenu});
+  EXPECT_EQ(missed, "") << call->door().screen().Dump();
+  return missed.empty() ? std::move(call) : nullptr;
+}
+
+// Takes the call through the save under the tracer, which holds the door
+// as it begins record write `write` (-1: not at all). Nothing writes a
+// record between the menu and the save, so the count starts at the save.
+bool RunSaveTraced(LocalCall& call, WriteTracer& tracer, const SaveScenario& scenario,
+                   int write) {
+  Script script(call, StepsThroughSave(scenario));
+  bool held = tracer.RunToWrite(
+      write, [&] { return script.done() || script.failed(); }, [&] { script.Tick(0); });
+  EXPECT_EQ(script.missed(), "") << call.door().screen().Dump();
+  return held;
+}
+
+SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
+  SaveVersions versions;
+  {
+    LocalCall call(dir, kKillClock);
+    EXPECT_EQ(call.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    EXPECT_EQ(call.door().WaitExit(), 0);
+  }
+  versions.before = DataFiles::Read(dir.path());
+  std::unique_ptr<LocalCall> call = CallAtMenu(dir);
+  if (!call) return versions;
+  WriteTracer tracer(call->door().pid());
+  if (tracer.ok()) {
+    RunSaveTraced(*call, tracer, scenario, -1);
+    versions.writes = tracer.writes();
+    tracer.Release();
+  } else {
+    EXPECT_EQ(call->ReachAll(StepsThroughSave(scenario)), "");
+  }
+  call->door().Kill(SIGKILL);
+  call->door().WaitExit();
+  versions.saved = DataFiles::Read(dir.path());
+  return versions;
+}
+
+void PrintTo(const SaveScenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
+ protected:
+  void SetUp() override {
+    versions_ = MakeVersions(dir_, GetParam());
+    ASSERT_FALSE(versions_.saved == versions_.before) << "the save changed nothing";
+    ASSERT_EQ(WholeRecordsProblem(versions_.saved), "");
+    if (versions_.writes == 0) std::cout << "no tracing here: only timed rounds\n";
+  }
+
+  // The save's writes to strike at, counted from 1.
+  std::vector<int> HeldWrites() {
+    std::vector<int> writes;
+    for (int n = 1; n <= versions_.writes; ++n) writes.push_back(n);
+    if (int rounds = GetParam().heldRounds; rounds > 0) {
+      std::shuffle(writes.begin(), writes.end(), draw_);
+      writes.resize(std::min<size_t>(writes.size(), static_cast<size_t>(rounds)));
+    }
+    return writes;
+  }
+
+  // Sends `signal` as the save begins its `write`-th record write; the
+  // files afterwards.
+  DataFiles HeldRound(int signal, int expectedStatus, int write) {
+    versions_.before.Restore(dir_.path());
+    std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
+    if (!call) return {};
+    WriteTracer tracer(call->door().pid());
+    EXPECT_TRUE(RunSaveTraced(*call, tracer, GetParam(), write))
+        << "the save made fewer than " << write << " writes";
+    if (signal == SIGKILL) {
+      call->door().Kill(signal);  // while it is held
+      tracer.Release();
+    } else {
+      tracer.Release();  // the handler runs in the middle of the save
+      call->door().Kill(signal);
+    }
+    EXPECT_EQ(call->door().WaitExit(), expectedStatus) << call->door().screen().Dump();
+    return DataFiles::Read(dir_.path());
+  }
+
+  // Sends `signal` up to 30 ms after the save key; the files afterwards.
+  DataFiles TimedRound(int signal, int expectedStatus) {
+    versions_.before.Restore(dir_.path());
+    std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
+    if (!call) return {};
+    EXPECT_EQ(call->ReachAll(GetParam().toSave), "") << call->door().screen().Dump();
+    call->Type(Side::kSysop, GetParam().save.keys);
+    std::this_thread::sleep_for(std::chrono::microseconds(draw_() % 30000));
+    call->door().Kill(signal);
+    EXPECT_EQ(call->door().WaitExit(), expectedStatus) << call->door().screen().Dump();
+    return DataFiles::Read(dir_.path());
+  }
+
+  GameDir dir_;
+  SaveVersions versions_;
+  std::mt19937 draw_{std::random_device{}()};
+};
+
+TEST_P(SaveInterrupted, SigkillLeavesEveryRecordOldOrNew) {
+  for (int write : HeldWrites()) {
+    DataFiles after = HeldRound(SIGKILL, 128 + SIGKILL, write);
+    ASSERT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
+    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
+        << "killed at write " << write;
+  }
+  for (int round = 0; round < GetParam().timedRounds; ++round) {
+    DataFiles after = TimedRound(SIGKILL, 128 + SIGKILL);
+    ASSERT_EQ(WholeRecordsProblem(after), "") << "round " << round;
+    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
+        << "round " << round;
+  }
+}
+
+TEST_P(SaveInterrupted, SigtermLetsTheSaveFinish) {
+  for (int write : HeldWrites()) {
+    DataFiles after = HeldRound(SIGTERM, 0, write);
+    ASSERT_TRUE(after == versions_.saved)
+        << "stopped at write " << write << ": short of the save: "
+        << ChangedRecords(after, versions_.saved);
+  }
+  for (int round = 0; round < GetParam().timedRounds; ++round) {
+    DataFiles after = TimedRound(SIGTERM, 0);
+    ASSERT_EQ(MixedSaveProblem(versions_.before, versions_.saved, after), "")
+        << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveInterrupted, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 3. A stop signal while the door waits for a key.
+
+struct StopSignal {
+  const char* name;
+  int number;
+};
+
+const StopSignal kStopSignals[] = {{"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}};
+
+// Key waits to be stopped at, with the files settled at each.
+const std::vector<std::vector<Step>> kKeyWaits = {
+    {kGreeting}, {kGreeting, kMainMenu}, {kGreeting, kMainMenu, kPitchKind}};
+
+void PrintTo(const StopSignal& signal, std::ostream* os) { *os << signal.name; }
+
+class StopSignalAtAKeyWait : public testing::TestWithParam<StopSignal> {};
+
+TEST_P(StopSignalAtAKeyWait, LocalDoorLeavesThroughDoorExitAndRestoresTheTerminal) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll(steps), "") << call.door().screen().Dump();
+    DataFiles atWait = DataFiles::Read(dir.path());
+    call.door().Kill(GetParam().number);
+    ASSERT_EQ(call.door().WaitExit(), 0) << call.door().screen().Dump();
+    EXPECT_NE(call.door().screen().Row(25).find("Returning to BBS..."), std::string::npos)
+        << call.door().screen().Row(25);
+    EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
+TEST_P(StopSignalAtAKeyWait, RemoteDoorHandsBackTheLineWithItsFilesWhole) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    auto [doorFd, callerFd] = TcpPair();
+    pid_t pid = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, doorFd);
+    close(doorFd);
+    CallerEnd caller(callerFd, /*telnet=*/true);
+    for (const Step& step : steps) {
+      caller.Type(step.keys);
+      ASSERT_TRUE(caller.WaitFor(step.waitFor)) << caller.screen().Dump();
+    }
+    DataFiles atWait = DataFiles::Read(dir.path());
+    kill(pid, GetParam().number);
+    EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+    // The door's end of the line is closed: the caller reads its end.
+    for (int i = 0; i < 100 && !caller.peerClosed(); ++i) caller.Pump(20);
+    EXPECT_TRUE(caller.peerClosed());
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+    EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  }
+}
+
+TEST(SysopTerminalClosed, AtAKeyWaitEndsTheLocalDoorWithItsFilesWhole) {
+  for (const std::vector<Step>& steps : kKeyWaits) {
+    SCOPED_TRACE(steps.back().waitFor);
+    GameDir dir;
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll(steps), "") << call.door().screen().Dump();
+    DataFiles atWait = DataFiles::Read(dir.path());
+    call.door().CloseTerminal();
+    ASSERT_EQ(call.door().WaitExit(), 0);
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_TRUE(after == atWait) << "changed: " << ChangedRecords(atWait, after);
+    EXPECT_EQ(WholeRecordsProblem(after), "");
+  }
+}
+
+// A caller whose XOFF holds the door's output back: the door waits in the
+// middle of a send, not for a key, and a stop signal must still end it.
+TEST(StopSignalWhileOutputIsHeld, XoffFromTheCallerDoesNotKeepTheDoorFromLeaving) {
+  GameDir dir;
+  dir.Write("COMPARM.DAT", "1\r\n0\r\n");  // XON/XOFF
+  dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+  auto [doorFd, callerFd] = TcpPair();
+  pid_t pid = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, doorFd);
+  close(doorFd);
+  CallerEnd caller(callerFd, /*telnet=*/true);
+  ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
+  caller.Type("x");
+  ASSERT_TRUE(caller.WaitFor("Your call, skipper")) << caller.screen().Dump();
+  caller.Type("\x13");
+  caller.Type("i");  // the bulletin's first line waits for an XON
+  ASSERT_FALSE(caller.WaitFor("Press S to Stop", milliseconds(300)));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitDoor(pid, milliseconds(10000)), 0);
+  for (int i = 0; i < 100 && !caller.peerClosed(); ++i) caller.Pump(20);
+  EXPECT_TRUE(caller.peerClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalAtAKeyWait, testing::ValuesIn(kStopSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 4. The disk refuses the save.
+
+constexpr uid_t kNobody = 65534;
+
+// How a save is made to fail, in the door's own process: a limit on the
+// size of the files it writes (writes at or past it fail, as on a full
+// disk), or files it may not write.
+struct RefusedSave {
+  const char* name;
+  rlim_t sizeLimit;                 // RLIM_INFINITY: none
+  std::vector<const char*> readOnly;  // made read-only once the call runs
+  Step screen;                      // the screen whose ESC saves
+  const char* swappedIn;            // what the swap puts in row 2
+  const char* statusText;           // what the sysop's status row says
+};
+
+// The caller's club is the second: records 10 to 18, TEAMS.DAT bytes 342
+// to 683 and PITCHERS.DAT bytes 486 to 971.
+const RefusedSave kRefusedSaves[] = {
+    {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "TEAMS.DAT: cannot write record 10"},
+    {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "PITCHERS.DAT: cannot write record 10"},
+    {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2 \xE2\x95\x91 -> Ken Kofax",
+     "PITCHERS.DAT: cannot write record 10"},
+    {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+     "USER.LST: cannot open"},
+    {"ReadOnlyGameDirectory", RLIM_INFINITY, {".", "TEAMS.DAT", "PITCHERS.DAT", "USER.LST",
+     "BOTNINE.DAT"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch", "TEAMS.DAT: cannot open"},
+};
+
+// Whether a door run as `kNobody` is refused a read-only file, as every
+// user but root is; root ignores file modes.
+bool NobodyIsRefused(const fs::path& dir) {
+  fs::path probe = dir / "probe";
+  WriteFileBytes(probe, "x");
+  chmod(probe.c_str(), 0444);
+  chown(probe.c_str(), kNobody, kNobody);
+  int refused = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 0;
+    int fd = open(probe.c_str(), O_RDWR);
+    return fd < 0 ? 1 : 0;
+  });
+  fs::remove(probe);
+  return refused == 1;
+}
+
+void PrintTo(const RefusedSave& refused, std::ostream* os) { *os << refused.name; }
+
+class SaveRefused : public testing::TestWithParam<RefusedSave> {};
+
+TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn) {
+  const RefusedSave& refused = GetParam();
+  GameDir dir;
+  bool asNobody = !refused.readOnly.empty() && geteuid() == 0;
+  if (!refused.readOnly.empty() && !NobodyIsRefused(dir.path())) {
+    GTEST_SKIP() << "no user here is refused a read-only file";
+  }
+  // Two clubs: the local caller's first, then the remote caller's.
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+    WatchedRemoteCall second(dir);
+    ASSERT_EQ(second.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(second.sysop().WaitExit(), 0);
+  }
+  if (asNobody) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      chown(entry.path().c_str(), kNobody, kNobody);
+    }
+    chown(dir.path().c_str(), kNobody, kNobody);
+  }
+
+  WatchedRemoteCall call(dir, kFastClock, [&refused, asNobody] {
+    if (refused.sizeLimit != RLIM_INFINITY) {
+      rlimit limit{refused.sizeLimit, refused.sizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+  });
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, refused.screen, {"\r2\r", refused.swappedIn}}),
+            "")
+      << call.caller().screen().Dump();
+  for (const char* name : refused.readOnly) {
+    chmod((dir.path() / name).c_str(), std::string(name) == "." ? 0555 : 0444);
+  }
+  DataFiles before = DataFiles::Read(dir.path());
+
+  ASSERT_EQ(call.ReachAll({{"\x1b", "Sorry, your club could not be saved right now."}}), "")
+      << call.caller().screen().Dump()
+      << "door's exit status: " << call.sysop().WaitExit(milliseconds(100));
+  Screen& seen = call.caller().screen();
+  EXPECT_NE(seen.Row(23).find("Sorry, your club could not be saved right now."),
+            std::string::npos);
+  EXPECT_EQ(ColourName(seen.At(23, 30)), "bright red on black") << seen.Describe(23, 17, 46);
+  EXPECT_NE(call.sysop().output().find(refused.statusText), std::string::npos)
+      << call.sysop().screen().Row(25);
+
+  // The call goes on at the menu, and the files are as they were.
+  ASSERT_EQ(call.ReachAll({{"", "Your call, skipper"}}), "") << seen.Dump();
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
+  EXPECT_EQ(WholeRecordsProblem(after), "");
+  if (!refused.readOnly.empty()) {
+    // Once the files may be written again, the next save takes the club
+    // as it stands in memory.
+    for (const char* name : refused.readOnly) {
+      chmod((dir.path() / name).c_str(), std::string(name) == "." ? 0755 : 0644);
+    }
+    ASSERT_EQ(call.ReachAll({refused.screen, kEsc}), "") << seen.Dump();
+    DataFiles saved = DataFiles::Read(dir.path());
+    EXPECT_EQ(ChangedRecords(before, saved),
+              refused.screen.keys == "b" ? "TEAMS.DAT: 10 11" : "PITCHERS.DAT: 10 11");
+  }
+  ASSERT_EQ(call.ReachAll({{"q", "Thank you"}}), "");
+  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+}
+
+TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  DataFiles before = DataFiles::Read(dir.path());
+  // The new club's batters fit under the limit; its second pitcher does not.
+  WatchedRemoteCall call(dir, kFastClock, [] {
+    rlimit limit{486 + 54 + 20, 486 + 54 + 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
+      << call.caller().screen().Dump();
+  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+  EXPECT_NE(call.sysop().output().find("PITCHERS.DAT: cannot write record 11"), std::string::npos);
+  DataFiles after = DataFiles::Read(dir.path());
+  EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, SaveRefused, testing::ValuesIn(kRefusedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace testing_support
