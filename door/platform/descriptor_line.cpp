@@ -283,12 +283,19 @@ void DescriptorLine::Send(std::string_view bytes) {
 // carrier watch on the wait gives up once the carrier is gone; it gives up
 // too when the door is asked to end.
 bool DescriptorLine::WaitForPermission() {
+  const int64_t giveUpNs = NowNs() + stallLimitNs_;
   for (;;) {
     if (gone_) return false;
     if (!ring_.PeerStopped() && (!cts_ || ClearToSend())) return true;
     writeThrough_ = true;
     if (carrierWatch_ == 1 && LineLost()) return false;
     if (StopRequested()) return false;
+    // A caller who holds our output back for minutes on end is as good as
+    // gone: the door must not hang on him.
+    if (NowNs() >= giveUpNs) {
+      MarkGone();
+      return false;
+    }
     // The XON arrives as input; CTS is looked at again after each slice.
     pollfd p{inFd_, POLLIN, 0};
     poll(&p, 1, kLineCheckMs);

@@ -165,7 +165,10 @@ TEST_F(SerialLine, AWaitForXonGivesUpWhenTheDoorIsAskedToEnd) {
   line_->GiveUpWaitsWhen([&] { return stop.load(); });
   WriteAll(pty_.master, "\x13k");
   ASSERT_EQ(DoorReads(*line_, 1), "k");
-  auto send = std::async(std::launch::async, [&] { line_->SendText("held back"); });
+  auto send = std::async(std::launch::async, [&] {
+    line_->SendText("held back");
+    line_->Push();
+  });
   EXPECT_EQ(ReadExactly(pty_.master, 9, 150), "") << "sent while stopped";
   stop = true;
   if (send.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
@@ -174,6 +177,22 @@ TEST_F(SerialLine, AWaitForXonGivesUpWhenTheDoorIsAskedToEnd) {
     std::abort();
   }
   EXPECT_FALSE(line_->CarrierLost()) << "the caller is still there";
+}
+
+TEST_F(SerialLine, ACallerWhoNeverSendsXonIsGoneAfterTheStallLimit) {
+  Open(1);
+  line_->SetStallLimitNs(200'000'000);
+  WriteAll(pty_.master, "\x13k");
+  ASSERT_EQ(DoorReads(*line_, 1), "k");
+  auto send = std::async(std::launch::async, [&] {
+    line_->SendText("held back");
+    line_->Push();
+  });
+  if (send.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fputs("the door's send kept waiting for XON\n", stderr);
+    std::abort();
+  }
+  EXPECT_TRUE(line_->CarrierLost());
 }
 
 TEST(SerialTransport, AMissingOrWrongDeviceIsALostCarrier) {
