@@ -48,11 +48,12 @@ void Screen::Feed(std::string_view bytes) {
 }
 
 // An ANSI sequence is plain ASCII: ESC, any intermediate bytes (blank to
-// "/") and a final byte, or ESC "[" up to its final letter. It is held until it is complete, then passes through
-// untranslated. As in the terminal, ESC starts a new sequence wherever it
-// comes, CAN or SUB abandons the one under way, and other controls inside
-// one are carried out without ending it. A byte that is not ASCII belongs
-// to no sequence: it abandons the one under way and is read as text (false).
+// "/") and a final byte, or ESC "[" up to its final letter. It is held
+// until it is complete, then passes through untranslated. As in the
+// terminal, ESC starts a new sequence wherever it comes, CAN or SUB
+// abandons the one under way, and other controls inside one are carried
+// out without ending it. A byte that is not ASCII belongs to no sequence:
+// it abandons the one under way and is read as text (false).
 bool Screen::TakeSequenceByte(unsigned char c, std::string& out) {
   if (c == 27) {
     sequence_ = "\x1b";
@@ -64,7 +65,7 @@ bool Screen::TakeSequenceByte(unsigned char c, std::string& out) {
     escape_ = 0;
     return c < 0x80;
   }
-  // DEL is nothing inside a sequence.
+  // DEL means nothing inside a sequence.
   if (c < 0x20 || c == 0x7F) {
     if (c != 0x7F) out += static_cast<char>(c);
     return true;
