@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace door::platform {
@@ -34,7 +35,8 @@ termios CallSettings(const termios& bbs) {
 
 std::string SerialDevicePath(int commPort, const std::string& device) {
   if (!device.empty()) return device;
-  return "/dev/ttyS" + std::to_string(commPort - 1);
+  // In 64 bits: a drop file may name any port, down to the lowest int.
+  return "/dev/ttyS" + std::to_string(int64_t{commPort} - 1);
 }
 
 SerialTransport::SerialTransport(std::string path) : path_(std::move(path)) {}

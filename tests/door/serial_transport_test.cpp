@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <climits>
 #include <thread>
 
 #include "tests/door/line_pairs.h"
@@ -212,6 +213,8 @@ TEST(SerialDevicePath, IsTheNamedDeviceOrTheComPortsTty) {
   EXPECT_EQ(SerialDevicePath(1, ""), "/dev/ttyS0");
   EXPECT_EQ(SerialDevicePath(4, ""), "/dev/ttyS3");
   EXPECT_EQ(SerialDevicePath(2, "/dev/ttyUSB0"), "/dev/ttyUSB0");
+  // A port no machine has still names a path, which then fails to open.
+  EXPECT_EQ(SerialDevicePath(INT_MIN, ""), "/dev/ttyS-2147483649");
 }
 
 }  // namespace

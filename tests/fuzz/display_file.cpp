@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(base + ".ANS");
   std::filesystem::remove(base + ".ASC");
   std::string_view file = input.Rest();
-  fuzzing::WriteFile(base + (setup.ansFile && setup.display <= Display::kScreen ? ".ANS" : ".ASC"),
-                     file);
+  bool ansForm = setup.ansFile && setup.display <= Display::kScreen;
+  fuzzing::WriteFile(base + (ansForm ? ".ANS" : ".ASC"), file);
 
   app::CallTexts texts = testing_support::RemoteCaller();
   texts.ansiFlag = setup.ansi ? "1" : "0";

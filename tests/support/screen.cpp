@@ -20,10 +20,7 @@ void Screen::Feed(std::string_view bytes) {
   std::string utf8;
   utf8.reserve(bytes.size() * 2);
   for (unsigned char c : bytes) {
-    if (escape_ != 0) {
-      TakeSequenceByte(c, utf8);
-      continue;
-    }
+    if (escape_ != 0 && TakeSequenceByte(c, utf8)) continue;
     switch (c) {
       case 27:
         escape_ = 1;
@@ -50,39 +47,51 @@ void Screen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
-// An ANSI sequence is plain ASCII: ESC and one byte, or ESC "[" up to its
-// final letter. It is held until it is complete, then passes through
-// untranslated. As in the terminal, ESC starts a new sequence wherever it
-// comes, and CAN or SUB abandons the one under way.
-void Screen::TakeSequenceByte(unsigned char c, std::string& out) {
+// An ANSI sequence is plain ASCII: ESC, any intermediate bytes (blank to
+// "/") and a final byte, or ESC "[" up to its final letter. It is held
+// until it is complete, then passes through untranslated. As in the
+// terminal, ESC starts a new sequence wherever it comes, CAN or SUB
+// abandons the one under way, and other controls inside one are carried
+// out without ending it. A byte that is not ASCII belongs to no sequence:
+// it abandons the one under way and is read as text (false).
+bool Screen::TakeSequenceByte(unsigned char c, std::string& out) {
   if (c == 27) {
     sequence_ = "\x1b";
     escape_ = 1;
-    return;
+    return true;
   }
-  if (c == 0x18 || c == 0x1A) {
+  if (c == 0x18 || c == 0x1A || c >= 0x80) {
     sequence_.clear();
     escape_ = 0;
-    return;
+    return c < 0x80;
   }
+  // DEL means nothing inside a sequence.
+  if (c < 0x20 || c == 0x7F) {
+    if (c != 0x7F) out += static_cast<char>(c);
+    return true;
+  }
+  bool rightAfterEsc = sequence_.size() == 1;
   sequence_ += static_cast<char>(c);
-  if (escape_ == 1 && c == '[') {
+  bool intermediate = c >= 0x20 && c <= 0x2F;
+  if (escape_ == 1 && rightAfterEsc && c == '[') {
     escape_ = 2;
-    return;
-  }
-  if (escape_ == 1 || (c >= 0x40 && c <= 0x7E)) {
+  } else if (escape_ == 1 ? !intermediate : (c >= 0x40 && c <= 0x7E)) {
     out += Tamed(sequence_);
     sequence_.clear();
     escape_ = 0;
   }
+  return true;
 }
 
 // A whole sequence as libvterm 0.1 can take it. It writes past its
-// argument array on a seventeenth parameter, and repeats for ever when REP
-// (CSI b) comes before any character. Terminals ignore parameters beyond
-// their limit, and the terminals of BBS callers know no REP, so the model
-// drops both instead of failing on a sysop's odd art.
+// argument array on a seventeenth parameter, repeats for ever when REP
+// (CSI b) comes before any character, and hangs on the next character
+// after some character-set sequences (ESC "(" "["). Terminals ignore
+// parameters beyond their limit, and the terminals of BBS callers know no
+// REP and no ESC sequence with intermediates, so the model drops those
+// instead of failing on a sysop's odd art.
 std::string Screen::Tamed(const std::string& sequence) {
+  if (sequence.size() >= 3 && sequence[1] >= 0x20 && sequence[1] <= 0x2F) return {};
   if (sequence.size() < 3 || sequence[1] != '[') return sequence;
   if (sequence.back() == 'b') return {};
   std::string kept;

@@ -58,7 +58,7 @@ class Screen {
   // The most parameters of one control sequence that reach libvterm.
   static constexpr int kMaxCsiParameters = 16;
 
-  void TakeSequenceByte(unsigned char c, std::string& out);
+  bool TakeSequenceByte(unsigned char c, std::string& out);
   static std::string Tamed(const std::string& sequence);
 
   int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
