@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ game::Random MakeRandom() {
 
 door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
                                            const app::PreparedCall& prepared,
-                                           const door::StopSignals& signals) {
+                                           const door::StopSignals& signals,
+                                           std::function<bool()> stopRequested) {
   door::platform::LineOptions options;
   options.commPort = door::ParseInt(prepared.texts.commPortText);
   options.stdio = line.stdio;
@@ -62,12 +64,7 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
     options.door32Handle = prepared.door32->commHandle;
   }
   options.hangUpFlag = signals.hangUpFlag();
-  // On standard I/O a hang-up is the caller's line going away: the door
-  // notices it as a lost carrier.
-  bool hangUpEndsCall = !line.stdio;
-  options.stopRequested = [&signals, hangUpEndsCall] {
-    return signals.requested(hangUpEndsCall);
-  };
+  options.stopRequested = std::move(stopRequested);
   return options;
 }
 
@@ -86,19 +83,23 @@ int RunDoor(const app::CommandLine& line) {
   }
 
   door::StopSignals signals;
+  // On standard I/O a hang-up is the caller's line going away: the door
+  // notices it as a lost carrier, not as a request to end.
+  const bool hangUpEndsCall = !line.stdio;
+  auto stopRequested = [&signals, hangUpEndsCall] {
+    return signals.requested(hangUpEndsCall);
+  };
   door::RealClock clock(door::ClockRateFromEnvironment());
   std::unique_ptr<door::Console> console =
       line.stdio ? std::make_unique<door::HeadlessConsole>()
                  : door::OpenLocalConsole(STDIN_FILENO, STDOUT_FILENO);
   std::unique_ptr<door::Transport> transport =
-      door::platform::MakeTransport(LineOptionsFor(line, prepared, signals));
+      door::platform::MakeTransport(
+          LineOptionsFor(line, prepared, signals, stopRequested));
   game::Random random = MakeRandom();
 
   door::Door door(clock, *transport, *console);
-  bool hangUpEndsCall = !line.stdio;
-  door.SetStopRequest(signals.fd(), [&signals, hangUpEndsCall] {
-    return signals.requested(hangUpEndsCall);
-  });
+  door.SetStopRequest(signals.fd(), stopRequested);
   int status = 0;
   try {
     app::RunCall(door, prepared, comm, random, ".");
