@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace door {
@@ -17,6 +18,13 @@ struct LocalKey {
   int scan = 0;      // PC scan code of an extended key or an Alt key
   bool alt = false;  // typed with Alt held
 };
+
+// A local key as the door hands keys on: one character, or NUL and the
+// scan code for an extended key.
+inline std::string KeyText(const LocalKey& key) {
+  if (key.code != 0) return std::string(1, static_cast<char>(key.code));
+  return std::string{'\0', static_cast<char>(key.scan)};
+}
 
 // PC scan codes the door acts on.
 namespace scan {

@@ -65,4 +65,14 @@ inline void AppendCp437Glyph(std::string& out, unsigned char byte) {
   AppendUtf8(out, byte == 0 ? U' ' : kCp437[byte]);
 }
 
+// The byte from 128 to 255 whose glyph is the code point, or 0 when none
+// is. The glyphs of the control bytes are left out: typed, they would act
+// as controls.
+inline int HighCp437ByteOf(char32_t cp) {
+  for (int byte = 128; byte < 256; ++byte) {
+    if (kCp437[byte] == cp) return byte;
+  }
+  return 0;
+}
+
 }  // namespace door

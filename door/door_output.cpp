@@ -110,10 +110,9 @@ void Door::DoorNewLines(int count) {
   for (int i = 0; i < count; ++i) DoorPrint(kCrLf);
 }
 
-void Door::DoorClearScreen() {
-  DoorPrint(kFormFeed);
-  StatusUpdate(2);
-}
+// The form feed's local write already clears the local screen and draws
+// the status line again.
+void Door::DoorClearScreen() { DoorPrint(kFormFeed); }
 
 void Door::DoorBeep() {
   if (!localMode_) transport_.SendText("\a");

@@ -30,16 +30,6 @@ constexpr int AltScanCode(unsigned char byte) {
 static_assert(AltScanCode('x') == scan::kAltX && AltScanCode('R') == scan::kAltR);
 static_assert(AltScanCode('j') == scan::kAltJ && AltScanCode('m') == 50);
 
-// The code page 437 byte (128..255) that shows a code point, or 0. The
-// glyphs of the control bytes are not typed into keys: they would read as
-// control keys.
-int Cp437ByteOf(char32_t cp) {
-  for (int b = 128; b < 256; ++b) {
-    if (kCp437[b] == cp) return b;
-  }
-  return 0;
-}
-
 // The key of a "CSI n ~" sequence: the editing keys and F1..F10.
 int TildeKeyScan(int n) {
   switch (n) {
@@ -235,7 +225,7 @@ void KeyDecoder::Utf8Byte(unsigned char byte, int64_t nowNs) {
   bool wellFormed = utf8Value_ >= utf8Min_ && utf8Value_ <= 0x10FFFF &&
                     !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
   if (!wellFormed) return;
-  if (int b = Cp437ByteOf(utf8Value_)) EmitChar(b);
+  if (int b = HighCp437ByteOf(utf8Value_)) EmitChar(b);
 }
 
 void KeyDecoder::FinishCsi(unsigned char final) {

@@ -10,13 +10,6 @@
 
 namespace door {
 
-namespace {
-std::string KeyText(const LocalKey& key) {
-  if (key.code != 0) return std::string(1, static_cast<char>(key.code));
-  return std::string{'\0', static_cast<char>(key.scan)};
-}
-}  // namespace
-
 int64_t Door::NextDoorSecondNs() {
   int64_t second = DoorSeconds();
   return NsOfTick((second + 1) * 18);

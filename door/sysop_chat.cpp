@@ -32,9 +32,7 @@ void Door::SysopChat() {
     }
     std::string local;
     if (const LocalKey* key = console_.PeekKey(); key != nullptr && !key->alt) {
-      local = key->code != 0
-                  ? std::string(1, static_cast<char>(key->code))
-                  : std::string{'\0', static_cast<char>(key->scan)};
+      local = KeyText(*key);
       console_.PopKey();
     }
 

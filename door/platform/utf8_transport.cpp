@@ -34,10 +34,8 @@ char32_t DecodeUtf8(const std::string& bytes) {
 // The code page 437 byte showing a character, '?' when it has none.
 unsigned char Cp437Of(char32_t cp) {
   if (cp < 0x80) return static_cast<unsigned char>(cp);
-  for (int byte = 0x80; byte < 256; ++byte) {
-    if (kCp437[byte] == cp) return static_cast<unsigned char>(byte);
-  }
-  return '?';
+  int byte = HighCp437ByteOf(cp);
+  return byte != 0 ? static_cast<unsigned char>(byte) : '?';
 }
 
 }  // namespace
