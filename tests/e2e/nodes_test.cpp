@@ -11,6 +11,7 @@
 #include "app/records/record_file.h"
 #include "app/records/record_types.h"
 #include "tests/e2e/game_dir.h"
+#include "tests/support/door_caller.h"
 
 namespace testing_support {
 namespace {
@@ -19,8 +20,7 @@ namespace fs = std::filesystem;
 
 // A DORINFO1.DEF for a local caller with ANSI and an hour left.
 std::string Dorinfo(const std::string& first, const std::string& last) {
-  return "BOARD\r\nSYSOP\r\nNAME\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\n" + first +
-         "\r\n" + last + "\r\nTOWN\r\n1\r\n100\r\n60\r\n";
+  return DorinfoFile("COM0", "0 BAUD,N,8,1", first, last, 60);
 }
 
 // Starts ballgame without a terminal (headless): nobody presses a key, so

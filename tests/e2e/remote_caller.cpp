@@ -1,6 +1,8 @@
 // The remote caller's end, the socket pair and the headless door.
 #include "tests/e2e/remote_caller.h"
 
+#include "tests/support/door_caller.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,8 +20,7 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 std::string RemoteDorinfo(const std::string& port) {
-  return "BOARD\r\nSYSOP\r\nNAME\r\n" + port +
-         "\r\n38400 BAUD,N,8,1\r\n0\r\nTelnet\r\nTester\r\nTOWN\r\n1\r\n100\r\n60\r\n";
+  return DorinfoFile(port, "38400 BAUD,N,8,1", "Telnet", "Tester", 60);
 }
 
 CallerEnd::CallerEnd(int fd, bool telnet) : fd_(fd), telnet_(telnet) {
@@ -121,18 +122,8 @@ int WaitDoor(pid_t pid, milliseconds limit) {
 }
 
 std::pair<int, int> TcpPair() {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(listener, 1);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  int door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
+  int caller = -1, door = -1;
+  LoopbackPair(caller, door);
   return {door, caller};
 }
 

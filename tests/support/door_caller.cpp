@@ -102,10 +102,15 @@ bool LoopbackPair(int& callerEnd, int& doorEnd) {
   return true;
 }
 
+std::string DorinfoFile(std::string_view port, std::string_view baud,
+                        std::string_view first, std::string_view last, int minutes) {
+  return "BOARD\r\nSYSOP\r\nNAME\r\n" + std::string(port) + "\r\n" + std::string(baud) +
+         "\r\n0\r\n" + std::string(first) + "\r\n" + std::string(last) +
+         "\r\nTOWN\r\n1\r\n100\r\n" + std::to_string(minutes) + "\r\n";
+}
+
 std::string RemoteDorinfo(std::string_view first, std::string_view last, int minutes) {
-  return "BOARD\r\nSYSOP\r\nNAME\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\n" +
-         std::string(first) + "\r\n" + std::string(last) + "\r\nTOWN\r\n1\r\n100\r\n" +
-         std::to_string(minutes) + "\r\n";
+  return DorinfoFile("COM1", "38400 BAUD,N,8,1", first, last, minutes);
 }
 
 DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,

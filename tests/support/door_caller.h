@@ -33,6 +33,9 @@ bool LoopbackPair(int& callerEnd, int& doorEnd);
 
 // The DORINFO1.DEF of a remote caller with ANSI and `minutes` left.
 std::string RemoteDorinfo(std::string_view first, std::string_view last, int minutes);
+// A DORINFO1.DEF for a caller with ANSI on `port` ("COM0" is a local call).
+std::string DorinfoFile(std::string_view port, std::string_view baud,
+                        std::string_view first, std::string_view last, int minutes);
 
 class DoorCaller {
  public:
