@@ -69,6 +69,11 @@ class Console {
   // attribute byte (background * 16 + foreground).
   virtual void WriteStatus(int row, int col, std::string_view text,
                            int attr) = 0;
+  // The writes above may be gathered, as the caller's line gathers his:
+  // Push sends what is gathered. The door pushes when it waits or pauses,
+  // after the caller's line, and whenever Full says enough has gathered.
+  virtual void Push() {}
+  virtual bool Full() const { return false; }
 
   // The descriptor the door's waits poll for local keys, or -1.
   virtual int InputFd() const = 0;

@@ -127,10 +127,19 @@ class Door {
   // Sends straight to the line and the local screen, skipping the time
   // check of DoorWrite (warnings, expiry, the exit line).
   void SendDirect(std::string_view text);
+  // Sends what the caller's line and then the local screen have gathered.
+  void PushOutput();
   // Sleeps until input may be waiting on either side or the deadline.
   void WaitForActivity(int64_t deadlineNs);
-  // The next door-second boundary after now, the longest a wait sleeps.
+  // The next door-second boundary after now.
   int64_t NextDoorSecondNs();
+  // When a key wait begun at door second idleStart must next look at the
+  // call: the next moment the status row, the inactivity rule or the call's
+  // time limit changes by itself.
+  int64_t NextChangeNs(int32_t idleStart, bool warned);
+  // untilNs, or the next door second on a line whose carrier must be looked
+  // at that often.
+  int64_t WatchedUntilNs(int64_t untilNs);
   void RunSysopCommand(const LocalKey& key);
   void DosShell();
   // DoorTypeFile's file modes over a file already opened.

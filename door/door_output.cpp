@@ -96,6 +96,13 @@ void Door::LocalWrite(std::string_view text) {
     }
   }
   flushRun(text.size());
+  // The local screen is never ahead of the caller's.
+  if (console_.Full()) PushOutput();
+}
+
+void Door::PushOutput() {
+  transport_.Push();
+  console_.Push();
 }
 
 void Door::DoorLocate(int row, int col) {

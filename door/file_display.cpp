@@ -167,7 +167,7 @@ void Door::Pause() {
   DoorFlushInput();
   while (DoorSeconds() - t0 < settings_[2]) {
     if (DoorKeyWaiting() != 0) break;
-    WaitForActivity(NextDoorSecondNs());
+    WaitForActivity(WatchedUntilNs(NsOfTick((int64_t{t0} + settings_[2]) * 18)));
   }
   // A caller's key that ends the pause is dropped; a local one stays.
   DoorFlushInput();

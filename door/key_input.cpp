@@ -1,8 +1,11 @@
 // Key input: DoorGetKey takes a key from whichever side types first while
 // the door keeps the call under watch: the idle caller is warned and hung
 // up, a lost carrier ends the call, the status line's clock runs on and the
-// sysop's Alt keys are served. Waiting sleeps in poll until input arrives or
-// the next door second begins, so a door waiting for a key uses no CPU.
+// sysop's Alt keys are served. Waiting sleeps in poll until input arrives on
+// either side, a signal comes, or the next door second at which something
+// changes by itself: the status row's minutes, the idle caller's warning
+// and hang-up, the call's time warning and its end. A caller who thinks at
+// a menu wakes the door about once a minute.
 #include <algorithm>
 #include <array>
 
@@ -15,10 +18,36 @@ int64_t Door::NextDoorSecondNs() {
   return NsOfTick((second + 1) * 18);
 }
 
+int64_t Door::WatchedUntilNs(int64_t untilNs) {
+  // A line whose lost carrier wakes no wait is looked at every door second.
+  if (transport_.CarrierNeedsLooking()) return std::min(untilNs, NextDoorSecondNs());
+  return untilNs;
+}
+
+int64_t Door::NextChangeNs(int32_t idleStart, bool warned) {
+  const int64_t now = DoorSeconds();
+  int64_t next = int64_t{idleStart} + inactivityLimit_ + 1;  // the hang-up
+  if (!warned) next = std::min(next, int64_t{idleStart} + inactivityLimit_ - 29);
+  if (settings_[9] > 0) {
+    const int64_t end = int64_t{callStart_} + timeLimit_;  // the time limit
+    const int64_t remaining = end - now;
+    next = std::min(next, end);
+    // The time field shows remaining / 60 + 1, which changes one second
+    // after remaining passes a whole minute.
+    if (remaining > 0) next = std::min(next, now + remaining % 60 + 1);
+    if (warningGiven_ == 0 && settings_[13] > 0) {
+      next = std::min(next, end - settings_[13] + 1);
+    }
+  }
+  // A moment already passed is acted on at the next second, as before.
+  next = std::max(next, now + 1);
+  return WatchedUntilNs(NsOfTick(next * 18));
+}
+
 void Door::WaitForActivity(int64_t deadlineNs) {
   std::array<int, 3> fds = {transport_.InputFd(), console_.InputFd(),
                             stopFd_};
-  transport_.Push();
+  PushOutput();
   clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
   transport_.WaitEnded();
   console_.Pump(clock_.NowNs());
@@ -131,7 +160,7 @@ void Door::DoorWaitInput() {
       DoorHangUp();
       DoorExit();
     }
-    if (waiting == 0) WaitForActivity(NextDoorSecondNs());
+    if (waiting == 0) WaitForActivity(NextChangeNs(start, warned));
   }
 }
 
@@ -141,7 +170,7 @@ void Door::DosShell() {
   console_.Clear();
   LocalWrite("\r\n" + messages_[27]);
   console_.SetCursor(settings_[11], 1);
-  transport_.Push();
+  PushOutput();
   console_.RunShell();
   settings_[15] = 1;
   StatusUpdate(2);

@@ -15,7 +15,7 @@ void Door::DelayTicks(int count) {
   if (ticks == 0) return;
   // The wait ends when the tick counter has changed `ticks` times.
   int64_t deadline = NsOfTick(TickCount() + ticks);
-  transport_.Push();
+  PushOutput();
   while (clock_.NowNs() < deadline) {
     clock_.SleepUntilNs(deadline);
     CheckStopRequest();

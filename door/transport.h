@@ -38,6 +38,10 @@ class Transport {
   // next look at the line reads it. Lines that read on every look ignore it.
   virtual void WaitEnded() {}
 
+  // True when a lost carrier does not wake a wait on InputFd (a serial
+  // line's DCD): the door then looks at it every door second while it waits.
+  virtual bool CarrierNeedsLooking() const { return false; }
+
   // The descriptor the door's waits poll for received bytes, or -1.
   virtual int InputFd() const = 0;
   // True for a caller on a real line, false for a local call.

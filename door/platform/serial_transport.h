@@ -27,6 +27,7 @@ class SerialTransport final : public DescriptorLine {
   void Open(int commPort, int irq, int flowControl) override;
   void Close() override;
   void SetDtr(bool on) override;
+  bool CarrierNeedsLooking() const override { return true; }
 
   const std::string& path() const { return path_; }
   // False for a tty whose modem lines cannot be read.

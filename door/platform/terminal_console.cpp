@@ -1,18 +1,21 @@
 // The sysop's terminal as the door's local console: raw mode, the 24-row
 // window with a status row below it, code page 437 shown as UTF-8, keys
-// through the key decoder, and the sysop's shell.
+// through the key decoder, and the sysop's shell. Output is gathered and
+// sent when the door pushes.
 #include "door/platform/terminal_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "door/cp437.h"
 
@@ -22,6 +25,10 @@ namespace {
 // The longest a write waits for a terminal that takes nothing; after that
 // the local copy is dropped rather than hold up the call.
 constexpr int kStallMs = 1000;
+// The door is told to push once this much is gathered; past the hard bound
+// the console sends by itself, so a door that never pushes stays bounded.
+constexpr size_t kFullBytes = 8192;
+constexpr size_t kHardBytes = 64 * 1024;
 
 // PC colour numbers (blue = 1, red = 4) in ANSI order (red = 1, blue = 4).
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -109,6 +116,7 @@ bool TerminalConsole::Start() {
   if (started_) return true;
   if (tcgetattr(inFd_, &saved_) != 0) return false;
   started_ = true;
+  OpenWriter();
   EnterRawMode();
   ResetStatusModel();
   out_ += "\x1b[?1049h\x1b[0m\x1b[1;24r\x1b[2J\x1b[H";
@@ -137,7 +145,13 @@ void TerminalConsole::Write(std::string_view bytes) {
   if (!started_) return;
   out_.reserve(out_.size() + bytes.size() * 3);
   for (char c : bytes) TranslateByte(static_cast<unsigned char>(c));
-  Flush();
+  FlushWhenOverfull();
+}
+
+bool TerminalConsole::Full() const { return out_.size() >= kFullBytes; }
+
+void TerminalConsole::FlushWhenOverfull() {
+  if (out_.size() >= kHardBytes) Flush();
 }
 
 // Escape sequences pass through untouched; ESC, CR, LF, TAB, BEL and BS keep
@@ -187,13 +201,13 @@ void TerminalConsole::Clear() {
   if (!started_) return;
   out_ += "\x1b[2J\x1b[H";
   ResetStatusModel();
-  Flush();
+  FlushWhenOverfull();
 }
 
 void TerminalConsole::SetCursor(int row, int col) {
   if (!started_) return;
   AppendCursorTo(out_, row, col);
-  Flush();
+  FlushWhenOverfull();
 }
 
 void TerminalConsole::WriteStatus(int row, int col, std::string_view text,
@@ -212,7 +226,7 @@ void TerminalConsole::WriteStatus(int row, int col, std::string_view text,
   out_ += "\x1b" "7";
   AppendStatusCells(row, first, last - first + 1);
   out_ += "\x1b" "8";
-  Flush();
+  FlushWhenOverfull();
 }
 
 void TerminalConsole::AppendStatusCells(int row, int col, int count) {
@@ -299,11 +313,34 @@ void TerminalConsole::Restore() {
   out_ += "\x1b[r\x1b[0m\x1b[?25h\x1b[?1049l";
   Flush();
   tcsetattr(inFd_, TCSANOW, &saved_);
+  CloseWriter();
   started_ = false;
 }
 
+void TerminalConsole::OpenWriter() {
+  const std::string path = "/proc/self/fd/" + std::to_string(outFd_);
+  writeFd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // Only the same terminal will do: a path that names something else now
+  // is not written to.
+  struct stat opened {};
+  struct stat given {};
+  if (writeFd_ >= 0 && (fstat(writeFd_, &opened) != 0 || fstat(outFd_, &given) != 0 ||
+                        opened.st_rdev != given.st_rdev || !isatty(writeFd_))) {
+    CloseWriter();
+  }
+}
+
+void TerminalConsole::CloseWriter() {
+  if (writeFd_ >= 0) close(writeFd_);
+  writeFd_ = -1;
+}
+
+ssize_t TerminalConsole::WriteSome(const char* bytes, size_t size) {
+  return write(writeFd_ >= 0 ? writeFd_ : outFd_, bytes, size);
+}
+
 bool TerminalConsole::WaitWritable(int timeoutMs) {
-  pollfd p{outFd_, POLLOUT, 0};
+  pollfd p{writeFd_ >= 0 ? writeFd_ : outFd_, POLLOUT, 0};
   int n;
   while ((n = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
   }
@@ -312,15 +349,16 @@ bool TerminalConsole::WaitWritable(int timeoutMs) {
 
 void TerminalConsole::Flush() {
   if (out_.empty()) return;
-  // Non-blocking only for the length of this write: the descriptor's open
-  // file may be shared with the shell that started the door.
-  int flags = fcntl(outFd_, F_GETFL);
+  // Without a descriptor of its own the shared one is non-blocking only for
+  // the length of this flush: its open file may be shared with the shell
+  // that started the door.
+  int flags = writeFd_ >= 0 ? -1 : fcntl(outFd_, F_GETFL);
   bool toggled = flags >= 0 && !(flags & O_NONBLOCK) &&
                  fcntl(outFd_, F_SETFL, flags | O_NONBLOCK) == 0;
   size_t done = 0;
   int64_t giveUpMs = MonotonicMs() + kStallMs;
   while (done < out_.size() && !hungUp_) {
-    ssize_t n = write(outFd_, out_.data() + done, out_.size() - done);
+    ssize_t n = WriteSome(out_.data() + done, out_.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;

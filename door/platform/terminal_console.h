@@ -4,9 +4,13 @@
 // The caller's code page 437 bytes are shown as UTF-8 glyphs; the status
 // rows are kept in a model and drawn with the cursor saved and restored, so
 // the caller's cursor and colours never change. Keys come through the key
-// decoder.
+// decoder. Output gathers in a buffer and goes out in one write when the
+// door pushes or the buffer fills; the terminal is written through a
+// non-blocking descriptor of the console's own, so a terminal that stops
+// reading never holds up the door.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <array>
@@ -45,6 +49,8 @@ class TerminalConsole final : public Console {
   void Clear() override;
   void SetCursor(int row, int col) override;
   void WriteStatus(int row, int col, std::string_view text, int attr) override;
+  void Push() override { Flush(); }
+  bool Full() const override;
 
   // -1 once the terminal has hung up, so waits do not wake for it again.
   int InputFd() const override;
@@ -70,10 +76,20 @@ class TerminalConsole final : public Console {
   void EnterRawMode();
   // Sends what is buffered; gives up on a terminal that takes nothing.
   void Flush();
+  // Flushes when the buffer has grown past its bound without a push.
+  void FlushWhenOverfull();
   bool WaitWritable(int timeoutMs);
+  ssize_t WriteSome(const char* bytes, size_t size);
+  void OpenWriter();
+  void CloseWriter();
 
   int inFd_;
   int outFd_;
+  // The terminal opened again, non-blocking: its own open file, so the
+  // shell that shares outFd_ never finds its terminal non-blocking. -1
+  // where it cannot be opened; writes then set O_NONBLOCK around each
+  // flush of outFd_.
+  int writeFd_ = -1;
   bool started_ = false;
   bool hungUp_ = false;
   bool stalled_ = false;

@@ -36,6 +36,7 @@ class Utf8Transport final : public Transport {
   void WaitEnded() override;
   int InputFd() const override;
   bool Remote() const override;
+  bool CarrierNeedsLooking() const override { return line_->CarrierNeedsLooking(); }
 
   Transport& line() { return *line_; }
 

@@ -1,6 +1,10 @@
 // Key input, the inactivity rule and the sysop's Alt keys.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "door/text.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
@@ -23,15 +27,92 @@ TEST(KeyInput, TakesKeysFromEitherSideWithoutEcho) {
   EXPECT_EQ(call.caller.received().find('a'), std::string::npos);
 }
 
-TEST(KeyInput, WaitingSleepsAboutOncePerDoorSecond) {
+// Notes, each time the door goes to sleep, the door second and what the
+// caller and the status row show then.
+class SleepSampler final : public ScriptedSource {
+ public:
+  struct Sample {
+    int64_t second;
+    std::string received;
+    std::string minutes;  // the status row's time field
+  };
+  explicit SleepSampler(TestCall& call) : call_(call) { call.clock.AddSource(*this); }
+  int64_t NextArrivalNs(int64_t) override { return door::kNoDeadline; }
+  void Deliver(int64_t) override {}
+  void DoorSleeps() override {
+    samples.push_back({call_.doorSeconds(), call_.caller.received(),
+                       call_.console.StatusText(25).substr(71, 9)});
+  }
+  // The door second of the first sleep after `text` reached the caller,
+  // or -1.
+  int64_t SecondOf(const std::string& text) const {
+    for (const Sample& s : samples) {
+      if (s.received.find(text) != std::string::npos) return s.second;
+    }
+    return -1;
+  }
+  std::vector<Sample> samples;
+
+ private:
+  TestCall& call_;
+};
+
+// A wait at a menu sleeps until the next moment something changes by
+// itself, so an idle caller costs a wake-up a minute; the warnings, the
+// hang-up and the time limit still come at the door second they always did.
+TEST(KeyInput, AnIdleWaitWakesOnlyWhenSomethingChanges) {
   TestCall call;
-  call.Start(RemoteCaller());
-  call.caller.Type("k", Seconds(30));
-  int64_t before = call.clock.waits();
-  EXPECT_EQ(call.door.DoorGetKey(), "k");
-  int64_t waits = call.clock.waits() - before;
-  EXPECT_GE(waits, 28);
-  EXPECT_LE(waits, 33);
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  SleepSampler sampler(call);
+  const int64_t start = call.doorSeconds();
+  const int64_t wakesBefore = call.clock.waits();
+  int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
+  EXPECT_EQ(status, 0);
+  // idle > 90 warns, idle > 120 hangs up.
+  EXPECT_EQ(sampler.SecondOf("User inactivity timeout in 30 seconds."), start + 91);
+  EXPECT_EQ(sampler.SecondOf("User inactivity timeout, Hanging Up..."), start + 121);
+  // Two minute boundaries of the time field, the warning, the hang-up.
+  EXPECT_LE(call.clock.waits() - wakesBefore, 5);
+}
+
+// The status row's minutes and the call's time warning and limit, over a
+// call whose caller types a key each 50 door seconds: at every sleep the
+// field shows what it should, no change of it falls between two wakes,
+// and the warning and the end come at their door seconds.
+TEST(KeyInput, TimeFieldWarningAndLimitKeepTheirDoorSeconds) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "3"));
+  SleepSampler sampler(call);
+  // The call began one door second before DoorInit's clock reading.
+  const int64_t callStart = call.doorSeconds() - 1;
+  const int64_t limit = 3 * 60;
+  auto shown = [&](int64_t second) {
+    int64_t remaining = limit - (second - callStart);
+    return door::IntToText(remaining / 60 + 1);
+  };
+  int keys = 0;
+  int status = call.Run([&](door::Door& door) {
+    for (;;) {
+      call.caller.Type("k", DoorSecondsNs(50));
+      door.DoorGetKey();
+      ++keys;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(keys, 3);
+  EXPECT_EQ(sampler.SecondOf("Less than 2 minutes remaining"), callStart + limit - 120 + 1);
+  EXPECT_EQ(sampler.SecondOf("Time Limit Exceeded"), callStart + limit);
+  ASSERT_GE(sampler.samples.size(), 2u);
+  for (size_t i = 0; i + 1 < sampler.samples.size(); ++i) {
+    const auto& s = sampler.samples[i];
+    const auto& next = sampler.samples[i + 1];
+    if (s.second >= callStart + limit) break;
+    SCOPED_TRACE("sleep at door second " + std::to_string(s.second));
+    EXPECT_EQ(door::ParseInt(s.minutes), door::ParseInt(shown(s.second)));
+    for (int64_t t = s.second; t < next.second && t < callStart + limit; ++t) {
+      EXPECT_EQ(shown(t), shown(s.second)) << "a change at " << t << " was slept through";
+    }
+  }
 }
 
 // A real line holds small writes until the door pushes them, so whatever

@@ -165,6 +165,7 @@ TEST_F(PtyTest, WriteSendsCodePage437AsUtf8AndKeepsControls) {
   };
   for (const Case& c : cases) {
     console.Write(c.in);
+    console.Push();
     EXPECT_EQ(ReadBytes(c.out.size()), c.out) << "for " << testing::PrintToString(c.in);
   }
 }
@@ -173,11 +174,14 @@ TEST_F(PtyTest, CallerWindowScrollsAboveTheStatusRow) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);
   console.WriteStatus(25, 2, "Sysop Bob", 27);
+  console.Push();
   screen_.FeedUtf8(ReadThrough("\x1b" "8"));
   console.Write("\x1b[1;33;44m\xc9\xcd\xbb\x1b[0m\r\n");
+  console.Push();
   std::string lines;
   for (int i = 1; i <= 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
   console.Write(lines);
+  console.Push();
   screen_.FeedUtf8(ReadThrough("line 30\r\n"));
 
   // 31 line ends from row 1: the last 23 lines above the cursor's row 24.
@@ -194,20 +198,26 @@ TEST_F(PtyTest, StatusCellsAreDrawnWithoutMovingTheCallersCursor) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);
   console.Write("\x1b[5;10H\x1b[31m");
+  console.Push();
   ExpectShown("\x1b[5;10H\x1b[31m");
 
   console.WriteStatus(25, 2, "Bob", 27);
+  console.Push();
   ExpectShown("\x1b" "7\x1b[25;2H\x1b[0;96;44mBob\x1b" "8");
   // attr < 0 keeps the attribute of each cell.
   console.WriteStatus(25, 3, "il", -1);
+  console.Push();
   ExpectShown("\x1b" "7\x1b[25;3H\x1b[0;96;44mil\x1b" "8");
   console.WriteStatus(25, 4, "ly", -1);
+  console.Push();
   ExpectShown("\x1b" "7\x1b[25;4H\x1b[0;96;44ml\x1b[0;37;40my\x1b" "8");
   // Cells past column 80 are not drawn.
   console.WriteStatus(25, 79, "xyz", 0x4E);
+  console.Push();
   ExpectShown("\x1b" "7\x1b[25;79H\x1b[0;93;41mxy\x1b" "8");
 
   console.Write("X");
+  console.Push();
   screen_.FeedUtf8(ReadBytes(1));
   EXPECT_EQ(screen_.Text(5, 10, 1), "X");
   EXPECT_EQ(ColourName(screen_.At(5, 10)), "red on black") << "caller's colour";
@@ -221,8 +231,10 @@ TEST_F(PtyTest, ClearingTheDisplayKeepsTheStatusRow) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);
   console.WriteStatus(25, 1, "  Local Mode", 27);
+  console.Push();
   screen_.FeedUtf8(ReadThrough("\x1b" "8"));
   console.Write("some text\x1b[2J\x1b[Hafter");
+  console.Push();
   screen_.FeedUtf8(ReadThrough("after"));
   EXPECT_EQ(screen_.Row(1), "after");
   EXPECT_EQ(screen_.Row(25), "  Local Mode");
@@ -230,7 +242,9 @@ TEST_F(PtyTest, ClearingTheDisplayKeepsTheStatusRow) {
 
   // Clear() empties the status model too: a later erase leaves row 25 blank.
   console.Clear();
+  console.Push();
   console.Write("\x1b[2Jx");
+  console.Push();
   screen_.FeedUtf8(ReadThrough("x"));
   EXPECT_EQ(screen_.Row(25), "");
   EXPECT_EQ(screen_.CursorRow(), 1);
@@ -278,6 +292,28 @@ TEST_F(PtyTest, KeysTypedOnTheTerminalAreDecoded) {
   EXPECT_EQ(console.PeekKey()->code, 27);
 }
 
+TEST_F(PtyTest, WritesGatherUntilPushedAndTheSharedTerminalStaysBlocking) {
+  TerminalConsole console(terminal_, terminal_);
+  StartConsole(console);
+  for (int i = 0; i < 50; ++i) console.Write("ab");
+  console.WriteStatus(25, 1, "s", 27);
+  pollfd p{master_, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 50), 0) << "nothing is sent before the push";
+  EXPECT_FALSE(console.Full());
+  console.Push();
+  std::string sent = ReadThrough("\x1b" "8");
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "ab";
+  EXPECT_EQ(sent.substr(0, text.size()), text);
+  // The descriptor the door was given, shared with the shell that started
+  // it, is never made non-blocking.
+  EXPECT_FALSE(fcntl(terminal_, F_GETFL) & O_NONBLOCK);
+  console.Write(std::string(9000, 'x'));
+  EXPECT_TRUE(console.Full()) << "a full buffer asks the door to push";
+  console.Push();
+  EXPECT_EQ(ReadBytes(9000), std::string(9000, 'x'));
+}
+
 TEST_F(PtyTest, AHungUpTerminalIsNoLongerWaitedOn) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);
@@ -297,6 +333,7 @@ TEST_F(PtyTest, ATerminalThatTakesNothingDoesNotHoldUpTheDoor) {
   std::string page(64 * 1024, 'x');
   for (int i = 0; i < 8; ++i) console.Write(page);
   console.WriteStatus(25, 1, "still here", 27);
+  console.Push();
   EXPECT_EQ(console.InputFd(), terminal_);
   console.Restore();
 }
@@ -318,6 +355,7 @@ TEST_F(PtyTest, ShellRunsOnTheTerminalInItsNormalMode) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);
   console.WriteStatus(25, 1, "status", 27);
+  console.Push();
   ReadThrough("\x1b" "8");
   console.RunShell();
   // Everything up to the end of the status row's redraw after the shell.
