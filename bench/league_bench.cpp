@@ -1,11 +1,13 @@
-// Time of League leaders with a league of 10,000 clubs: building the table
-// from TEAMS.DAT and USER.LST, and showing the first page of a category
-// after the caller's key (sort included), which should take well under
-// 100 ms. The plain exchange sort the listing stands for is timed beside it
-// for comparison. The call runs on the test fakes, so no time is spent
-// waiting for keys.
+// Time of League leaders with leagues of 10,000 and 100,000 clubs: making
+// the table from TEAMS.DAT and USER.LST, and showing the first page of a
+// category after the caller's key (the category's figures read and sorted),
+// which should take well under 100 ms. The plain exchange sort the listing
+// stands for is timed beside it for comparison. The call runs on the test
+// fakes, so no time is spent waiting for keys.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -18,14 +20,14 @@ namespace {
 
 constexpr int kClubs = 10'000;
 
-// A game directory with kClubs clubs of season-like figures, written whole.
+// A game directory with `clubs` clubs of season-like figures, written whole.
 class BenchLeague {
  public:
-  BenchLeague() {
+  explicit BenchLeague(int clubs) {
     std::mt19937 random(1915);
     std::uniform_int_distribution<int> small(0, 40);
     std::string teams, users;
-    for (int k = 0; k < kClubs; ++k) {
+    for (int k = 0; k < clubs; ++k) {
       for (int slot = 0; slot < 9; ++slot) {
         app::BatterRecord b;
         b.name.Set("Batter");
@@ -54,9 +56,11 @@ class BenchLeague {
   testing_support::TempDir dir_;
 };
 
-const BenchLeague& League() {
-  static const BenchLeague league;
-  return league;
+const BenchLeague& League(int clubs = kClubs) {
+  static std::map<int, std::unique_ptr<BenchLeague>> leagues;
+  auto& league = leagues[clubs];
+  if (!league) league = std::make_unique<BenchLeague>(clubs);
+  return *league;
 }
 
 void BM_BuildTable(benchmark::State& state) {
@@ -83,20 +87,33 @@ BENCHMARK(BM_FirstPage)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 // Entering League leaders and listing Most Wins: files to first page.
 void BM_EntryToFirstPage(benchmark::State& state) {
+  const auto& path = League(static_cast<int>(state.range(0))).path();
   testing_support::TestCall call;
   call.Start(testing_support::RemoteCaller());
   for (auto _ : state) {
     call.caller.Type("\r").Type("n").Type("k").Type("8").Type("\r");
-    league::LeagueLeaders(call.door, League().path());
+    league::LeagueLeaders(call.door, path);
   }
 }
-BENCHMARK(BM_EntryToFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryToFirstPage)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The slowest category's first page, the batting average (every club's
+// nine batters read, many distinct values), in a visit of its own.
+void BM_AverageFirstPage(benchmark::State& state) {
+  const auto& path = League(static_cast<int>(state.range(0))).path();
+  testing_support::TestCall call;
+  call.Start(testing_support::RemoteCaller());
+  for (auto _ : state) {
+    call.caller.Type("2").Type("2").Type("\r").Type("n").Type("k").Type("8").Type("\r");
+    league::LeagueLeaders(call.door, path);
+  }
+}
+BENCHMARK(BM_AverageFirstPage)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The N(N - 1)/2 exchange sort by wins on the same league, for comparison.
 void BM_PlainExchangeSort(benchmark::State& state) {
   league::LeagueTable table = league::LeagueTable::Build(League().path());
-  std::vector<league::LeagueEntry> unsorted;
-  for (size_t k = 0; k < table.size(); ++k) unsorted.push_back(table.at(k));
+  std::vector<league::LeagueEntry> unsorted = table.Entries(0, table.size());
   std::vector<league::LeagueEntry> entries;
   for (auto _ : state) {
     state.PauseTiming();

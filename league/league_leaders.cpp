@@ -2,6 +2,7 @@
 #include "league/league_leaders.h"
 
 #include <string>
+#include <vector>
 
 #include "door/door.h"
 #include "door/text.h"
@@ -108,17 +109,16 @@ int ChooseCategory(door::Door& door) {
 }
 
 void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category) {
+  constexpr size_t kPageRows = kLastListRow - kFirstListRow + 1;
   WriteListHeading(door, category);
   table.SortBy(category);
   WriteColumnNames(door);
-  int row = kFirstListRow - 1;
-  for (size_t place = 0; place < table.size(); ++place) {
-    ++row;
-    WriteEntry(door, row, table.at(place));
-    if (row == kLastListRow) {
-      if (!MorePages(door)) return;
-      row = kFirstListRow - 1;
-    }
+  for (size_t first = 0; first < table.size(); first += kPageRows) {
+    // Each page's clubs are read as it is drawn.
+    const std::vector<LeagueEntry> page = table.Entries(first, kPageRows);
+    int row = kFirstListRow;
+    for (const LeagueEntry& entry : page) WriteEntry(door, row++, entry);
+    if (page.size() == kPageRows && !MorePages(door)) return;
   }
   WaitAnyKey(door);
 }

@@ -1,7 +1,9 @@
 // League leaders, key L of the main menu: all callers' clubs ranked in one
-// of seven categories, page by page. The table is read from the data files
-// once on entry; the LL menu then lists categories until its eighth line
-// takes the caller back. Nothing is written to disk.
+// of seven categories, page by page. The table's size is taken from the
+// data files on entry and its arrangement kept for the visit; each listing
+// reads its category's figures and each page its clubs. The LL menu lists
+// categories until its eighth line takes the caller back. Nothing is
+// written to disk.
 #pragma once
 
 #include <filesystem>

@@ -1,11 +1,10 @@
-// Building the league table from the data files and sorting it. TEAMS.DAT
-// and USER.LST are read in runs of whole clubs: a league of ten thousand
-// clubs takes a few dozen reads, and only one run's records are in memory
-// at a time besides the table itself.
+// The league table over the data files, and its sort. A sort reads its
+// category's figures in runs of whole clubs: a league of ten thousand clubs
+// takes a few dozen reads, and only one run's records are in memory at a
+// time besides the arrangement and the keys. A page reads its own clubs.
 #include "league/league_table.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "app/records/record_file.h"
 #include "league/exchange_order.h"
@@ -89,38 +88,84 @@ LeagueEntry SummariseClub(std::span<const app::BatterRecord> batters,
 }
 
 LeagueTable::LeagueTable(std::vector<LeagueEntry> entries)
-    : entries_(std::move(entries)), order_(entries_.size()) {
-  std::iota(order_.begin(), order_.end(), 0);
-}
+    : entries_(std::move(entries)), order_(entries_.size()) {}
+
+LeagueTable::LeagueTable(std::filesystem::path gameDir, size_t clubs)
+    : gameDir_(std::move(gameDir)), order_(clubs) {}
 
 LeagueTable LeagueTable::Build(const std::filesystem::path& gameDir) {
+  // Both files are opened, and made when missing, as a sort will open them.
   app::RecordFile<app::UserRecord> userFile(gameDir / app::kUserFile);
   app::RecordFile<app::BatterRecord> teamsFile(gameDir / app::kTeamsFile);
   const int32_t clubs = ClubCount(teamsFile.ByteLength());
-
-  std::vector<LeagueEntry> entries;
-  entries.reserve(static_cast<size_t>(clubs));
-  for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
-    const int32_t count = std::min(kClubsPerRead, clubs - first);
-    std::vector<app::UserRecord> users = userFile.ReadRange(first + 1, count);
-    std::vector<app::BatterRecord> batters =
-        teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
-    for (int32_t k = 0; k < count; ++k) {
-      std::span<const app::BatterRecord> club(batters.data() + k * kClubSize,
-                                              kClubSize);
-      entries.push_back(SummariseClub(club, users[static_cast<size_t>(k)]));
-    }
-  }
   userFile.Close();
   teamsFile.Close();
-  return LeagueTable(std::move(entries));
+  return LeagueTable(gameDir, static_cast<size_t>(clubs));
+}
+
+std::vector<uint32_t> LeagueTable::Keys(LeaderCategory category) const {
+  std::vector<uint32_t> keys;
+  keys.reserve(size());
+  if (gameDir_.empty()) {
+    for (const LeagueEntry& entry : entries_) {
+      keys.push_back(SortableKey(CategoryValue(entry, category)));
+    }
+    return keys;
+  }
+  // Wins and losses are in USER.LST alone, the batting figures in TEAMS.DAT.
+  const bool fromUsers =
+      category == LeaderCategory::kWins || category == LeaderCategory::kLosses;
+  const auto clubs = static_cast<int32_t>(size());
+  const app::BatterRecord noBatters[kClubSize] = {};
+  if (fromUsers) {
+    app::RecordFile<app::UserRecord> userFile(gameDir_ / app::kUserFile);
+    for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
+      const int32_t count = std::min(kClubsPerRead, clubs - first);
+      for (const app::UserRecord& user : userFile.ReadRange(first + 1, count)) {
+        keys.push_back(SortableKey(CategoryValue(SummariseClub(noBatters, user), category)));
+      }
+    }
+    userFile.Close();
+  } else {
+    app::RecordFile<app::BatterRecord> teamsFile(gameDir_ / app::kTeamsFile);
+    const app::UserRecord noUser;
+    for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
+      const int32_t count = std::min(kClubsPerRead, clubs - first);
+      std::vector<app::BatterRecord> batters =
+          teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
+      for (int32_t k = 0; k < count; ++k) {
+        std::span<const app::BatterRecord> club(batters.data() + k * kClubSize, kClubSize);
+        keys.push_back(SortableKey(CategoryValue(SummariseClub(club, noUser), category)));
+      }
+    }
+    teamsFile.Close();
+  }
+  return keys;
 }
 
 void LeagueTable::SortBy(LeaderCategory category) {
-  std::vector<float> keys;
-  keys.reserve(entries_.size());
-  for (const LeagueEntry& entry : entries_) keys.push_back(CategoryValue(entry, category));
+  std::vector<uint32_t> keys = Keys(category);
   ExchangeSortOrder(order_, keys);
+}
+
+std::vector<LeagueEntry> LeagueTable::Entries(size_t first, size_t count) const {
+  std::vector<LeagueEntry> entries;
+  const size_t last = std::min(size(), first + count);
+  if (first >= last) return entries;
+  if (gameDir_.empty()) {
+    for (size_t place = first; place < last; ++place) entries.push_back(entries_[order_[place]]);
+    return entries;
+  }
+  app::RecordFile<app::UserRecord> userFile(gameDir_ / app::kUserFile);
+  app::RecordFile<app::BatterRecord> teamsFile(gameDir_ / app::kTeamsFile);
+  for (size_t place = first; place < last; ++place) {
+    const int32_t club = ClubAt(place);
+    std::vector<app::BatterRecord> batters = teamsFile.ReadRange(club * kClubSize + 1, kClubSize);
+    entries.push_back(SummariseClub(batters, userFile.Read(club + 1)));
+  }
+  userFile.Close();
+  teamsFile.Close();
+  return entries;
 }
 
 }  // namespace league

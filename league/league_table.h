@@ -1,8 +1,11 @@
 // The league table behind League leaders: one summary entry per caller's
-// club, built from TEAMS.DAT and USER.LST, and its arrangement by each of
-// the seven categories. The table is built once per visit and every
-// category sorts the arrangement the previous one left, as the exchange
-// sort of the listing does (see league/exchange_order.h).
+// club, from TEAMS.DAT and USER.LST, and its arrangement by each of the
+// seven categories. The table is made once per visit and every category
+// sorts the arrangement the previous one left, as the exchange sort of the
+// listing does (see league/exchange_order.h). Only the arrangement stays in
+// memory: a sort reads its category's figures from the files, and a page
+// reads the entries it shows, so a league of 100,000 clubs needs well under
+// a megabyte.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +16,11 @@
 #include <vector>
 
 #include "app/records/record_types.h"
+#include "league/exchange_order.h"
 
 namespace league {
 
-// One club, in memory only. Ten thousand clubs take under half a megabyte:
-// the owner's name is held in place, as USER.LST holds it.
+// One club's line of the listing.
 struct LeagueEntry {
   app::FixedText<25> ownerName;  // the caller's userName, all 25 characters
   float average = 0.0f;   // hits / atBats, 0 without hits
@@ -53,27 +56,37 @@ LeagueEntry SummariseClub(std::span<const app::BatterRecord> batters,
 
 class LeagueTable {
  public:
+  // A table of these entries, held in memory.
   explicit LeagueTable(std::vector<LeagueEntry> entries);
 
-  // Club k is records 9k - 8 to 9k of TEAMS.DAT with record k of USER.LST;
-  // TEAMS.DAT alone decides how many clubs there are. A USER.LST record
+  // The league in the game directory's files. Club k is records 9k - 8 to
+  // 9k of TEAMS.DAT with record k of USER.LST; TEAMS.DAT's length when the
+  // table is made decides how many clubs there are. A USER.LST record
   // missing from the file gives a blank name and no wins or losses. Data
-  // file failures throw app::DataFileError.
+  // file failures, here or in a later sort or read, throw
+  // app::DataFileError.
   static LeagueTable Build(const std::filesystem::path& gameDir);
 
   // Arranges the table, largest first, as the exchange sort would from the
   // present arrangement.
   void SortBy(LeaderCategory category);
 
-  size_t size() const { return entries_.size(); }
-  // The entry at place `place` (from 0) of the present arrangement.
-  const LeagueEntry& at(size_t place) const {
-    return entries_[static_cast<size_t>(order_[place])];
-  }
+  size_t size() const { return order_.size(); }
+  // The club (from 0: club k + 1 of the files) at place `place` (from 0)
+  // of the present arrangement.
+  int32_t ClubAt(size_t place) const { return static_cast<int32_t>(order_[place]); }
+  // The entries at places first to first + count - 1 (fewer at the end).
+  std::vector<LeagueEntry> Entries(size_t first, size_t count) const;
+  LeagueEntry at(size_t place) const { return Entries(place, 1).at(0); }
 
  private:
-  std::vector<LeagueEntry> entries_;
-  std::vector<int32_t> order_;  // entry numbers in their present arrangement
+  LeagueTable(std::filesystem::path gameDir, size_t clubs);
+  // Every club's key for the category, by club: from memory or the files.
+  std::vector<uint32_t> Keys(LeaderCategory category) const;
+
+  std::filesystem::path gameDir_;     // for a table of the files
+  std::vector<LeagueEntry> entries_;  // for a table held in memory
+  PackedOrder order_;                 // club numbers in their arrangement
 };
 
 }  // namespace league

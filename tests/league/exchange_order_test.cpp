@@ -75,6 +75,42 @@ TEST(ExchangeOrder, MatchesThePlainExchangeSortForEveryCategoryInTurn) {
   }
 }
 
+// The plain sort over entry numbers, keys by entry.
+void PlainExchangeSort(std::vector<int32_t>& order, const std::vector<float>& keys) {
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (size_t j = i + 1; j < order.size(); ++j) {
+      if (keys[static_cast<size_t>(order[j])] > keys[static_cast<size_t>(order[i])]) {
+        std::swap(order[i], order[j]);
+      }
+    }
+  }
+}
+
+// However few entries the sort may gather at once (a key value with more
+// entries than that is walked in place), the order is the same.
+TEST(ExchangeOrder, AnyWorkspaceGivesTheSameOrder) {
+  std::mt19937 random(1949);
+  for (int round = 0; round < 400; ++round) {
+    const size_t count = round % 40 == 0 ? 300 : static_cast<size_t>(round % 29);
+    std::uniform_int_distribution<int> value(-2, 1 + round % 6);
+    std::vector<int32_t> plain(count);
+    for (size_t k = 0; k < count; ++k) plain[k] = static_cast<int32_t>(k);
+    std::vector<std::vector<int32_t>> sorted(5, plain);
+    const size_t workspaces[] = {1, 2, 3, 7, 0};
+    for (int pass = 0; pass < 4; ++pass) {
+      std::vector<float> keys(count);
+      for (float& key : keys) key = static_cast<float>(value(random)) / 2.0f;
+      if (count > 0 && pass == 1) keys[0] = -0.0f;  // -0 ties with 0
+      PlainExchangeSort(plain, keys);
+      for (size_t w = 0; w < sorted.size(); ++w) {
+        ExchangeSortOrder(sorted[w], keys, workspaces[w]);
+        ASSERT_EQ(sorted[w], plain) << "round " << round << ", pass " << pass
+                                    << ", workspace " << workspaces[w];
+      }
+    }
+  }
+}
+
 TEST(ExchangeOrder, KnownOrders) {
   struct Case {
     std::vector<float> keys;  // entry e's key, entries in order 0, 1, ...

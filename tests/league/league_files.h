@@ -61,6 +61,47 @@ inline void WriteClubs(const std::filesystem::path& dir,
   }
 }
 
+// A league of `clubs` clubs written whole, with figures so small that most
+// clubs tie with many others in every category, a quarter of them new
+// clubs with no figures at all; the owners are "Club 1", "Club 2", ...
+// The figures come from a fixed little generator, the same on every
+// machine.
+inline void WriteTiedLeague(const std::filesystem::path& dir, int clubs) {
+  uint32_t state = 1915;
+  auto next = [&state](uint32_t below) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int16_t>((state >> 16) % below);
+  };
+  std::string teams, users;
+  for (int k = 0; k < clubs; ++k) {
+    const bool fresh = next(4) == 0;
+    for (int slot = 0; slot < 9; ++slot) {
+      app::BatterRecord b;
+      b.name.Set("Batter");
+      if (!fresh && slot < 3) {
+        b.singles = next(4);
+        b.doubles = next(2);
+        b.homeRuns = next(2);
+        b.atBats = static_cast<int16_t>(4 + next(6));
+        b.runsBattedIn = next(3);
+      }
+      auto bytes = b.Encode();
+      teams.append(bytes.begin(), bytes.end());
+    }
+    app::UserRecord u;
+    u.userName.Set("Club " + std::to_string(k + 1));
+    u.clubBaseRecord = 9 * k + 1;
+    if (!fresh) {
+      u.wins = next(7);
+      u.losses = next(7);
+    }
+    auto bytes = u.Encode();
+    users.append(bytes.begin(), bytes.end());
+  }
+  WriteFileBytes(dir / app::kTeamsFile, teams);
+  WriteFileBytes(dir / app::kUserFile, users);
+}
+
 // The LL menu: a cleared screen and the eight lines on rows 9 to 16, the
 // marker column 33 left blank.
 inline std::string LeadersScreen() {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "tests/league/league_files.h"
@@ -119,10 +122,55 @@ TEST(LeagueTable, ALargeLeagueKeepsEveryClubWithItsCaller) {
   WriteClubs(dir.path(), clubs);
   LeagueTable table = LeagueTable::Build(dir.path());
   ASSERT_EQ(table.size(), clubs.size());
+  std::vector<LeagueEntry> entries = table.Entries(0, table.size());
+  ASSERT_EQ(entries.size(), clubs.size());
   for (size_t k = 0; k < clubs.size(); ++k) {
-    ASSERT_EQ(table.at(k).ownerName.Text().substr(0, clubs[k].owner.size()), clubs[k].owner);
-    ASSERT_EQ(table.at(k).wins, clubs[k].wins) << k;
-    ASSERT_EQ(table.at(k).hits, clubs[k].singles) << k;
+    ASSERT_EQ(entries[k].ownerName.Text().substr(0, clubs[k].owner.size()), clubs[k].owner);
+    ASSERT_EQ(entries[k].wins, clubs[k].wins) << k;
+    ASSERT_EQ(entries[k].hits, clubs[k].singles) << k;
+  }
+  // A sort reads the figures in the same runs: the clubs with 999 hits
+  // (clubs 999, 1999, 2999 and 3999) come first.
+  table.SortBy(league::LeaderCategory::kHits);
+  for (size_t place = 0; place < 4; ++place) {
+    EXPECT_EQ(table.ClubAt(place) % 1000, 999) << place;
+    EXPECT_EQ(table.at(place).hits, 999) << place;
+  }
+}
+
+// A league far larger than the listing's tests, with most clubs tied with
+// many others in every category and a quarter of them without figures,
+// sorted by one category after another: after each sort the arrangement
+// is exactly the one the table gave before it kept only the arrangement in
+// memory (a hash over the club numbers, place by place, recorded then).
+TEST(LeagueTable, OrderOverALargeTiedLeagueIsWhatItWas) {
+  struct Case {
+    int clubs;
+    std::vector<uint64_t> hashes;  // after each sort of kCategories
+  } cases[] = {
+      {20000, {0x77448448d2d5d9ffull, 0x0e84811743c25331ull, 0x255a6602eb243b89ull,
+               0x83c8b0fc990db825ull, 0x8200ba7f89f3b74dull, 0x8adb1e82e7079bfdull,
+               0x1faad77f5ce630bbull, 0xf0e8bb4a8b868527ull, 0x164748cd949ab0f9ull,
+               0x1af91413f1fdec11ull}},
+      {3001, {0xba1f1df68184e7f9ull, 0x6a93504a64c4e74full, 0xc93a9503a4b6395bull,
+              0x98ed0cce7b2c8c03ull, 0x18b2cadc5d1d1299ull, 0x0d7e4f2445b888edull,
+              0x924906e605e00aa7ull, 0x329b67addfaf9d6full, 0xcc3c314b0df8e461ull,
+              0xd72d4ebf90ebd165ull}},
+  };
+  const int kCategories[] = {1, 3, 4, 3, 7, 2, 5, 6, 1, 3};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteTiedLeague(dir.path(), c.clubs);
+    LeagueTable table = LeagueTable::Build(dir.path());
+    ASSERT_EQ(table.size(), static_cast<size_t>(c.clubs));
+    for (size_t k = 0; k < std::size(kCategories); ++k) {
+      table.SortBy(static_cast<league::LeaderCategory>(kCategories[k]));
+      uint64_t hash = 1469598103934665603ull;  // FNV-1a
+      for (size_t place = 0; place < table.size(); ++place) {
+        hash = (hash ^ static_cast<uint64_t>(table.ClubAt(place))) * 1099511628211ull;
+      }
+      EXPECT_EQ(hash, c.hashes[k]) << c.clubs << " clubs, sort " << k + 1;
+    }
   }
 }
 
