@@ -9,9 +9,19 @@
 //                                       and to the bulletin's whole first
 //                                       page, beside a bare echo process;
 //                                       the door's CPU time per key
-//   remote_call wait GAME_DIR SECONDS [DOORS]
+//   remote_call wait GAME_DIR SECONDS [DOORS] [RATE] [stdio]
 //                                       CPU and wake-ups of doors waiting at
-//                                       the menu, one line per door
+//                                       the menu, one line per door; with a
+//                                       clock RATE the wake-ups of each door
+//                                       minute, on telnet or standard I/O
+//   remote_call mirror GAME_DIR [ROUNDS]
+//                                       key to the whole menu (N at the
+//                                       bulletin's prompt) of a headless
+//                                       door and of one whose sysop watches
+//                                       on a terminal, taking turns
+//   remote_call game GAME_DIR           bytes one whole game sends the
+//                                       caller, and their time on a line of
+//                                       2,400 and 9,600 bits a second
 //   remote_call startup GAME_DIR        start to the title's first byte, and
 //                                       to the greeting with the title's
 //                                       pauses run 100,000 times faster
@@ -65,12 +75,22 @@ void WriteDropFile(const std::string& dir, const std::string& name, const std::s
 
 // A door past its title and greeting, waiting at the menu.
 std::unique_ptr<DoorCaller> CallerAtMenu(const std::string& dir, const std::string& drop,
-                                         const std::vector<std::string>& environment) {
-  auto caller = std::make_unique<DoorCaller>(dir, drop, environment);
-  if (!caller->started() || !caller->WaitFor("press any key", std::chrono::seconds(60)) ||
-      !caller->AwaitKeyWait()) {
+                                         const std::vector<std::string>& environment,
+                                         testing_support::DoorLine line =
+                                             testing_support::DoorLine::kSocket) {
+  auto caller = std::make_unique<DoorCaller>(dir, drop, environment, line);
+  if (!caller->started() || !caller->WaitFor("press any key", std::chrono::seconds(60))) {
     return nullptr;
   }
+  if (line == testing_support::DoorLine::kStdio) {
+    // No telnet to ask whether the door waits: the menu's text, then a
+    // moment for the rest of it.
+    caller->TypeRaw("x");
+    if (!caller->WaitFor("MAIN MENU", std::chrono::seconds(60))) return nullptr;
+    std::this_thread::sleep_for(milliseconds(500));
+    return caller;
+  }
+  if (!caller->AwaitKeyWait()) return nullptr;
   caller->Type("x");
   if (!caller->AwaitKeyWait() || !caller->screen().Contains("MAIN MENU")) return nullptr;
   return caller;
@@ -211,16 +231,24 @@ int Keys(const std::string& dir, int rounds) {
 
 // --- wait --------------------------------------------------------------
 
-int Wait(const std::string& dir, int seconds, int doors) {
+// With a clock rate, `seconds` of real time are seconds x rate on the
+// door's clock; the wake-ups are then given per minute of it as well. A
+// door at the menu is warned about inactivity after 91 door seconds, so
+// seconds x rate stays below that.
+int Wait(const std::string& dir, int seconds, int doors, int rate, bool stdio) {
   std::vector<std::unique_ptr<DoorCaller>> callers(static_cast<size_t>(doors));
   std::vector<std::thread> starting;
+  std::vector<std::string> environment;
+  if (rate > 1) environment.push_back("BALLGAME_CLOCK_RATE=" + std::to_string(rate));
+  const auto line = stdio ? testing_support::DoorLine::kStdio : testing_support::DoorLine::kSocket;
   for (int d = 0; d < doors; ++d) {
     // The drop file's kind comes from its name: one directory per door.
     std::string node = "wait" + std::to_string(d + 1);
     mkdir((dir + "/" + node).c_str(), 0755);
     std::string drop = node + "/" + kDropFile;
     WriteDropFile(dir, drop, kCallerLast);
-    starting.emplace_back([&, d, drop] { callers[d] = CallerAtMenu(dir, drop, {}); });
+    starting.emplace_back(
+        [&, d, drop] { callers[d] = CallerAtMenu(dir, drop, environment, line); });
   }
   for (std::thread& t : starting) t.join();
   for (const auto& caller : callers) {
@@ -235,10 +263,72 @@ int Wait(const std::string& dir, int seconds, int doors) {
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   for (size_t d = 0; d < callers.size(); ++d) {
     double cpuMs = static_cast<double>(callers[d]->CpuNs() - cpu0[d]) / 1e6;
-    double wakes = static_cast<double>(callers[d]->Wakeups() - wake0[d]) / seconds;
-    std::printf("wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", cpuMs, wakes);
+    const auto wakes = static_cast<double>(callers[d]->Wakeups() - wake0[d]);
+    std::printf("wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", cpuMs, wakes / seconds);
+    if (rate > 1) {
+      std::printf("wait_wakeups_per_min %.2f\n", wakes * 60 / (seconds * static_cast<double>(rate)));
+    }
   }
   return 0;
+}
+
+// --- mirror ------------------------------------------------------------
+
+// From N at the bulletin's prompt to the last byte of the main menu, for a
+// door at the bulletin's prompt.
+double KeyToWholeMenu(DoorCaller& caller) {
+  caller.Type("I");
+  if (!caller.WaitFor(" ? ") || !caller.AwaitKeyWait()) return -1;
+  std::this_thread::sleep_for(milliseconds(2));
+  auto start = Clock::now();
+  caller.Type("n");
+  if (!caller.AwaitKeyWait() || !caller.screen().Contains("MAIN MENU")) return -1;
+  return Micros(caller.lastTextAt() - start);
+}
+
+int Mirror(const std::string& dir, int rounds) {
+  WriteDropFile(dir, kDropFile, kCallerLast);
+  auto headless = CallerAtMenu(dir, kDropFile, {"BALLGAME_CLOCK_RATE=20"});
+  auto watched = CallerAtMenu(dir, kDropFile, {"BALLGAME_CLOCK_RATE=20"},
+                              testing_support::DoorLine::kSocketAndSysopTerminal);
+  if (!headless || !watched) return Fail("the doors did not reach their menus");
+  std::vector<double> alone, mirrored;
+  const int64_t cpuAlone = headless->CpuNs();
+  const int64_t cpuWatched = watched->CpuNs();
+  for (int i = 0; i < rounds; ++i) {
+    alone.push_back(KeyToWholeMenu(*headless));
+    mirrored.push_back(KeyToWholeMenu(*watched));
+    if (alone.back() < 0 || mirrored.back() < 0) return Fail("no menu after the bulletin");
+  }
+  // Two keys a round: I and N.
+  std::printf("door_cpu_per_key_headless_us %.1f\ndoor_cpu_per_key_mirrored_us %.1f\n",
+              static_cast<double>(headless->CpuNs() - cpuAlone) / 2e3 / rounds,
+              static_cast<double>(watched->CpuNs() - cpuWatched) / 2e3 / rounds);
+  if (watched->terminalBytes() == 0) return Fail("the sysop's terminal was sent nothing");
+  const double a = Median(alone);
+  const double m = Median(mirrored);
+  std::printf("menu_headless_us %.1f\nmenu_mirrored_us %.1f\nmirror_ratio %.2f\n", a, m, m / a);
+  return 0;
+}
+
+// --- game --------------------------------------------------------------
+
+int Game(const std::string& dir) {
+  WriteDropFile(dir, kDropFile, kCallerLast);
+  // A seeded game, so that every run sends the same bytes.
+  auto caller = CallerAtMenu(dir, kDropFile, {"BALLGAME_CLOCK_RATE=100", "BALLGAME_SEED=1915"});
+  if (!caller) return Fail("the door did not reach its menu");
+  const size_t before = caller->received().size();
+  caller->Type("P");
+  if (!testing_support::PlayGameToTheEnd(*caller, 4) || !caller->AwaitKeyWait()) {
+    return Fail("the game did not end");
+  }
+  const auto bytes = static_cast<double>(caller->received().size() - before);
+  // Ten bits a byte on the line: start bit, eight data bits, stop bit.
+  std::printf("game_bytes %.0f\ngame_line_s_2400 %.1f\ngame_line_s_9600 %.1f\n", bytes,
+              bytes * 10 / 2400, bytes * 10 / 9600);
+  caller->Type("Q");
+  return caller->Finish() == 0 ? 0 : Fail("the door did not end cleanly");
 }
 
 // --- startup -----------------------------------------------------------
@@ -357,7 +447,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: remote_call league GAME_DIR CLUBS\n"
                "       remote_call keys GAME_DIR [ROUNDS]\n"
-               "       remote_call wait GAME_DIR SECONDS [DOORS]\n"
+               "       remote_call wait GAME_DIR SECONDS [DOORS] [RATE] [stdio]\n"
+               "       remote_call mirror GAME_DIR [ROUNDS]\n"
+               "       remote_call game GAME_DIR\n"
                "       remote_call startup GAME_DIR\n"
                "       remote_call memory GAME_DIR\n");
   return 2;
@@ -374,7 +466,12 @@ int main(int argc, char** argv) {
   };
   if (mode == "league" && argc > 3) return League(dir, number(3, 0));
   if (mode == "keys") return Keys(dir, number(3, 200));
-  if (mode == "wait" && argc > 3) return Wait(dir, number(3, 10), number(4, 1));
+  if (mode == "wait" && argc > 3) {
+    return Wait(dir, number(3, 10), number(4, 1), number(5, 1),
+                argc > 6 && std::string(argv[6]) == "stdio");
+  }
+  if (mode == "mirror") return Mirror(dir, number(3, 50));
+  if (mode == "game") return Game(dir);
   if (mode == "startup") return Startup(dir);
   if (mode == "memory") return Memory(dir);
   return Usage();

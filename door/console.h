@@ -80,6 +80,9 @@ class Console {
   // Reads and decodes what the keyboard sent. The time tells a lone ESC
   // from the start of an Alt key or a cursor-key sequence.
   virtual void Pump(int64_t nowNs) = 0;
+  // The door's wait on InputFd has returned: keys may have come, so the
+  // next Pump reads. Consoles that read on every Pump ignore it.
+  virtual void WaitEnded() {}
   // The time by which Pump must run again to finish a half-read sequence.
   virtual int64_t NextDeadlineNs() const { return kNoDeadline; }
   // The oldest key not yet taken, or nullptr.

@@ -50,6 +50,7 @@ void Door::WaitForActivity(int64_t deadlineNs) {
   PushOutput();
   clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
   transport_.WaitEnded();
+  console_.WaitEnded();
   console_.Pump(clock_.NowNs());
 }
 

@@ -27,17 +27,22 @@ namespace {
 constexpr int kStallMs = 1000;
 // The door is told to push once this much is gathered; past the hard bound
 // the console sends by itself, so a door that never pushes stays bounded.
-constexpr size_t kFullBytes = 8192;
+constexpr size_t kFullBytes = 32 * 1024;
 constexpr size_t kHardBytes = 64 * 1024;
 
 // PC colour numbers (blue = 1, red = 4) in ANSI order (red = 1, blue = 4).
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int64_t MonotonicMs() {
+int64_t MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+
+int64_t MonotonicMs() { return MonotonicNs() / 1'000'000; }
+
+// How long a keyboard found quiet is taken to stay quiet between waits.
+constexpr int64_t kLookAgainNs = 1'000'000;
 
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
@@ -143,15 +148,35 @@ void TerminalConsole::EnterRawMode() {
 
 void TerminalConsole::Write(std::string_view bytes) {
   if (!started_) return;
-  out_.reserve(out_.size() + bytes.size() * 3);
-  for (char c : bytes) TranslateByte(static_cast<unsigned char>(c));
+  // Kept as they came: they are shown as UTF-8 when they go out, after the
+  // caller has been sent his.
+  raw_.append(bytes);
   FlushWhenOverfull();
 }
 
-bool TerminalConsole::Full() const { return out_.size() >= kFullBytes; }
+void TerminalConsole::TranslatePending() {
+  out_.reserve(out_.size() + raw_.size() * 3);
+  const std::string_view bytes = raw_;
+  for (size_t i = 0; i < bytes.size();) {
+    // Plain text goes over in runs; the rest byte by byte.
+    size_t run = i;
+    if (escape_ == Escape::kNone) {
+      while (run < bytes.size() && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+    }
+    if (run > i) {
+      out_.append(bytes.data() + i, run - i);
+      i = run;
+    } else {
+      TranslateByte(static_cast<unsigned char>(bytes[i++]));
+    }
+  }
+  raw_.clear();
+}
+
+bool TerminalConsole::Full() const { return raw_.size() + out_.size() >= kFullBytes; }
 
 void TerminalConsole::FlushWhenOverfull() {
-  if (out_.size() >= kHardBytes) Flush();
+  if (raw_.size() + out_.size() >= kHardBytes) Flush();
 }
 
 // Escape sequences pass through untouched; ESC, CR, LF, TAB, BEL and BS keep
@@ -199,6 +224,7 @@ void TerminalConsole::TranslateByte(unsigned char byte) {
 
 void TerminalConsole::Clear() {
   if (!started_) return;
+  TranslatePending();
   out_ += "\x1b[2J\x1b[H";
   ResetStatusModel();
   FlushWhenOverfull();
@@ -206,6 +232,7 @@ void TerminalConsole::Clear() {
 
 void TerminalConsole::SetCursor(int row, int col) {
   if (!started_) return;
+  TranslatePending();
   AppendCursorTo(out_, row, col);
   FlushWhenOverfull();
 }
@@ -213,6 +240,7 @@ void TerminalConsole::SetCursor(int row, int col) {
 void TerminalConsole::WriteStatus(int row, int col, std::string_view text,
                                   int attr) {
   if (!started_ || row < 1 || row > kStatusRows) return;
+  TranslatePending();
   int first = col < 1 ? 1 : col;
   int64_t end = static_cast<int64_t>(col) + static_cast<int64_t>(text.size());
   int last = end - 1 > kColumns ? kColumns : static_cast<int>(end - 1);
@@ -263,9 +291,11 @@ int TerminalConsole::InputFd() const {
 }
 
 void TerminalConsole::Pump(int64_t nowNs) {
-  if (started_ && !hungUp_) {
+  if (started_ && !hungUp_ && (lookDue_ || MonotonicNs() - quietSinceNs_ >= kLookAgainNs)) {
     pollfd p{inFd_, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) p.revents = 0;
+    lookDue_ = p.revents != 0;
+    if (!lookDue_) quietSinceNs_ = MonotonicNs();
     if (p.revents & POLLIN) {
       char buf[256];
       // A bounded number of reads: a flood of bytes cannot hold the door.
@@ -291,6 +321,7 @@ void TerminalConsole::PopKey() { keys_.Pop(); }
 
 void TerminalConsole::RunShell() {
   if (!started_) return;
+  TranslatePending();
   // Step 1: the terminal as a shell expects it, the cursor where the door
   // left it.
   out_ += "\x1b" "7\x1b[r\x1b" "8\x1b[?25h";
@@ -310,6 +341,7 @@ void TerminalConsole::RunShell() {
 
 void TerminalConsole::Restore() {
   if (!started_) return;
+  TranslatePending();
   out_ += "\x1b[r\x1b[0m\x1b[?25h\x1b[?1049l";
   Flush();
   tcsetattr(inFd_, TCSANOW, &saved_);
@@ -348,6 +380,7 @@ bool TerminalConsole::WaitWritable(int timeoutMs) {
 }
 
 void TerminalConsole::Flush() {
+  TranslatePending();
   if (out_.empty()) return;
   // Without a descriptor of its own the shared one is non-blocking only for
   // the length of this flush: its open file may be shared with the shell

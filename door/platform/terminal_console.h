@@ -54,7 +54,12 @@ class TerminalConsole final : public Console {
 
   // -1 once the terminal has hung up, so waits do not wake for it again.
   int InputFd() const override;
+  // A keyboard found quiet is not looked at again until the door's wait
+  // has returned or a millisecond has passed: the door looks for keys many
+  // times while it draws a screen, and keys typed meanwhile wait that long
+  // at most.
   void Pump(int64_t nowNs) override;
+  void WaitEnded() override { lookDue_ = true; }
   int64_t NextDeadlineNs() const override;
   const LocalKey* PeekKey() override;
   void PopKey() override;
@@ -69,6 +74,8 @@ class TerminalConsole final : public Console {
   };
   enum class Escape { kNone, kEsc, kCsi };
 
+  // Turns what Write kept into what the terminal is sent.
+  void TranslatePending();
   void TranslateByte(unsigned char byte);
   void AppendStatusCells(int row, int col, int count);
   void RedrawStatus();
@@ -93,8 +100,11 @@ class TerminalConsole final : public Console {
   bool started_ = false;
   bool hungUp_ = false;
   bool stalled_ = false;
+  bool lookDue_ = true;
+  int64_t quietSinceNs_ = 0;
   termios saved_{};
-  std::string out_;
+  std::string raw_;  // the caller's window, as the door wrote it
+  std::string out_;  // what the terminal is sent next
   Escape escape_ = Escape::kNone;
   std::array<std::array<StatusCell, kColumns>, kStatusRows + 1> status_{};
   std::array<bool, kStatusRows + 1> statusUsed_{};

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -114,12 +115,25 @@ std::string RemoteDorinfo(std::string_view first, std::string_view last, int min
 }
 
 DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment, DoorLine line) {
   int doorEnd = -1;
   if (!LoopbackPair(fd_, doorEnd)) return;
+  int terminalSide = -1;
+  if (line == DoorLine::kSocketAndSysopTerminal) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&terminal_, &terminalSide, nullptr, nullptr, &size) != 0) {
+      close(doorEnd);
+      return;
+    }
+    fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
+  }
   // Everything the child needs is made before the fork: the test may run
   // threads, and a forked child may only make async-signal-safe calls.
   std::vector<std::string> args = {"./ballgame", "--socket", "3", dropFile};
+  if (line == DoorLine::kStdio) args = {"./ballgame", "--stdio", dropFile};
   std::vector<std::string> env = Environment(environment);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
@@ -131,8 +145,9 @@ DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
       dup2(doorEnd, 3);
     }
     int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
+    const int in = line == DoorLine::kStdio ? 3 : terminalSide >= 0 ? terminalSide : null;
+    dup2(in, 0);
+    dup2(in, 1);
     dup2(null, 2);
     if (chdir(gameDir.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
@@ -140,6 +155,19 @@ DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
   }
   close(doorEnd);
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  if (terminalSide >= 0) {
+    close(terminalSide);
+    terminalReader_ = std::thread([this] {
+      char buffer[65536];
+      while (!stopReading_) {
+        pollfd p{terminal_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        ssize_t n = read(terminal_, buffer, sizeof buffer);
+        if (n > 0) terminalBytes_ += n;
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+      }
+    });
+  }
 }
 
 DoorCaller::~DoorCaller() {
@@ -147,6 +175,9 @@ DoorCaller::~DoorCaller() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  stopReading_ = true;
+  if (terminalReader_.joinable()) terminalReader_.join();
+  if (terminal_ >= 0) close(terminal_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -204,6 +235,7 @@ void DoorCaller::Take(const char* bytes, size_t size) {
         break;
     }
   }
+  if (!text.empty()) lastTextAt_ = Clock::now();
   received_ += text;
   screen_.Feed(text);
 }

@@ -16,11 +16,13 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/support/screen.h"
@@ -37,13 +39,26 @@ std::string RemoteDorinfo(std::string_view first, std::string_view last, int min
 std::string DorinfoFile(std::string_view port, std::string_view baud,
                         std::string_view first, std::string_view last, int minutes);
 
+// How the door is handed the caller, and whether a sysop watches.
+enum class DoorLine {
+  kSocket,                   // --socket 3, no terminal: headless
+  kSocketAndSysopTerminal,   // --socket 3, standard I/O on a terminal
+  kStdio,                    // --stdio on the connection: no telnet at all
+};
+
 class DoorCaller {
  public:
   // Starts `gameDir`/ballgame --socket 3 `dropFile` (a path from the game
   // directory) with `environment` ("NAME=value") added to ours; no
-  // terminal, so the local screen is headless.
+  // terminal, so the local screen is headless. With kSocketAndSysopTerminal
+  // the door's standard input and output are a pseudo-terminal whose other
+  // side a thread reads as fast as the door writes, a sysop's terminal that
+  // never falls behind. With kStdio the connection is the door's standard
+  // input and output and carries no telnet: Type's questions would be keys,
+  // so only TypeRaw and WaitFor serve then.
   DoorCaller(const std::string& gameDir, const std::string& dropFile,
-             const std::vector<std::string>& environment);
+             const std::vector<std::string>& environment,
+             DoorLine line = DoorLine::kSocket);
   ~DoorCaller();
   DoorCaller(const DoorCaller&) = delete;
   DoorCaller& operator=(const DoorCaller&) = delete;
@@ -72,6 +87,10 @@ class DoorCaller {
   Screen& screen() { return screen_; }
   // Every byte of text received (telnet commands taken out).
   const std::string& received() const { return received_; }
+  // When the last byte of text came in.
+  std::chrono::steady_clock::time_point lastTextAt() const { return lastTextAt_; }
+  // Bytes the sysop's terminal has been sent.
+  int64_t terminalBytes() const { return terminalBytes_.load(); }
 
   // The door's exit status once it ends within `limit`; -1 when it was
   // killed by a signal or had to be.
@@ -91,6 +110,11 @@ class DoorCaller {
 
   pid_t pid_ = -1;
   int fd_ = -1;
+  int terminal_ = -1;  // the sysop's terminal's other side
+  std::thread terminalReader_;
+  std::atomic<bool> stopReading_{false};
+  std::atomic<int64_t> terminalBytes_{0};
+  std::chrono::steady_clock::time_point lastTextAt_{};
   int status_ = -1;
   Screen screen_{24, 80};
   std::string received_;
