@@ -26,7 +26,7 @@ using testing_support::FileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
-const std::string kBotnine = std::string(BALLGAME_BINARY_DIR) + "/reset/botnine";
+const std::string kBotnine = std::string(BALLGAME_BINARY_DIR) + "/botnine/botnine";
 
 const char* const kUsageLines[] = {
     "Usage: botnine reset",

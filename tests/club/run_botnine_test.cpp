@@ -20,7 +20,7 @@ using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 const std::filesystem::path kBuiltBotnine =
-    std::filesystem::path(BALLGAME_BINARY_DIR) / "reset" / "botnine";
+    std::filesystem::path(BALLGAME_BINARY_DIR) / "botnine" / "botnine";
 
 std::filesystem::path WriteScript(const TempDir& dir, const std::string& name,
                                   const std::string& body) {
