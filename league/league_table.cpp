@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "app/records/record_file.h"
 #include "league/exchange_order.h"
+#include "records/record_file.h"
 
 namespace league {
 
 namespace {
 
 constexpr int32_t kClubSize = 9;
-constexpr int64_t kClubBytes = kClubSize * static_cast<int64_t>(app::BatterRecord::kSize);
+constexpr int64_t kClubBytes = kClubSize * static_cast<int64_t>(records::BatterRecord::kSize);
 // About 43 KB of TEAMS.DAT per read.
 constexpr int32_t kClubsPerRead = 128;
 
@@ -26,8 +26,8 @@ int32_t ClubCount(int64_t teamsBytes) {
 
 // The stored name; a record read past the end of USER.LST holds zero bytes,
 // which are shown as blanks.
-app::FixedText<25> OwnerName(const app::UserRecord& user) {
-  app::FixedText<25> name = user.userName;
+records::FixedText<25> OwnerName(const records::UserRecord& user) {
+  records::FixedText<25> name = user.userName;
   std::replace(name.bytes.begin(), name.bytes.end(), '\0', ' ');
   return name;
 }
@@ -60,10 +60,10 @@ float CategoryValue(const LeagueEntry& entry, LeaderCategory category) {
   return 0;
 }
 
-LeagueEntry SummariseClub(std::span<const app::BatterRecord> batters,
-                          const app::UserRecord& user) {
+LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
+                          const records::UserRecord& user) {
   int32_t singles = 0, doubles = 0, homeRuns = 0, atBats = 0, runs = 0;
-  for (const app::BatterRecord& b : batters) {
+  for (const records::BatterRecord& b : batters) {
     singles += b.singles;
     doubles += b.doubles;
     homeRuns += b.homeRuns;
@@ -95,8 +95,8 @@ LeagueTable::LeagueTable(std::filesystem::path gameDir, size_t clubs)
 
 LeagueTable LeagueTable::Build(const std::filesystem::path& gameDir) {
   // Both files are opened, and made when missing, as a sort will open them.
-  app::RecordFile<app::UserRecord> userFile(gameDir / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teamsFile(gameDir / app::kTeamsFile);
+  records::RecordFile<records::UserRecord> userFile(gameDir / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teamsFile(gameDir / records::kTeamsFile);
   const int32_t clubs = ClubCount(teamsFile.ByteLength());
   userFile.Close();
   teamsFile.Close();
@@ -116,25 +116,25 @@ std::vector<uint32_t> LeagueTable::Keys(LeaderCategory category) const {
   const bool fromUsers =
       category == LeaderCategory::kWins || category == LeaderCategory::kLosses;
   const auto clubs = static_cast<int32_t>(size());
-  const app::BatterRecord noBatters[kClubSize] = {};
+  const records::BatterRecord noBatters[kClubSize] = {};
   if (fromUsers) {
-    app::RecordFile<app::UserRecord> userFile(gameDir_ / app::kUserFile);
+    records::RecordFile<records::UserRecord> userFile(gameDir_ / records::kUserFile);
     for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
       const int32_t count = std::min(kClubsPerRead, clubs - first);
-      for (const app::UserRecord& user : userFile.ReadRange(first + 1, count)) {
+      for (const records::UserRecord& user : userFile.ReadRange(first + 1, count)) {
         keys.push_back(SortableKey(CategoryValue(SummariseClub(noBatters, user), category)));
       }
     }
     userFile.Close();
   } else {
-    app::RecordFile<app::BatterRecord> teamsFile(gameDir_ / app::kTeamsFile);
-    const app::UserRecord noUser;
+    records::RecordFile<records::BatterRecord> teamsFile(gameDir_ / records::kTeamsFile);
+    const records::UserRecord noUser;
     for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
       const int32_t count = std::min(kClubsPerRead, clubs - first);
-      std::vector<app::BatterRecord> batters =
+      std::vector<records::BatterRecord> batters =
           teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
       for (int32_t k = 0; k < count; ++k) {
-        std::span<const app::BatterRecord> club(batters.data() + k * kClubSize, kClubSize);
+        std::span<const records::BatterRecord> club(batters.data() + k * kClubSize, kClubSize);
         keys.push_back(SortableKey(CategoryValue(SummariseClub(club, noUser), category)));
       }
     }
@@ -156,11 +156,11 @@ std::vector<LeagueEntry> LeagueTable::Entries(size_t first, size_t count) const 
     for (size_t place = first; place < last; ++place) entries.push_back(entries_[order_[place]]);
     return entries;
   }
-  app::RecordFile<app::UserRecord> userFile(gameDir_ / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teamsFile(gameDir_ / app::kTeamsFile);
+  records::RecordFile<records::UserRecord> userFile(gameDir_ / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teamsFile(gameDir_ / records::kTeamsFile);
   for (size_t place = first; place < last; ++place) {
     const int32_t club = ClubAt(place);
-    std::vector<app::BatterRecord> batters = teamsFile.ReadRange(club * kClubSize + 1, kClubSize);
+    std::vector<records::BatterRecord> batters = teamsFile.ReadRange(club * kClubSize + 1, kClubSize);
     entries.push_back(SummariseClub(batters, userFile.Read(club + 1)));
   }
   userFile.Close();
