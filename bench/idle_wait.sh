@@ -3,11 +3,15 @@
 # SESSIONS real doors (default 1), each in a terminal of its own (tmux, on
 # a server of our own), in an installed GAME_DIR, measured over SECONDS
 # (default 10). One "wait_cpu_ms" and one "wait_wakeups_per_s" line per door.
-# Usage: bench/idle_wait.sh GAME_DIR [SECONDS] [SESSIONS]
+# With a clock RATE the doors' clocks run that many times faster and each
+# door also gets a "wait_wakeups_per_min" line: its wake-ups in a minute of
+# its own clock (keep SECONDS x RATE under the 91 s of the idle warning).
+# Usage: bench/idle_wait.sh GAME_DIR [SECONDS] [SESSIONS] [RATE]
 set -euo pipefail
 dir="$(cd "$1" && pwd)"
 seconds="${2:-10}"
 sessions="${3:-1}"
+rate="${4:-1}"
 server="ballgame-idle-$$"
 trap 'tmux -L "$server" kill-server 2>/dev/null || true' EXIT
 
@@ -29,7 +33,7 @@ await() {
 
 for s in $(seq "$sessions"); do
   tmux -L "$server" new-session -d -s "idle$s" -x 80 -y 25 \
-    "cd '$dir' && exec ./ballgame DORINFO9.DEF"
+    "cd '$dir' && BALLGAME_CLOCK_RATE=$rate exec ./ballgame DORINFO9.DEF"
 done
 # Past the title and the greeting to the menu.
 for s in $(seq "$sessions"); do
@@ -53,6 +57,7 @@ sleep "$seconds"
 for i in "${!pids[@]}"; do
   c=$(( $(cpu "${pids[$i]}") - cpu0[i] ))
   w=$(( $(wakes "${pids[$i]}") - wake0[i] ))
-  awk -v c="$c" -v w="$w" -v s="$seconds" \
-    'BEGIN { printf "wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", c / 1e6, w / s }'
+  awk -v c="$c" -v w="$w" -v s="$seconds" -v r="$rate" \
+    'BEGIN { printf "wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", c / 1e6, w / s
+             if (r > 1) printf "wait_wakeups_per_min %.2f\n", w * 60 / (s * r) }'
 done
