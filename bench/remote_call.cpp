@@ -296,8 +296,10 @@ int Mirror(const std::string& dir, int rounds) {
   const int64_t cpuAlone = headless->CpuNs();
   const int64_t cpuWatched = watched->CpuNs();
   for (int i = 0; i < rounds; ++i) {
-    alone.push_back(KeyToWholeMenu(*headless));
+    // Each goes first in every other round.
+    if (i % 2 == 0) alone.push_back(KeyToWholeMenu(*headless));
     mirrored.push_back(KeyToWholeMenu(*watched));
+    if (i % 2 != 0) alone.push_back(KeyToWholeMenu(*headless));
     if (alone.back() < 0 || mirrored.back() < 0) return Fail("no menu after the bulletin");
   }
   // Two keys a round: I and N.
@@ -470,7 +472,7 @@ int main(int argc, char** argv) {
     return Wait(dir, number(3, 10), number(4, 1), number(5, 1),
                 argc > 6 && std::string(argv[6]) == "stdio");
   }
-  if (mode == "mirror") return Mirror(dir, number(3, 50));
+  if (mode == "mirror") return Mirror(dir, number(3, 200));
   if (mode == "game") return Game(dir);
   if (mode == "startup") return Startup(dir);
   if (mode == "memory") return Memory(dir);

@@ -157,6 +157,8 @@ DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   if (terminalSide >= 0) {
     close(terminalSide);
+    // Like a terminal program, it takes what has come in one read and
+    // shows it before it looks again, here a millisecond later.
     terminalReader_ = std::thread([this] {
       char buffer[65536];
       while (!stopReading_) {
@@ -165,6 +167,7 @@ DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
         ssize_t n = read(terminal_, buffer, sizeof buffer);
         if (n > 0) terminalBytes_ += n;
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }

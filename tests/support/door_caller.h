@@ -52,8 +52,8 @@ class DoorCaller {
   // directory) with `environment` ("NAME=value") added to ours; no
   // terminal, so the local screen is headless. With kSocketAndSysopTerminal
   // the door's standard input and output are a pseudo-terminal whose other
-  // side a thread reads as fast as the door writes, a sysop's terminal that
-  // never falls behind. With kStdio the connection is the door's standard
+  // side a thread reads the way a terminal program does: all that has come,
+  // then a millisecond to show it, so it never falls behind. With kStdio the connection is the door's standard
   // input and output and carries no telnet: Type's questions would be keys,
   // so only TypeRaw and WaitFor serve then.
   DoorCaller(const std::string& gameDir, const std::string& dropFile,
