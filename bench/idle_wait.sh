@@ -5,7 +5,8 @@
 # (default 10). One "wait_cpu_ms" and one "wait_wakeups_per_s" line per door.
 # With a clock RATE the doors' clocks run that many times faster and each
 # door also gets a "wait_wakeups_per_min" line: its wake-ups in a minute of
-# its own clock (keep SECONDS x RATE under the 91 s of the idle warning).
+# door seconds, the minute of the status row (a door second is 18 ticks of
+# 18.2 a second; keep the measure well before the idle warning at 91).
 # Usage: bench/idle_wait.sh GAME_DIR [SECONDS] [SESSIONS] [RATE]
 set -euo pipefail
 dir="$(cd "$1" && pwd)"
@@ -59,5 +60,5 @@ for i in "${!pids[@]}"; do
   w=$(( $(wakes "${pids[$i]}") - wake0[i] ))
   awk -v c="$c" -v w="$w" -v s="$seconds" -v r="$rate" \
     'BEGIN { printf "wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", c / 1e6, w / s
-             if (r > 1) printf "wait_wakeups_per_min %.2f\n", w * 60 / (s * r) }'
+             if (r > 1) printf "wait_wakeups_per_min %.2f\n", w * 60 / (s * r * 18.2 / 18) }'
 done

@@ -27,7 +27,8 @@
 //                                       pauses run 100,000 times faster
 //   remote_call memory GAME_DIR         peak resident memory of a whole
 //                                       call: a game, both tables, league
-//                                       leaders, the bulletin
+//                                       leaders (wins and the average),
+//                                       the bulletin
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -231,11 +232,12 @@ int Keys(const std::string& dir, int rounds) {
 
 // --- wait --------------------------------------------------------------
 
-// With a clock rate, `seconds` of real time are seconds x rate on the
-// door's clock; the wake-ups are then given per minute of it as well. A
-// door at the menu is warned about inactivity after 91 door seconds, so
-// seconds x rate stays below that.
-int Wait(const std::string& dir, int seconds, int doors, int rate, bool stdio) {
+// With a clock rate, `seconds` of real time are seconds x rate x 18.2 / 18
+// door seconds (a door second is 18 ticks of 18.2 a second); the wake-ups
+// are then given per minute of door seconds, the minute of the status row,
+// as well. A door at the menu is warned about inactivity after 91 door
+// seconds, so the measure ends well before that.
+int Wait(const std::string& dir, double seconds, int doors, int rate, bool stdio) {
   std::vector<std::unique_ptr<DoorCaller>> callers(static_cast<size_t>(doors));
   std::vector<std::thread> starting;
   std::vector<std::string> environment;
@@ -260,13 +262,14 @@ int Wait(const std::string& dir, int seconds, int doors, int rate, bool stdio) {
     cpu0.push_back(caller->CpuNs());
     wake0.push_back(caller->Wakeups());
   }
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   for (size_t d = 0; d < callers.size(); ++d) {
     double cpuMs = static_cast<double>(callers[d]->CpuNs() - cpu0[d]) / 1e6;
     const auto wakes = static_cast<double>(callers[d]->Wakeups() - wake0[d]);
     std::printf("wait_cpu_ms %.3f\nwait_wakeups_per_s %.2f\n", cpuMs, wakes / seconds);
     if (rate > 1) {
-      std::printf("wait_wakeups_per_min %.2f\n", wakes * 60 / (seconds * static_cast<double>(rate)));
+      const double doorSeconds = seconds * rate * 18.2 / 18;
+      std::printf("wait_wakeups_per_min %.2f\n", wakes * 60 / doorSeconds);
     }
   }
   return 0;
@@ -368,18 +371,26 @@ bool Reorder(DoorCaller& caller, const char* menuKey) {
   return caller.AwaitKeyWait();
 }
 
-// League leaders: Most Wins, its first page left with N and a key, then
-// back to the menu from the LL menu's last line.
+// League leaders: two categories, each first page left with N and a key,
+// then back to the menu from the LL menu's last line.
 bool Leaders(DoorCaller& caller) {
   caller.Type("L");
   if (!caller.AwaitKeyWait()) return false;
-  caller.Type("\r");
-  if (!caller.AwaitKeyWait()) return false;
-  if (caller.screen().Row(22).find("More") != std::string::npos) {
-    caller.Type("n");
+  // Most Wins, then Highest Batting Average (two lines down), whose keys
+  // take the most to sort.
+  for (const char* pick : {"\r", "22\r"}) {
+    for (const char* key = pick; *key != '\0'; ++key) {
+      caller.Type(std::string(1, *key));
+      if (!caller.AwaitKeyWait()) return false;
+    }
+    if (caller.screen().Row(22).find("More") != std::string::npos) {
+      caller.Type("n");
+      if (!caller.AwaitKeyWait()) return false;
+    }
+    caller.Type("k");
     if (!caller.AwaitKeyWait()) return false;
   }
-  for (const char* key : {"k", "8", "\r"}) {
+  for (const char* key : {"8", "\r"}) {
     caller.Type(key);
     if (!caller.AwaitKeyWait()) return false;
   }
@@ -469,7 +480,7 @@ int main(int argc, char** argv) {
   if (mode == "league" && argc > 3) return League(dir, number(3, 0));
   if (mode == "keys") return Keys(dir, number(3, 200));
   if (mode == "wait" && argc > 3) {
-    return Wait(dir, number(3, 10), number(4, 1), number(5, 1),
+    return Wait(dir, std::atof(argv[3]), number(4, 1), number(5, 1),
                 argc > 6 && std::string(argv[6]) == "stdio");
   }
   if (mode == "mirror") return Mirror(dir, number(3, 200));
