@@ -11,6 +11,7 @@
 #include "app/pitching_staff.h"
 #include "app/records/record_file.h"
 #include "door/door.h"
+#include "door/exit_status.h"
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
@@ -32,6 +33,11 @@ void ReportFileFailure(door::Door& door, const DataFileError& error,
   door.DoorPrint(door.CenterText(sorry));
   door.DoorPrint("\x1b[0m");
   door.DelayTicks(54);
+}
+
+// The won-lost record a save leaves in USER.LST.
+std::string RecordText(const UserRecord& user) {
+  return std::to_string(user.wins) + " won, " + std::to_string(user.losses) + " lost";
 }
 
 // The club stays in memory for a later save.
@@ -59,7 +65,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   void SaveClub() override {
     try {
       app::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+      door_.Log().Write("club saved: " + RecordText(data_.currentUser));
     } catch (const DataFileError& error) {
+      door_.Log().Write(std::string("club not saved: ") + error.what());
       ReportSaveFailure(door_, error);
     }
   }
@@ -70,6 +78,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     try {
       league::LeagueLeaders(door_, gameDir_);
     } catch (const DataFileError& error) {
+      door_.Log().Write(std::string("error: ") + error.what());
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
     }
   }
@@ -105,7 +114,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorPrintLine("Sorry, but you need ANSI to play this game.");
     door.DoorPrintLine("");
     door.DelayTicks(36);
-    door.DoorExit();
+    door.DoorExit("the caller has no ANSI");
   }
 
   // Steps 13-16: the clubs, then the main menu.
@@ -114,13 +123,15 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const DataFileError& error) {
+    door.Log().Write(std::string("error: ") + error.what());
     door.StatusMessage(error.what());
     door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");
     door.DoorPrintLine(door.CenterText(
         "Sorry, the game's files cannot be used right now. Please call again."));
     door.DoorPrint("\x1b[0m");
     door.DelayTicks(72);
-    door.DoorExit();
+    door.DoorExit("the game's files cannot be used",
+                  door::exit_status::kGameDirectory);
   }
   CallActions actions(door, prepared, random, gameDir, data);
   MainMenu(door, prepared.colours, actions);

@@ -14,6 +14,7 @@ struct CallTexts {
   std::string commPortText;
   std::string ansiFlag;
   std::string minutesLeftText;
+  std::string node;  // the board's node number, where the kind names it
 };
 
 // The texts of a local call started without a drop file.

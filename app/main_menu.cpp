@@ -82,7 +82,7 @@ void QuitScreen(door::Door& door, const Colours& c) {
   door.DoorLocate(11, 33);
   door.DoorPrint("'QZ' BASEBALL");
   door.DelayTicks(36);
-  door.DoorExit();
+  door.DoorExit("the caller quit");
 }
 
 }  // namespace app

@@ -93,7 +93,7 @@ void Door::TimeLimitExceeded() {
   DoorBeep();
   SendDirect(messages_[19]);
   DoorHangUp();
-  DoorExit();
+  DoorExit("the call's time ran out");
 }
 
 }  // namespace door

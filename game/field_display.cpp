@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "door/exit_status.h"
 #include "door/text.h"
 #include "game/choice_menus.h"
 #include "game/rules/statistics.h"
@@ -218,7 +219,8 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
 void FieldDisplay::ShowHitterTypeError() {
   for (int i = 0; i < 5; ++i) door_.DoorBeep();
   door_.DoorPrint("ERROR!");
-  door_.DoorExit();
+  door_.Log().Write("error: a batter record holds a hitter type outside 1 to 7");
+  door_.DoorExit("a club's records cannot be played", door::exit_status::kFailed);
 }
 
 }  // namespace game

@@ -545,6 +545,8 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
     ASSERT_EQ(first.door().WaitExit(), 0);
   }
   DataFiles before = DataFiles::Read(dir.path());
+  // The size limit holds for the log too: begun afresh, its lines fit.
+  fs::remove(dir.path() / "BALLGAME.LOG");
   // The new club's batters fit under the limit; its second pitcher does not.
   WatchedRemoteCall call(dir, kFastClock, [] {
     rlimit limit{486 + 54 + 20, 486 + 54 + 20};
@@ -552,8 +554,10 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
   });
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.caller().screen().Dump();
-  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+  EXPECT_EQ(call.sysop().WaitExit(), 6) << call.sysop().screen().Dump();
   EXPECT_NE(call.sysop().output().find("PITCHERS.DAT: cannot write record 11"), std::string::npos);
+  EXPECT_NE(FileBytes(dir.path() / "BALLGAME.LOG").find("error: ./PITCHERS.DAT: cannot write record 11"),
+            std::string::npos) << FileBytes(dir.path() / "BALLGAME.LOG");
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
 }

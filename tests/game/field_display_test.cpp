@@ -4,6 +4,8 @@
 // and the hitter-type error.
 #include "game/field_display.h"
 
+#include "door/exit_status.h"
+
 #include "game/screen_output.h"
 #include "tests/game/screen_fixture.h"
 
@@ -300,7 +302,7 @@ TEST_F(FieldDisplayTest, HitterTypeErrorBeepsFiveTimesAndEndsTheCall) {
     view.ShowHitterTypeError();
     ADD_FAILURE() << "the call went on";
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, door::exit_status::kFailed) << "a failed call, for the sysop";
   std::string sent = call().caller.received().substr(before);
   EXPECT_TRUE(sent.starts_with("\x1b[19;4H\a\a\a\a\aERROR!")) << sent;
   EXPECT_NE(call().caller.log().find("close"), std::string::npos);

@@ -312,7 +312,7 @@ TEST_F(PlayBallGame, BadHitterTypeEndsTheCallWithNothingChanged) {
   const app::ClubData before = clubs;
   Keys(std::string(200, '\r'));
   bool rescheduled = false;
-  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 0);
+  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 1) << "the call ends as a failed one";
   EXPECT_NE(call().caller.received().find("\a\a\a\a\aERROR!"), std::string::npos);
   EXPECT_EQ(clubs.computerClub, before.computerClub);
   EXPECT_EQ(clubs.userClub, before.userClub);

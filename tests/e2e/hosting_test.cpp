@@ -1,0 +1,252 @@
+// The real ballgame as boards host it: every start it must refuse (its exit
+// status, its line on standard error, its line in the door log, the data
+// files as they were), the sysop's shell on a pty that carries the caller,
+// a board that waits for the door to connect back, the caller's screen
+// cleared the way an xterm-family terminal understands, and the door log
+// of a whole call.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/data_files.h"
+#include "tests/e2e/driven_call.h"
+#include "tests/e2e/game_dir.h"
+#include "tests/e2e/remote_caller.h"
+#include "tests/support/pty_session.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr uid_t kNobody = 65534;
+
+struct Finished {
+  int status = -1;     // -1: still running after the time limit
+  std::string stderrText;
+};
+
+// Runs ballgame in the game directory with nothing on standard input and
+// output and standard error caught; as user `kNobody` when `asNobody`.
+Finished RunToEnd(const GameDir& dir, const std::vector<std::string>& args, bool asNobody) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(pipeFds[1], 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    if (asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+    std::string program = dir.ballgame();
+    std::vector<char*> argv{program.data()};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  Finished result;
+  auto giveUp = steady_clock::now() + std::chrono::seconds(10);
+  char buffer[4096];
+  for (;;) {
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int left = static_cast<int>(
+        std::chrono::duration_cast<milliseconds>(giveUp - steady_clock::now()).count());
+    if (left <= 0 || poll(&p, 1, left) <= 0) break;
+    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    result.stderrText.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  result.status = WaitDoor(pid, milliseconds(2000));
+  return result;
+}
+
+// A port on the loopback interface where nothing listens.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A board's listening socket on the loopback interface and its port.
+std::pair<int, int> Listener() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(fd, 1);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return {fd, ntohs(address.sin_port)};
+}
+
+// The socket of the first caller to connect within five seconds, or -1.
+int AcceptWithin(int listener) {
+  pollfd p{listener, POLLIN, 0};
+  if (poll(&p, 1, 5000) != 1) return -1;
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::string Door32Sys(const std::string& handle) {
+  return "2\r\n" + handle + "\r\n38400\r\nA Board\r\n1\r\nPeter Parker\r\nSpidey\r\n"
+         "30\r\n60\r\n1\r\n4\r\n";
+}
+
+// How one refused start is set up, and what the sysop must be told.
+struct RefusedStart {
+  const char* name;
+  std::function<void(const GameDir&)> setUp;
+  std::function<std::vector<std::string>()> args;
+  int status;
+  std::string stderrText;
+  bool logged = true;  // false where the game directory itself refuses it
+  bool byFileModes = false;
+};
+
+void PrintTo(const RefusedStart& start, std::ostream* os) { *os << start.name; }
+
+const std::string kDorinfo = RemoteDorinfo("COM1");
+
+// A fresh game directory a user who is not root may use; when the test runs
+// as root the door runs as `kNobody`, whom the modes then refuse.
+void OpenToNobody(const GameDir& dir) {
+  chmod(dir.path().c_str(), 0755);
+  if (geteuid() == 0) chown(dir.path().c_str(), kNobody, kNobody);
+}
+
+const RefusedStart kRefusedStarts[] = {
+    {"MissingDropFile", [](const GameDir&) {},
+     [] { return std::vector<std::string>{"--stdio", "nowhere/DOOR.SYS"}; }, 3,
+     "ballgame: the drop file nowhere/DOOR.SYS cannot be read (No such file or directory): "
+     "check the path the board starts the door with\n"},
+    {"UnknownKind", [](const GameDir& dir) { dir.Write("README.TXT", "hello\r\n"); },
+     [] { return std::vector<std::string>{"README.TXT"}; }, 3,
+     "ballgame: README.TXT is no drop file the door knows: give it a DORINFO*.DEF, DOOR.SYS, "
+     "INFO.BBS, CALLINFO.BBS, SF*.DAT, CHAIN.TXT, PCBOARD.SYS or DOOR32.SYS\n"},
+    {"DropFileIsAFifo", [](const GameDir& dir) { mkfifo((dir.path() / "DOOR.SYS").c_str(), 0600); },
+     [] { return std::vector<std::string>{"DOOR.SYS"}; }, 3,
+     "ballgame: the drop file DOOR.SYS is a FIFO: have the board write the drop file as a "
+     "plain file\n"},
+    {"DropFileIsADirectory",
+     [](const GameDir& dir) { fs::create_directory(dir.path() / "DORINFO1.DEF"); },
+     [] { return std::vector<std::string>{"DORINFO1.DEF"}; }, 3,
+     "ballgame: the drop file DORINFO1.DEF is a directory: have the board write the drop file "
+     "as a plain file\n"},
+    {"BadSocketDescriptor", [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] { return std::vector<std::string>{"--socket", "77", "DORINFO1.DEF"}; }, 4,
+     "ballgame: the caller's line cannot be opened (socket 77: Bad file descriptor): give "
+     "--socket the descriptor the board hands the caller's socket on, or start the door with "
+     "--stdio\n"},
+    {"Door32HandleMinusOne", [](const GameDir& dir) { dir.Write("DOOR32.SYS", Door32Sys("-1")); },
+     [] { return std::vector<std::string>{"DOOR32.SYS"}; }, 4,
+     "ballgame: DOOR32.SYS names socket handle -1, so the board keeps the caller on standard "
+     "I/O: start the door with --stdio\n"},
+    {"SerialDeviceMissing", [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] { return std::vector<std::string>{"--device", "/nonexistent/ttyS9", "DORINFO1.DEF"}; }, 4,
+     "ballgame: the caller's line cannot be opened (/nonexistent/ttyS9: No such file or "
+     "directory): name the caller's tty with --device, or start the door with --stdio when the "
+     "board runs doors on standard I/O or a pty\n"},
+    {"SerialDeviceIsNoTty", [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] { return std::vector<std::string>{"--device", "/dev/null", "DORINFO1.DEF"}; }, 4,
+     "ballgame: the caller's line cannot be opened (/dev/null: not a serial line ("},
+    {"NobodyListensOnTheConnectPort",
+     [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] {
+       return std::vector<std::string>{"--connect", std::to_string(FreePort()), "DORINFO1.DEF"};
+     },
+     4, "ballgame: cannot connect to the board at 127.0.0.1:"},
+    {"MissingCommSettings",
+     [](const GameDir& dir) {
+       dir.Write("DORINFO1.DEF", kDorinfo);
+       fs::remove(dir.path() / "COMPARM.DAT");
+     },
+     [] { return std::vector<std::string>{"--stdio", "DORINFO1.DEF"}; }, 5,
+     "COMPARM.DAT: cannot read: No such file or directory: install the door's files again, or "
+     "write COMPARM.DAT's two lines (flow control, IRQ) yourself\n"},
+    {"ClubFileReadOnly",
+     [](const GameDir& dir) {
+       dir.Write("DORINFO1.DEF", kDorinfo);
+       dir.Write("TEAMS.DAT", "");
+       chmod((dir.path() / "TEAMS.DAT").c_str(), 0444);
+       OpenToNobody(dir);
+     },
+     [] { return std::vector<std::string>{"--stdio", "DORINFO1.DEF"}; }, 6,
+     "TEAMS.DAT cannot be read and written (Permission denied): the board's user must be able "
+     "to read and write the game directory and its club files\n",
+     true, true},
+    {"GameDirectoryReadOnly",
+     [](const GameDir& dir) {
+       dir.Write("DORINFO1.DEF", kDorinfo);
+       chmod(dir.path().c_str(), 0555);
+     },
+     [] { return std::vector<std::string>{"--stdio", "DORINFO1.DEF"}; }, 6,
+     " cannot be read and written (Permission denied): the board's user must be able to read "
+     "and write the game directory and its club files\n",
+     false, true},
+};
+
+class RefusedStartTest : public testing::TestWithParam<RefusedStart> {};
+
+TEST_P(RefusedStartTest, TellsTheSysopAndLeavesTheFilesAsTheyWere) {
+  const RefusedStart& start = GetParam();
+  GameDir dir;
+  start.setUp(dir);
+  // Root ignores file modes: there the door runs as nobody.
+  const bool asNobody = start.byFileModes && geteuid() == 0;
+  DataFiles before = DataFiles::Read(dir.path());
+  Finished run = RunToEnd(dir, start.args(), asNobody);
+  chmod(dir.path().c_str(), 0755);
+
+  EXPECT_EQ(run.status, start.status) << run.stderrText;
+  // One line, naming the cause and what to do.
+  EXPECT_NE(run.stderrText.find(start.stderrText), std::string::npos) << run.stderrText;
+  EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+  std::string log = dir.File("BALLGAME.LOG");
+  if (start.logged) {
+    std::string cause = start.stderrText;
+    if (cause.starts_with("ballgame: ")) cause.erase(0, 10);
+    if (cause.ends_with('\n')) cause.pop_back();
+    EXPECT_NE(log.find(" error: "), std::string::npos) << log;
+    EXPECT_NE(log.find(cause), std::string::npos) << log;
+    EXPECT_NE(log.find("call end: refused, exit status " + std::to_string(start.status)),
+              std::string::npos)
+        << log;
+  } else {
+    EXPECT_EQ(log, "") << "the directory refuses the log too";
+  }
+  EXPECT_TRUE(DataFiles::Read(dir.path()) == before);
+  EXPECT_FALSE(fs::exists(dir.path() / "USER.LST"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosting, RefusedStartTest, testing::ValuesIn(kRefusedStarts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace testing_support
