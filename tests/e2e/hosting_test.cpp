@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,178 @@ TEST_P(RefusedStartTest, TellsTheSysopAndLeavesTheFilesAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Hosting, RefusedStartTest, testing::ValuesIn(kRefusedStarts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A board that runs the door on a pty: the door started the serial way, its
+// standard input and output the pty that carries the caller.
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == pid) children.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return children;
+}
+
+// The door on the pty `board` (which a caller on such a board types into),
+// told to use one end of a socat pty pair as its serial line.
+class PtyBoardCall final : public DrivenCall {
+ public:
+  PtyBoardCall(const GameDir& dir, const SerialLine& line, bool sysopShell)
+      : board_(dir.ballgame(), Args(line, sysopShell), dir.path().string(), kFastClock),
+        serial_(line.callerFd(), /*telnet=*/false) {}
+  void Type(Side, const std::string& keys) override { board_.Type(keys); }
+  bool Pump(int timeoutMs) override {
+    bool came = board_.Pump(timeoutMs);
+    return serial_.Pump(0) || came;
+  }
+  const Screen& Seen() override { return board_.screen(); }
+  PtySession& board() { return board_; }
+
+ private:
+  static std::vector<std::string> Args(const SerialLine& line, bool sysopShell) {
+    std::vector<std::string> args{"--device", line.doorDevice(), "DORINFO1.DEF"};
+    if (sysopShell) args.insert(args.begin(), "--sysop-shell");
+    return args;
+  }
+  PtySession board_;
+  CallerEnd serial_;
+};
+
+// Reads from the call until `pid` has a child, or for two seconds.
+bool ChildAppears(DrivenCall& call, pid_t pid) {
+  auto giveUp = steady_clock::now() + std::chrono::seconds(2);
+  while (steady_clock::now() < giveUp) {
+    if (!ChildrenOf(pid).empty()) return true;
+    call.Pump(20);
+  }
+  return false;
+}
+
+TEST(PtyBoard, EscJFromTheCallersPtyStartsNoShell) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", kDorinfo);
+  SerialLine line(dir.path());
+  ASSERT_TRUE(line.ok()) << "socat did not make the pty pair";
+  PtyBoardCall call(dir, line, /*sysopShell=*/false);
+  ASSERT_EQ(call.ReachAll({{"", "press any key"}, {"x", "Your call, skipper"}}), "")
+      << call.board().screen().Dump();
+  ASSERT_EQ(call.ReachAll({{"\x1bj", "The sysop shell is off (start the door with --sysop-shell)"}}),
+            "")
+      << call.board().screen().Dump();
+  EXPECT_FALSE(ChildAppears(call, call.board().pid())) << "a shell or other child started";
+  EXPECT_FALSE(call.board().screen().Contains("DOS Shell"));
+  ASSERT_EQ(call.ReachAll({{"q", "Thank you"}}), "") << call.board().screen().Dump();
+  EXPECT_EQ(call.board().WaitExit(), 0);
+}
+
+TEST(PtyBoard, WithSysopShellEscJStartsTheShell) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", kDorinfo);
+  SerialLine line(dir.path());
+  ASSERT_TRUE(line.ok()) << "socat did not make the pty pair";
+  PtyBoardCall call(dir, line, /*sysopShell=*/true);
+  ASSERT_EQ(call.ReachAll({{"", "press any key"},
+                           {"x", "Your call, skipper"},
+                           {"\x1bj", "Type <EXIT> to Return to DOOR"}}),
+            "")
+      << call.board().screen().Dump();
+  EXPECT_TRUE(ChildAppears(call, call.board().pid()));
+  ASSERT_EQ(call.ReachAll({{"exit\r", "Returned from DOS"}, {"q", "Thank you"}}), "")
+      << call.board().screen().Dump();
+  EXPECT_EQ(call.board().WaitExit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// A board that listens and waits for the door to connect back.
+
+class ConnectedCall final : public DrivenCall {
+ public:
+  ConnectedCall(const GameDir& dir, int listener, int port)
+      : pid_(StartDoor(dir, {"--connect", std::to_string(port), "DORINFO1.DEF"}, -1,
+                       [] { setenv("BALLGAME_SEED", "7", 1); })),
+        caller_(AcceptWithin(listener), /*telnet=*/false) {}
+  void Type(Side, const std::string& keys) override { caller_.Type(keys); }
+  bool Pump(int timeoutMs) override { return caller_.Pump(timeoutMs); }
+  const Screen& Seen() override { return caller_.screen(); }
+  CallerEnd& caller() { return caller_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+  CallerEnd caller_;
+};
+
+// Every screen starts on a clear screen for a terminal that takes a form
+// feed for a line feed, as xterm, PuTTY, tmux and the Linux console do.
+TEST(ConnectCall, AWholeCallOverTheBoardsPortClearsEveryScreenTheXtermWay) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", kDorinfo);
+  auto [listener, port] = Listener();
+  ConnectedCall call(dir, listener, port);
+  close(listener);
+  Screen& xterm = call.caller().screen();
+  xterm.SetFormFeedClears(false);
+  xterm.Feed("menu\fleaders");
+  ASSERT_TRUE(xterm.Contains("menu")) << "the screen model must keep text over a form feed";
+  const Screen& seen = call.Seen();
+  struct Page {
+    Step step;
+    const char* gone;  // text of the screen before, which a clear removes
+    const char* top;   // what the first row holds on a screen cleared first
+  } pages[] = {
+      {{"", "press any key"}, nullptr, nullptr},
+      {{"x", "Your call, skipper"}, "press any key", nullptr},
+      {{"l", "Press 8 and 2"}, "Your call, skipper", nullptr},
+      {{"\r", "Owner"}, "Press 8 and 2", nullptr},
+      {{" ", "Press 8 and 2"}, "Owner", nullptr},
+      {{"8\r", "Your call, skipper"}, "Press 8 and 2", nullptr},
+      {{"i", "More"}, "Your call, skipper", "Press S to Stop or P to Pause"},
+      {{"n", "Your call, skipper"}, nullptr, nullptr},
+  };
+  for (const Page& page : pages) {
+    ASSERT_EQ(call.ReachAll({page.step}), "") << seen.Dump();
+    if (page.gone) {
+      EXPECT_FALSE(seen.Contains(page.gone))
+          << "'" << page.step.waitFor << "' was drawn over '" << page.gone << "'\n"
+          << seen.Dump();
+    }
+    if (page.top) EXPECT_TRUE(seen.Row(1).starts_with(page.top)) << seen.Dump();
+  }
+  ASSERT_EQ(call.ReachAll({{"p", "Change up"},
+                           {"\r", "Your call, skipper", kPlayOn},
+                           {"q", "Thank you"}}),
+            "")
+      << seen.Dump();
+  EXPECT_EQ(WaitDoor(call.pid()), 0);
+
+  // The call in the door log, in order.
+  const std::string log = dir.File("BALLGAME.LOG");
+  const std::string start = "call start: DORINFO, connection to 127.0.0.1:" + std::to_string(port);
+  size_t at = 0;
+  for (const std::string& event :
+       {start, std::string("new club: from record "), std::string("game result: "),
+        std::string("club saved: "), std::string("call end: the caller quit")}) {
+    size_t found = log.find(event, at);
+    if (event == "game result: " && found == std::string::npos) found = log.find("rain-out: ", at);
+    ASSERT_NE(found, std::string::npos) << event << " after byte " << at << " of\n" << log;
+    at = found;
+  }
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.find(" caller=\"Telnet Tester\" "), std::string::npos) << line;
+  }
+}
 
 }  // namespace
 }  // namespace testing_support
