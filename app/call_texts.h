@@ -19,7 +19,7 @@ struct CallTexts {
 
 // The texts of a local call started without a drop file.
 inline CallTexts LocalDefaults() {
-  return CallTexts{"Unknown", "Nowhere", "0 BAUD,N,8,1", "0", "1", "180"};
+  return CallTexts{"Unknown", "Nowhere", "0 BAUD,N,8,1", "0", "1", "180", ""};
 }
 
 // ANSI colour texts; all empty for a caller without ANSI.

@@ -7,8 +7,8 @@
 
 namespace door::platform {
 
-// A connected socket to `host` (a name or an address) at `port`, or -1
-// with `error` saying why. Waits at most `timeoutMs` for the board.
+// A connected socket to `host` (an IPv4 or IPv6 address, or "localhost")
+// at `port`, or -1 with `error` saying why. Waits at most `timeoutMs`.
 int ConnectToPort(const std::string& host, int port, std::string& error,
                   int timeoutMs = 10000);
 

@@ -46,7 +46,7 @@ TEST_F(PrepareCallTest, NoArgumentIsALocalCallWithDefaults) {
   ASSERT_TRUE(call.ok());
   EXPECT_EQ(Describe(call.texts), Describe(CallTexts{"Unknown", "Nowhere",
                                                      "0 BAUD,N,8,1", "0", "1",
-                                                     "180"}));
+                                                     "180", ""}));
   EXPECT_EQ(call.dropFileKind, kind::kNone);
   EXPECT_EQ(AllColours(call.colours), AllColours(AnsiColours()));
   EXPECT_FALSE(call.eoOption);
@@ -162,6 +162,7 @@ TEST_F(PrepareCallTest, Door32HandsOnItsLine) {
   ASSERT_TRUE(call.ok());
   ASSERT_TRUE(call.door32.has_value());
   EXPECT_EQ(call.door32->commType, 2);
+  EXPECT_EQ(call.texts.node, "4") << "the door log names the board's node";
   EXPECT_EQ(call.door32->commHandle, 9);
   EXPECT_EQ(Describe(call.texts),
             Describe(Texts("Peter Parker", "115200 Baud", "9", "1", "20")));
