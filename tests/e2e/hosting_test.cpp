@@ -421,5 +421,63 @@ TEST(ConnectCall, AWholeCallOverTheBoardsPortClearsEveryScreenTheXtermWay) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// No board at all: socat runs the installed telnet-call for a connection.
+
+// A connection to the loopback port, tried for five seconds while the
+// listener starts.
+int ConnectWhenListening(int port) {
+  auto giveUp = steady_clock::now() + std::chrono::seconds(5);
+  while (steady_clock::now() < giveUp) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    close(fd);
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return -1;
+}
+
+TEST(TelnetListener, SocatRunsTheTelnetCallScriptForAConnection) {
+  GameDir dir;
+  const fs::path script = dir.path() / "telnet-call";
+  fs::copy_file(fs::path(BALLGAME_SOURCE_DIR) / "hosting" / "telnet-call", script);
+  fs::create_directory(dir.path() / "tmp");
+  const int port = FreePort();
+  pid_t socat = fork();
+  if (socat == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("BALLGAME_CLOCK_RATE", "20", 1);
+    setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
+    execlp("socat", "socat",
+           ("TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr").c_str(),
+           ("EXEC:" + script.string()).c_str(), nullptr);
+    _exit(127);
+  }
+  int fd = ConnectWhenListening(port);
+  ASSERT_GE(fd, 0) << "socat did not listen";
+  {
+    CallerEnd caller(fd, /*telnet=*/true);
+    ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
+    caller.Type("x");
+    ASSERT_TRUE(caller.WaitFor("Your call, skipper")) << caller.screen().Dump();
+    caller.Type("q");
+    ASSERT_TRUE(caller.WaitFor("Thank you for playing")) << caller.screen().Dump();
+    // The door asked the telnet client for character mode: WILL ECHO.
+    EXPECT_NE(caller.commands().find("\xFB\x01"), std::string::npos);
+  }
+  EXPECT_EQ(WaitDoor(socat), 0);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("caller=\"Guest Caller\" call start: DORINFO, telnet socket 0"),
+            std::string::npos)
+      << dir.File("BALLGAME.LOG");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the call's drop file is left behind";
+}
+
 }  // namespace
 }  // namespace testing_support
