@@ -8,16 +8,17 @@
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
-#include "app/pitching_staff.h"
-#include "app/records/record_file.h"
+#include "app/title_and_bulletin.h"
+#include "club/season_start.h"
 #include "door/door.h"
 #include "door/exit_status.h"
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
-#include "league/batting_order.h"
 #include "league/league_leaders.h"
-#include "league/season_start.h"
+#include "records/record_file.h"
+#include "roster/batting_order.h"
+#include "roster/pitching_staff.h"
 
 namespace app {
 
@@ -25,7 +26,7 @@ namespace {
 
 // A data file that cannot be used is reported on the caller's screen and
 // the sysop's status line, and the caller goes back to the menu.
-void ReportFileFailure(door::Door& door, const DataFileError& error,
+void ReportFileFailure(door::Door& door, const records::DataFileError& error,
                        std::string_view sorry) {
   door.StatusMessage(error.what());
   door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
@@ -36,12 +37,12 @@ void ReportFileFailure(door::Door& door, const DataFileError& error,
 }
 
 // The won-lost record a save leaves in USER.LST.
-std::string RecordText(const UserRecord& user) {
+std::string RecordText(const records::UserRecord& user) {
   return std::to_string(user.wins) + " won, " + std::to_string(user.losses) + " lost";
 }
 
 // The club stays in memory for a later save.
-void ReportSaveFailure(door::Door& door, const DataFileError& error) {
+void ReportSaveFailure(door::Door& door, const records::DataFileError& error) {
   ReportFileFailure(door, error, "Sorry, your club could not be saved right now.");
 }
 
@@ -49,7 +50,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
-              ClubData& data)
+              club::ClubData& data)
       : door_(door),
         prepared_(prepared),
         random_(random),
@@ -64,26 +65,26 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   bool gameRescheduled() const override { return gameRescheduled_; }
   void SaveClub() override {
     try {
-      app::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+      club::SaveClub(gameDir_, data_, prepared_.texts.callerName);
       door_.Log().Write("club saved: " + RecordText(data_.currentUser));
-    } catch (const DataFileError& error) {
+    } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("club not saved: ") + error.what());
       ReportSaveFailure(door_, error);
     }
   }
   void BattingOrder() override {
-    league::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
+    roster::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
   }
   void LeagueLeaders() override {
     try {
       league::LeagueLeaders(door_, gameDir_);
-    } catch (const DataFileError& error) {
+    } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("error: ") + error.what());
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
     }
   }
   void PitchingStaff() override {
-    PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
+    roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }
   // q or Q in one of the game's menus.
   void ConfirmForfeit() override {
@@ -95,7 +96,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   const PreparedCall& prepared_;
   game::RandomSource& random_;
   std::filesystem::path gameDir_;
-  ClubData& data_;
+  club::ClubData& data_;
   bool gameRescheduled_ = false;
 };
 
@@ -104,11 +105,11 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
              const std::filesystem::path& gameDir) {
-  // Steps 8-11: the door's tables, then the door itself.
+  // The door's tables, then the door itself.
   door.DoorInit(BuildMessageTable(prepared.texts, prepared.colours),
                 BuildSettingsTable(), comm.flowControl, comm.irq);
 
-  // Step 12: a caller without ANSI is sent back.
+  // A caller without ANSI is sent back.
   if (prepared.texts.ansiFlag != "1") {
     door.DoorClearScreen();
     door.DoorPrintLine("Sorry, but you need ANSI to play this game.");
@@ -117,12 +118,15 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the caller has no ANSI");
   }
 
-  // Steps 13-16: the clubs, then the main menu.
-  ClubData data;
+  // The title, the clubs, then the main menu.
+  door.DoorClearScreen();
+  ShowTitle(door);
+  door.DoorPrint("\x1b[0m");
+  club::ClubData data;
   try {
-    league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
+    club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
-  } catch (const DataFileError& error) {
+  } catch (const records::DataFileError& error) {
     door.Log().Write(std::string("error: ") + error.what());
     door.StatusMessage(error.what());
     door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");

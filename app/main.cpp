@@ -16,20 +16,21 @@
 #include <string>
 
 #include "app/call.h"
+#include "app/comm_settings.h"
 #include "app/command_line.h"
 #include "app/game_directory.h"
 #include "app/prepare_call.h"
-#include "app/records/record_file.h"
 #include "door/door.h"
 #include "door/door_log.h"
 #include "door/exit_status.h"
-#include "door/text.h"
 #include "door/platform/connect_out.h"
 #include "door/platform/make_transport.h"
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
+#include "door/text.h"
 #include "game/rules/random.h"
+#include "records/record_file.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int RunDoor(const app::CommandLine& line) {
   app::CommSettings comm;
   try {
     comm = app::ReadCommSettings(".");
-  } catch (const app::DataFileError& error) {
+  } catch (const records::DataFileError& error) {
     return Refuse(log, exit_status::kCommSettings,
                   std::string(error.what()) +
                       ": install the door's files again, or write COMPARM.DAT's two lines "

@@ -76,6 +76,7 @@ PreparedCall PrepareCall(const CommandLine& line) {
     call.door32 = dropFile->door32;
   }
 
+  // The caller's name in proper case, and the colours an ANSI caller gets.
   call.texts.callerName = door::ProperName(call.texts.callerName);
   if (TextGreater(call.texts.ansiFlag, "0")) call.colours = AnsiColours();
   return call;
