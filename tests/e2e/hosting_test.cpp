@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,8 +47,10 @@ struct Finished {
 };
 
 // Runs ballgame in the game directory with nothing on standard input and
-// output and standard error caught; as user `kNobody` when `asNobody`.
-Finished RunToEnd(const GameDir& dir, const std::vector<std::string>& args, bool asNobody) {
+// output and standard error caught; as user `kNobody` when `asNobody`;
+// `setUp` runs in the child first.
+Finished RunToEnd(const GameDir& dir, const std::vector<std::string>& args, bool asNobody,
+                  const std::function<bool()>& setUp = {}) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
@@ -55,6 +59,7 @@ Finished RunToEnd(const GameDir& dir, const std::vector<std::string>& args, bool
     dup2(null, 0);
     dup2(null, 1);
     dup2(pipeFds[1], 2);
+    if (setUp && !setUp()) _exit(124);
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     if (asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
     std::string program = dir.ballgame();
@@ -242,6 +247,34 @@ TEST_P(RefusedStartTest, TellsTheSysopAndLeavesTheFilesAsTheyWere) {
   } else {
     EXPECT_EQ(log, "") << "the directory refuses the log too";
   }
+  EXPECT_TRUE(DataFiles::Read(dir.path()) == before);
+  EXPECT_FALSE(fs::exists(dir.path() / "USER.LST"));
+}
+
+// In a mount namespace of the child's own: the game directory mounted on
+// itself, read-only. False where this process may not do so.
+bool MountReadOnly(const fs::path& dir) {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+TEST(RefusedStart, GameDirectoryOnAReadOnlyMount) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", kDorinfo);
+  pid_t probe = fork();
+  if (probe == 0) _exit(MountReadOnly(dir.path()) ? 0 : 1);
+  if (WaitDoor(probe) != 0) GTEST_SKIP() << "no mount namespace for this user";
+  DataFiles before = DataFiles::Read(dir.path());
+  Finished run = RunToEnd(dir, {"--stdio", "DORINFO1.DEF"}, false,
+                          [&dir] { return MountReadOnly(dir.path()); });
+  EXPECT_EQ(run.status, 6) << run.stderrText;
+  EXPECT_NE(run.stderrText.find(" cannot be read and written (Read-only file system): the "
+                                "board's user must be able to read and write the game "
+                                "directory and its club files\n"),
+            std::string::npos)
+      << run.stderrText;
   EXPECT_TRUE(DataFiles::Read(dir.path()) == before);
   EXPECT_FALSE(fs::exists(dir.path() / "USER.LST"));
 }
