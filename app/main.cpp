@@ -93,6 +93,8 @@ std::string LineAdvice(const door::platform::LineOptions& options) {
 }
 
 int RunDoor(const app::CommandLine& line) {
+  // First, so that no write (the log's included) raises SIGPIPE or SIGXFSZ.
+  door::StopSignals signals;
   // The log is in the game directory, the door's working directory; its
   // lines name the node and the caller as soon as the drop file does.
   door::DoorLog log("BALLGAME.LOG");
@@ -123,7 +125,6 @@ int RunDoor(const app::CommandLine& line) {
                       "--stdio");
   }
 
-  door::StopSignals signals;
   // On standard I/O a hang-up is the caller's line going away: the door
   // notices it as a lost carrier, not as a request to end.
   const bool hangUpEndsCall = !line.stdio;

@@ -516,6 +516,14 @@ TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn)
   EXPECT_EQ(ColourName(seen.At(23, 30)), "bright red on black") << seen.Describe(23, 17, 46);
   EXPECT_NE(call.sysop().output().find(refused.statusText), std::string::npos)
       << call.sysop().screen().Row(25);
+  if (!refused.readOnly.empty()) {
+    // The sysop reads it in the door log too (under a size limit the log,
+    // past it already, takes no more lines).
+    const std::string log = FileBytes(dir.path() / "BALLGAME.LOG");
+    const size_t notSaved = log.find(" club not saved: ");
+    EXPECT_NE(notSaved, std::string::npos) << log;
+    EXPECT_NE(log.find(refused.statusText, notSaved), std::string::npos) << log;
+  }
 
   // The call goes on at the menu, and the files are as they were.
   ASSERT_EQ(call.ReachAll({{"", "Your call, skipper"}}), "") << seen.Dump();
