@@ -188,6 +188,11 @@ const RefusedStart kRefusedStarts[] = {
        return std::vector<std::string>{"--connect", std::to_string(FreePort()), "DORINFO1.DEF"};
      },
      4, "ballgame: cannot connect to the board at 127.0.0.1:"},
+    {"ConnectToAHostName", [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] { return std::vector<std::string>{"--connect", "bbs.example.org:23", "DORINFO1.DEF"}; },
+     4,
+     "ballgame: cannot connect to the board at bbs.example.org:23: not an IP address (give the "
+     "board's address, such as 127.0.0.1): check the port the board listens on\n"},
     {"MissingCommSettings",
      [](const GameDir& dir) {
        dir.Write("DORINFO1.DEF", kDorinfo);
