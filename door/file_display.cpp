@@ -39,6 +39,7 @@ void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
   if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS");
   if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC");
   if (!file) {
+    Log().Write("error: the display file " + std::string(baseName) + " (.ANS or .ASC) cannot be read");
     FileNotFoundNotice();
     return;
   }
@@ -69,6 +70,7 @@ void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
     }
     UpperInPlace(hotKeys);
     StatusUpdate(0);
+    Log().Write("error: " + std::string(nameOrText) + " cannot be read");
     FileNotFoundNotice();
     return;
   }

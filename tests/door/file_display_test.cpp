@@ -68,6 +68,22 @@ TEST_F(FileDisplay, MissingFileShowsANoticeForSeventyTwoTicks) {
   EXPECT_EQ(call.door.TickCount() - before, 72);
 }
 
+TEST_F(FileDisplay, AMissingFileIsTheSysopsErrorInTheDoorLog) {
+  door::DoorLog log(dir_ / "BALLGAME.LOG");
+  TestCall call;
+  call.door.SetLog(&log);
+  call.Start(RemoteCaller());
+  std::string key;
+  call.door.DoorShowFile("NOPE", "", key, 1);
+  call.door.DoorShowTextFile("QZBOL.DAT", 0);
+  std::string logged;
+  std::ifstream in(dir_ / "BALLGAME.LOG");
+  for (std::string line; std::getline(in, line);) logged += line.substr(line.find("\" ") + 2) + "\n";
+  EXPECT_EQ(logged,
+            "error: the display file NOPE (.ANS or .ASC) cannot be read\n"
+            "error: QZBOL.DAT cannot be read\n");
+}
+
 TEST_F(FileDisplay, HotKeyTypedDuringTheDisplayCutsItShort) {
   std::string body(600, '.');
   Write("BIG.ANS", "start" + body + "END");
