@@ -39,9 +39,10 @@ namespace exit_status = door::exit_status;
 // A start the door refuses, or a call that failed: one line on standard
 // error (the sysop's, unless a pty board shows it to the caller as well)
 // and one in the door log.
-int Refuse(door::DoorLog& log, int status, const std::string& why) {
+int Refuse(door::DoorLog& log, int status, const std::string& why,
+           const char* end = "refused") {
   log.Write("error: " + why);
-  log.Write("call end: refused, exit status " + std::to_string(status));
+  log.Write(std::string("call end: ") + end + ", exit status " + std::to_string(status));
   std::fprintf(stderr, "ballgame: %s\n", why.c_str());
   return status;
 }
@@ -173,7 +174,7 @@ int RunDoor(const app::CommandLine& line) {
     status = end.status();
   } catch (const std::exception& error) {
     console->Restore();
-    return Refuse(log, exit_status::kFailed, error.what());
+    return Refuse(log, exit_status::kFailed, error.what(), "failed");
   }
   console->Restore();
   if (status == exit_status::kGameDirectory) {
