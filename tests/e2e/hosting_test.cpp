@@ -432,7 +432,9 @@ TEST(ConnectCall, AWholeCallOverTheBoardsPortClearsEveryScreenTheXtermWay) {
           << "'" << page.step.waitFor << "' was drawn over '" << page.gone << "'\n"
           << seen.Dump();
     }
-    if (page.top) EXPECT_TRUE(seen.Row(1).starts_with(page.top)) << seen.Dump();
+    if (page.top) {
+      EXPECT_TRUE(seen.Row(1).starts_with(page.top)) << seen.Dump();
+    }
   }
   ASSERT_EQ(call.ReachAll({{"p", "Change up"},
                            {"\r", "Your call, skipper", kPlayOn},
