@@ -54,6 +54,8 @@ std::string ApplyOption(std::string_view name,
     std::optional<int> fd = ParseDescriptor(*value);
     if (!fd) return "--socket needs a descriptor number, not '" + *value + "'";
     line.socketFd = *fd;
+  } else if (interbbs::LeagueCommandNamed(name) != interbbs::LeagueCommand::kNone) {
+    line.league = interbbs::LeagueCommandNamed(name);
   } else if (name == "device") {
     if (value->empty()) return "--device needs a path";
     line.devicePath = *value;
@@ -148,6 +150,12 @@ std::string UsageText() {
       "  --raw          the socket carries plain bytes, no telnet protocol\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
       "  --             end of options; what follows is the drop file\n"
+      "\n"
+      "League across boards (with INTERBBS.CFG in the game directory):\n"
+      "  --league-send     write this board's standings for every peer into\n"
+      "                    the mailer's outbound\n"
+      "  --league-receive  take the peers' standings from the secure inbound\n"
+      "  --league-sync     receive, then send\n"
       "\n"
       "Test aids (environment):\n"
       "  BALLGAME_CLOCK_RATE=N  run the door's clock N times as fast\n"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interbbs/league_command.h"
+
 namespace app {
 
 struct CommandLine {
@@ -19,6 +21,8 @@ struct CommandLine {
   std::string devicePath;    // --device PATH: the tty of the comm port
   bool raw = false;          // the socket carries no telnet protocol
   bool utf8 = false;         // the caller's terminal wants UTF-8, not CP437
+  // --league-send, --league-receive, --league-sync: no call, the exchange
+  interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
   std::string argumentText;       // leading blanks removed, case kept
   std::string upperArgumentText;  // a to z turned into capitals
 };

@@ -14,6 +14,7 @@
 
 #include "door/clock.h"
 #include "door/console.h"
+#include "door/door_log.h"
 #include "door/transport.h"
 
 namespace door {
@@ -116,6 +117,11 @@ class Door {
   // call through DoorExit at its next output, wait or delay.
   void SetStopRequest(int fd, std::function<bool()> requested);
 
+  // The door log the call's events go to; a log that writes nowhere until
+  // one is set. The door does not own it.
+  DoorLog& Log() { return log_ ? *log_ : noLog_; }
+  void SetLog(DoorLog* log) { log_ = log; }
+
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }
   const SettingsTable& settings() const { return settings_; }
@@ -157,6 +163,8 @@ class Door {
   bool shellActive_ = false;
   bool transportOpen_ = false;
   int stopFd_ = -1;
+  DoorLog* log_ = nullptr;
+  DoorLog noLog_;
   std::function<bool()> stopRequested_;
   // What the status row's time field shows now, so that unchanged minutes
   // are not drawn again on every output.
