@@ -11,7 +11,7 @@
 //   clubs: 2
 //   club: 12 3 310 85 14 6 40 Joe Caller
 //   club: 9 6 290 71 10 2 33 Ann Other
-//   crc32: 5d1f0c3e
+//   crc32: f687ca68
 //
 // Club lines: wins, losses, at-bats, hits, doubles, home runs, runs batted
 // in, then the owner. The reader refuses anything beyond the limits below.
