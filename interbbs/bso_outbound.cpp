@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "interbbs/durable_file.h"
+
 namespace interbbs {
 
 namespace {
@@ -22,34 +24,6 @@ std::string Hex(int32_t value, int digits) {
 
 [[noreturn]] void Fail(const std::string& what, int error) {
   throw std::runtime_error(what + ": " + std::strerror(error));
-}
-
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("cannot write " + name, n < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-void WriteNewFile(const std::filesystem::path& file, const std::string& bytes) {
-  const std::filesystem::path temp = file.string() + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot create " + temp.string(), errno);
-  try {
-    WriteAll(fd, bytes, temp.string());
-    if (::fsync(fd) != 0) Fail("cannot sync " + temp.string(), errno);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    Fail("cannot write " + file.string(), error);
-  }
 }
 
 }  // namespace
@@ -97,7 +71,7 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
                              (dir / (base + ".bsy")).string() + ")");
   }
   const std::filesystem::path file = dir / fileName;
-  WriteNewFile(file, bytes);
+  WriteFileWhole(file, bytes);
   const std::filesystem::path flo = dir / (base + ".flo");
   const std::string entry = "^" + file.string() + "\n";
   int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

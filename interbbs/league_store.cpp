@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 
+#include "interbbs/durable_file.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/standings_packet.h"
 
@@ -34,15 +35,6 @@ std::optional<std::string> FileText(const std::filesystem::path& file) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   if (in.bad()) return std::nullopt;
   return text;
-}
-
-void WriteAll(int fd, std::string_view bytes, const std::string& name) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("cannot write " + name, n < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 void SyncDirectory(const std::filesystem::path& dir) {
@@ -152,17 +144,11 @@ void WriteLeagueStore(const std::filesystem::path& gameDir, const LeagueStore& s
   const std::string bytes = EncodeLeagueStore(store);
 
   // The new table, whole and on the disk, before any name points at it.
-  int fd = ::open(newFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot create " + newFile.string(), errno);
   try {
-    WriteAll(fd, bytes, newFile.string());
-    if (::fsync(fd) != 0) Fail("cannot sync " + newFile.string(), errno);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(newFile.c_str());
-    throw;
+    WriteSyncedFile(newFile, bytes);
+  } catch (const std::runtime_error& error) {
+    throw LeagueFileError(error.what());
   }
-  if (::close(fd) != 0) Fail("cannot write " + newFile.string(), errno);
 
   // The present table, when whole, becomes LEAGUE.BAK; a damaged one never
   // replaces the whole backup.
