@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "app/title_and_bulletin.h"
 #include "door/door.h"
 #include "door/file_exists.h"
 #include "door/text.h"
-#include "league/title_and_bulletin.h"
 
 namespace app {
 
@@ -53,7 +53,7 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     } else if (key == "L") {
       actions.LeagueLeaders();
     } else if (key == "I") {
-      league::ShowBulletin(door);
+      app::ShowBulletin(door);
     } else if (key == "R") {
       door.DoorPrint(c.reset);
       actions.PitchingStaff();

@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/records/record_file.h"
 #include "door/door_log.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"

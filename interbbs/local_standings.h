@@ -9,7 +9,7 @@
 
 namespace interbbs {
 
-// Data file failures throw app::DataFileError. An owner name with control
+// Data file failures throw records::DataFileError. An owner name with control
 // bytes gets "?" for each, and a blank one reads "?", so that every name
 // is one a peer's reader takes.
 std::vector<ClubStanding> ReadLocalStandings(const std::filesystem::path& gameDir);
