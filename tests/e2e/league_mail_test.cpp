@@ -34,7 +34,8 @@ struct Ran {
   std::string err;
 };
 
-// Runs `argv` in `dir` with standard output and error caught.
+// Runs `argv` in `dir` with standard output and error caught; a program
+// still running after half a minute is ended by its alarm.
 Ran Run(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& scratch) {
   const fs::path outFile = scratch / "run.out", errFile = scratch / "run.err";
   pid_t pid = ::fork();
@@ -46,6 +47,7 @@ Ran Run(const fs::path& dir, const std::vector<std::string>& argv, const fs::pat
     ::dup2(err, 2);
     int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, 0);
+    ::alarm(30);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
