@@ -16,6 +16,8 @@ std::optional<int32_t> TakeNumber(std::string_view& text, int32_t low, int32_t h
       value < low || value > high) {
     return std::nullopt;
   }
+  // No leading zeros: an address is written one way only.
+  if (stop - text.data() > 1 && text[0] == '0') return std::nullopt;
   text.remove_prefix(static_cast<size_t>(stop - text.data()));
   return value;
 }

@@ -20,8 +20,9 @@ struct FtnAddress {
   auto operator<=>(const FtnAddress&) const = default;
 };
 
-// "zone:net/node" with decimal numbers (zone 1 to 32767, net and node 0 to
-// 65535), nothing before or after; nullopt otherwise.
+// "zone:net/node" with decimal numbers without leading zeros (zone 1 to
+// 32767, net and node 0 to 65535), nothing before or after; nullopt
+// otherwise.
 std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
 
 }  // namespace interbbs

@@ -22,6 +22,8 @@ std::optional<int64_t> ParseNumber(std::string_view text, int64_t low, int64_t h
   if (text.empty() || status != std::errc() || stop != end || value < low || value > high) {
     return std::nullopt;
   }
+  // One way to write each number: no leading zeros, no "-0".
+  if (text != std::to_string(value)) return std::nullopt;
   return value;
 }
 
@@ -55,12 +57,17 @@ std::optional<int64_t> ParseIsoTime(std::string_view text) {
       text[13] != ':' || text[16] != ':' || text[19] != 'Z') {
     return std::nullopt;
   }
-  auto part = [&](size_t at, size_t len, int64_t low, int64_t high) {
-    return ParseNumber(text.substr(at, len), low, high);
+  auto part = [&](size_t at, size_t len) {
+    int64_t value = 0;
+    for (char c : text.substr(at, len)) {
+      if (c < '0' || c > '9') return std::optional<int64_t>();
+      value = value * 10 + (c - '0');
+    }
+    return std::optional<int64_t>(value);
   };
-  auto year = part(0, 4, 1970, 9999), month = part(5, 2, 1, 12), day = part(8, 2, 1, 31);
-  auto hour = part(11, 2, 0, 23), minute = part(14, 2, 0, 59), second = part(17, 2, 0, 60);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  auto year = part(0, 4), month = part(5, 2), day = part(8, 2);
+  auto hour = part(11, 2), minute = part(14, 2), second = part(17, 2);
+  if (!year || !month || !day || !hour || !minute || !second || *year < 1970) return std::nullopt;
   tm parts{};
   parts.tm_year = static_cast<int>(*year - 1900);
   parts.tm_mon = static_cast<int>(*month - 1);
@@ -68,7 +75,10 @@ std::optional<int64_t> ParseIsoTime(std::string_view text) {
   parts.tm_hour = static_cast<int>(*hour);
   parts.tm_min = static_cast<int>(*minute);
   parts.tm_sec = static_cast<int>(*second);
-  return static_cast<int64_t>(timegm(&parts));
+  const auto seconds = static_cast<int64_t>(timegm(&parts));
+  // A day or hour that does not exist (February 30th, 24:00) is no time.
+  if (IsoTime(seconds) != text) return std::nullopt;
+  return seconds;
 }
 
 std::string ClubLine(const ClubStanding& c) {

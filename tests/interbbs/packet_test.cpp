@@ -98,6 +98,10 @@ TEST(StandingsPacket, RefusesBadInput) {
       {"owner missing", Resealed(Replaced(good, " Ann Other", "")), "seven figures"},
       {"sequence zero", Resealed(Replaced(good, "sequence: 42", "sequence: 0")), "sequence"},
       {"bad time", Resealed(Replaced(good, "T05:40:00Z", " 05:40")), "no time"},
+      {"a day that does not exist", Resealed(Replaced(good, "2025-12-24", "2025-02-30")),
+       "no time"},
+      {"a figure with a leading zero", Resealed(Replaced(good, "club: 12 ", "club: 012 ")),
+       "seven figures"},
       {"lines out of order", Resealed(Replaced(good, "league: ", "leag: ")), "'league: '"},
   };
   for (const Case& c : cases) {
