@@ -2,6 +2,8 @@
 // actions the main menu starts, over the call's club data.
 #include "app/call.h"
 
+#include <time.h>
+
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,7 @@
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
+#include "interbbs/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_file.h"
 #include "roster/batting_order.h"
@@ -83,6 +86,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
     }
   }
+  bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
+  void WorldLeague() override { interbbs::WorldLeague(door_, gameDir_, ::time(nullptr)); }
   void PitchingStaff() override {
     roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }

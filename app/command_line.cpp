@@ -76,6 +76,8 @@ std::string ApplyOption(std::string_view name,
     std::optional<int> fd = ParseDescriptor(*value);
     if (!fd) return "--socket needs a descriptor number, not '" + *value + "'";
     line.socketFd = *fd;
+  } else if (interbbs::LeagueCommandNamed(name) != interbbs::LeagueCommand::kNone) {
+    line.league = interbbs::LeagueCommandNamed(name);
   } else if (name == "device") {
     if (value->empty()) return "--device needs a path";
     line.devicePath = *value;
@@ -184,6 +186,11 @@ std::string UsageText() {
       "                 a pty that terminal may be the caller's\n"
       "  --             end of options; what follows is the drop file\n"
       "\n"
+      "League across boards (with INTERBBS.CFG in the game directory):\n"
+      "  --league-send     write this board's standings for every peer into\n"
+      "                    the mailer's outbound\n"
+      "  --league-receive  take the peers' standings from the secure inbound\n"
+      "  --league-sync     receive, then send\n"
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
       "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interbbs/league_command.h"
+
 namespace app {
 
 struct CommandLine {
@@ -23,6 +25,8 @@ struct CommandLine {
   bool sysopShell = false;   // Alt-J may open the sysop's shell
   std::string connectHost;   // --connect [HOST:]PORT: the board's listener
   int connectPort = -1;      // -1 when not given
+  // --league-send, --league-receive, --league-sync: no call, the exchange
+  interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
   std::string argumentText;       // the drop file's path, leading blanks removed
   std::string upperArgumentText;  // a to z turned into capitals
   std::vector<std::string> doorWords;  // the words after the path

@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.line.league != interbbs::LeagueCommand::kNone) {
+    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
+  }
   if (parsed.line.version) {
     std::fputs(app::VersionText().c_str(), stdout);
     return 0;

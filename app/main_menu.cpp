@@ -6,6 +6,7 @@
 
 #include "app/title_and_bulletin.h"
 #include "door/door.h"
+#include "door/file_exists.h"
 #include "door/text.h"
 
 namespace app {
@@ -35,7 +36,9 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     door.DoorPrint(c.reset);
     door.DoorClearScreen();
     std::string key;
-    door.DoorShowFile("BASEBALL", "PBLIQR", key, 0);
+    const bool world = actions.worldLeagueOn();
+    door.DoorShowFile(world && door::FileExists("BASEBALW.ANS") ? "BASEBALW" : "BASEBALL",
+                      world ? "PBLIQRW" : "PBLIQR", key, 0);
     if (key.empty()) {
       // Without a menu file there is no hot-key wait; the caller still
       // picks by key, and the idle and carrier watch keep running.
@@ -54,6 +57,8 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     } else if (key == "R") {
       door.DoorPrint(c.reset);
       actions.PitchingStaff();
+    } else if (key == "W" && world) {
+      actions.WorldLeague();
     } else if (key == "Q") {
       QuitScreen(door, c);
     }

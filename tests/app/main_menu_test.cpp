@@ -22,8 +22,11 @@ class FakeActions : public app::MenuActions {
   void BattingOrder() override { log += "order "; }
   void LeagueLeaders() override { log += "leaders "; }
   void PitchingStaff() override { log += "staff "; }
+  bool worldLeagueOn() const override { return worldOn; }
+  void WorldLeague() override { log += "world "; }
   std::string log;
   bool rescheduled = false;
+  bool worldOn = false;
 };
 
 class MainMenu : public ::testing::Test {
@@ -58,6 +61,29 @@ TEST_F(MainMenu, KeysStartTheirActivitiesAndQLeaves) {
   FakeActions actions;
   EXPECT_EQ(RunMenu(call, actions, "xbLrpQ"), 0);
   EXPECT_EQ(actions.log, "order leaders staff play save ");
+}
+
+TEST_F(MainMenu, WIsTakenOnlyWhileTheLeagueAcrossBoardsIsOn) {
+  std::ofstream("BASEBALW.ANS") << "\x1b[1;33mWORLD MENU\x1b[0m";
+  for (bool on : {false, true}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", "60"));
+    FakeActions actions;
+    actions.worldOn = on;
+    RunMenu(call, actions, "wLQ");
+    EXPECT_EQ(actions.log, on ? "world leaders " : "leaders ");
+    EXPECT_EQ(call.caller.received().find("WORLD MENU") != std::string::npos, on);
+    EXPECT_EQ(call.caller.received().find("MAIN MENU") != std::string::npos, !on);
+  }
+  // A board without the second menu file keeps its own menu, and W.
+  fs::remove("BASEBALW.ANS");
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  actions.worldOn = true;
+  RunMenu(call, actions, "WQ");
+  EXPECT_EQ(actions.log, "world ");
+  EXPECT_NE(call.caller.received().find("MAIN MENU"), std::string::npos);
 }
 
 TEST_F(MainMenu, RescheduledGameIsNotSaved) {

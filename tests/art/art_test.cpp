@@ -122,7 +122,7 @@ TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, DisplayFile,
-                         testing::Values("BASEBALL", "DIAMOND", "BO", "LL"));
+                         testing::Values("BASEBALL", "BASEBALW", "DIAMOND", "BO", "LL"));
 
 // Texts that both forms must show at the same place.
 struct SharedText {
@@ -140,6 +140,9 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
       {"BASEBALL", 16, 33, "League leaders"},
       {"BASEBALL", 18, 33, "Information"},
       {"BASEBALL", 20, 33, "Quit"},
+      {"BASEBALW", 16, 33, "League leaders"},
+      {"BASEBALW", 17, 33, "World league"},
+      {"BASEBALW", 18, 33, "Information"},
       {"DIAMOND", 5, 4, "Average"},
       {"DIAMOND", 15, 4, "Balls"},
       {"BO", 4, 9, "Player"},
@@ -159,18 +162,23 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
 // --- BASEBALL: the main menu ---------------------------------------------
 
 TEST(MainMenu, ShowsEveryHotKeyHighlightedBesideItsChoice) {
-  ShownFile menu("BASEBALL.ANS");
-  const struct {
+  struct Key {
     int row;
     const char* key;
-  } keys[] = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
-  for (const auto& k : keys) {
-    const CellLook key = menu.screen.At(k.row, 30);
-    const CellLook name = menu.screen.At(k.row, 33);
-    EXPECT_EQ(key.glyph, k.key) << menu.screen.Describe(k.row, 30, 1);
-    EXPECT_TRUE(key.bold && key.fg == kWhite && key.bg == kRed)
-        << menu.screen.Describe(k.row, 30, 1);
-    EXPECT_NE(name.bg, key.bg) << "the key stands out from its choice";
+  };
+  const std::vector<Key> keys = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
+  std::vector<Key> worldKeys = keys;
+  worldKeys.push_back({17, "W"});
+  for (const auto& [file, shown] : {std::pair{"BASEBALL.ANS", keys}, {"BASEBALW.ANS", worldKeys}}) {
+    ShownFile menu(file);
+    for (const Key& k : shown) {
+      const CellLook key = menu.screen.At(k.row, 30);
+      const CellLook name = menu.screen.At(k.row, 33);
+      EXPECT_EQ(key.glyph, k.key) << file << " " << menu.screen.Describe(k.row, 30, 1);
+      EXPECT_TRUE(key.bold && key.fg == kWhite && key.bg == kRed)
+          << file << " " << menu.screen.Describe(k.row, 30, 1);
+      EXPECT_NE(name.bg, key.bg) << "the key stands out from its choice";
+    }
   }
 }
 
