@@ -6,6 +6,7 @@
 // door's line-by-line display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,6 +69,37 @@ class ShownFile {
 
 // --- Rules every display file keeps -------------------------------------
 
+// Bytes 1-31 and 127 have glyphs on a PC screen but are control codes on
+// the caller's line: BEL rings, BS backs up, FF clears, and any of them
+// shifts what follows. Only ESC, CR and LF belong in what the game ships,
+// and a SUB where a SAUCE record follows it.
+TEST(EveryShippedFile, HoldsNoControlByteButEscCrAndLf) {
+  namespace fs = std::filesystem;
+  const fs::path art = fs::path(BALLGAME_SOURCE_DIR) / "art";
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(art)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const std::string name = fs::relative(entry.path(), art).string();
+    const std::string bytes = ReadArt(name);
+    size_t end = bytes.size();
+    if (size_t sauce = bytes.rfind("SAUCE00");
+        sauce != std::string::npos && sauce + 128 == bytes.size()) {
+      end = bytes.rfind('\x1a', sauce);
+    }
+    for (size_t i = 0; i < end; ++i) {
+      const unsigned char c = bytes[i];
+      const bool control = (c < 32 && c != 27 && c != 13 && c != 10) || c == 127;
+      if (control) {
+        ADD_FAILURE() << "art/" << name << ": byte " << static_cast<int>(c)
+                      << " at offset " << i;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(files, 10) << "the art directory was not found";
+}
+
 class DisplayFile : public testing::TestWithParam<const char*> {
  protected:
   std::string Ans() const { return ReadArt(std::string(GetParam()) + ".ANS"); }
@@ -100,11 +132,11 @@ TEST_P(DisplayFile, AnsiFormNeverScrollsTheCallersScreenNorTouchesColumn80) {
 
 TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
   const std::string asc = Asc();
-  ASSERT_FALSE(asc.empty());
-  EXPECT_EQ(asc[0], '\f') << "the plain form clears the screen first";
+  constexpr std::string_view kClear = "\x1b[2J\x1b[H";
+  ASSERT_TRUE(asc.starts_with(kClear)) << "the plain form clears the screen first";
   int lines = 1;
   int width = 0;
-  for (size_t i = 1; i < asc.size(); ++i) {
+  for (size_t i = kClear.size(); i < asc.size(); ++i) {
     const unsigned char c = asc[i];
     if (c == '\r') {
       ASSERT_TRUE(i + 1 < asc.size() && asc[i + 1] == '\n')
@@ -190,7 +222,7 @@ TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
       ExpectBlank(s, {"inning runs", row, 44 + 3 * inning, 2, kBlue, kYellow, true});
     }
     ExpectBlank(s, {"runs total", row, 72, 2, kBlue, kYellow, true});
-    ExpectBlank(s, {"hits total", row, 77, 2, kBlue, kYellow, true});
+    ExpectBlank(s, {"hits total", row, 76, 3, kBlue, kYellow, true});
   }
   for (int inning = 0; inning < 9; ++inning) {
     ExpectText(s, 4, 44 + 3 * inning, std::to_string(inning + 1));
@@ -241,7 +273,8 @@ TEST(FieldScreen, DrawsTheLineThatTheStealPromptRestores) {
   ExpectText(s, 22, 4, line);
   for (int col = 4; col < 38; ++col) {
     const CellLook cell = s.At(22, col);
-    EXPECT_TRUE(cell.bg == kBlue && cell.fg == kWhite && cell.bold)
+    // In the frame's colour, as the game draws it back.
+    EXPECT_TRUE(cell.bg == kBlue && cell.fg == kCyan && !cell.bold)
         << s.Describe(22, col, 1);
   }
 }

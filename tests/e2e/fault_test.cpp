@@ -52,12 +52,15 @@ struct HangUpPoint {
   const char* name;
   std::vector<Step> steps;
   // False where the door may still write its files after the point is
-  // reached (the title comes before the club is made).
+  // reached.
   bool filesSettled = true;
+  // False where the hang-up comes before the caller's club is made: the
+  // title's pauses notice it and the call ends there.
+  bool clubMade = true;
 };
 
 const HangUpPoint kHangUpPoints[] = {
-    {"Title", {{"", "'QZ' Base"}}, false},
+    {"Title", {{"", "'QZ' Base"}}, true, false},
     {"Greeting", {kGreeting}},
     {"MainMenu", {kGreeting, kMainMenu}},
     {"Bulletin", {kGreeting, kMainMenu, {"i", "More"}}},
@@ -104,7 +107,9 @@ TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
 
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_EQ(WholeRecordsProblem(after), "");
-  EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  if (point.clubMade) {
+    EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  }
   if (point.filesSettled) {
     EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
   }
