@@ -315,18 +315,25 @@ TEST(RosterScreen, HeadsTheBattingColumnsWhereTheStaffHeadingGoes) {
   } heads[] = {{27, "AB"}, {34, "BA"}, {45, "TH"}, {52, "S "},
                {59, "DO"}, {66, "HR"}, {73, "RBI"}};
   for (const auto& h : heads) ExpectText(s, 4, h.col, h.text);
-  // The staff heading is written in the colours the file ends with (reset)
-  // over columns 27 to 76; the batting heading must look the same and end
+  // The staff heading is written in bright cyan on the box's blue over
+  // columns 27 to 76; the batting heading must look the same and end
   // inside them, so nothing of it is left beside the staff heading.
-  for (int col = 27; col <= 77; ++col) {
+  for (int col = 5; col <= 77; ++col) {
     const CellLook cell = s.At(4, col);
-    EXPECT_TRUE(cell.fg == kWhite && !cell.bold && cell.bg == kBlack)
-        << s.Describe(4, col, 1);
+    EXPECT_EQ(cell.bg, kBlue) << s.Describe(4, col, 1);
+    if (cell.glyph != " ") {
+      EXPECT_TRUE(cell.fg == kCyan && cell.bold) << s.Describe(4, col, 1);
+    }
   }
   EXPECT_EQ(s.Text(4, 77, 1), " ");
+  // The header stands on the body's background.
+  for (int row = 3; row <= 15; ++row) {
+    EXPECT_EQ(s.At(row, 40).bg, kBlue) << s.Describe(row, 40, 1);
+  }
   Screen staff(24, 80);
   staff.Feed(ReadArt("BO.ANS"));
-  staff.Feed("\x1b[4;27HWs Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO");
+  staff.Feed("\x1b[0m\x1b[1m\x1b[36m\x1b[44m\x1b[4;27H"
+             "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO\x1b[0m");
   ExpectText(staff, 4, 27, "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO ");
 }
 
