@@ -6,10 +6,13 @@
 // door's line-by-line display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screen.h"
@@ -297,6 +300,17 @@ TEST(FieldScreen, LeavesTheBasesAndFieldersPlacesBlankOnTheirGround) {
   }
 }
 
+TEST(FieldScreen, HasABagBesideEveryBaseInACellTheGameNeverWrites) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  // Beside first, second and third base.
+  for (auto [row, col] : {std::pair{18, 67}, {16, 61}, {18, 52}}) {
+    EXPECT_EQ(s.Text(row, col, 1), "■") << s.Describe(row, col, 1);
+    EXPECT_TRUE(s.At(row, col).fg == kWhite && s.At(row, col).bold)
+        << s.Describe(row, col, 1);
+  }
+}
+
 // --- BO: batting order and pitching staff --------------------------------
 
 TEST(RosterScreen, LeavesTheTableBlankInBoldYellowOnBlue) {
@@ -353,6 +367,25 @@ TEST(LeadersMenu, ListsTheEightChoicesWithRoomForTheMarker) {
     if (i < 7) ExpectText(s, row, 35, lines[i]);
   }
   EXPECT_TRUE(s.Contains("ENTER")) << s.Dump();
+  // The box stands centred under the logo, to within a column.
+  int logoLeft = 80, logoRight = 1;
+  for (int row = 2; row <= 7; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (s.At(row, col).glyph != " ") {
+        logoLeft = std::min(logoLeft, col);
+        logoRight = std::max(logoRight, col);
+      }
+    }
+  }
+  int boxLeft = 0, boxRight = 0;
+  for (int col = 1; col <= 80; ++col) {
+    if (s.Text(8, col, 1) == "╔") boxLeft = col;
+    if (s.Text(8, col, 1) == "╗") boxRight = col;
+  }
+  ASSERT_NE(boxLeft, 0);
+  ASSERT_NE(boxRight, 0);
+  EXPECT_LE(std::abs((logoLeft + logoRight) - (boxLeft + boxRight)), 2)
+      << "logo " << logoLeft << "-" << logoRight << ", box " << boxLeft << "-" << boxRight;
   EXPECT_TRUE(s.Contains("8") && s.Contains("2")) << s.Dump();
 }
 
