@@ -8,15 +8,16 @@
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
-#include "app/pitching_staff.h"
-#include "app/records/record_file.h"
+#include "app/title_and_bulletin.h"
+#include "club/season_start.h"
 #include "door/door.h"
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
-#include "league/batting_order.h"
 #include "league/league_leaders.h"
-#include "league/season_start.h"
+#include "records/record_file.h"
+#include "roster/batting_order.h"
+#include "roster/pitching_staff.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ namespace {
 
 // A data file that cannot be used is reported on the caller's screen and
 // the sysop's status line, and the caller goes back to the menu.
-void ReportFileFailure(door::Door& door, const DataFileError& error,
+void ReportFileFailure(door::Door& door, const records::DataFileError& error,
                        std::string_view sorry) {
   door.StatusMessage(error.what());
   door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
@@ -35,7 +36,7 @@ void ReportFileFailure(door::Door& door, const DataFileError& error,
 }
 
 // The club stays in memory for a later save.
-void ReportSaveFailure(door::Door& door, const DataFileError& error) {
+void ReportSaveFailure(door::Door& door, const records::DataFileError& error) {
   ReportFileFailure(door, error, "Sorry, your club could not be saved right now.");
 }
 
@@ -43,7 +44,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
-              ClubData& data)
+              club::ClubData& data)
       : door_(door),
         prepared_(prepared),
         random_(random),
@@ -58,23 +59,23 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   bool gameRescheduled() const override { return gameRescheduled_; }
   void SaveClub() override {
     try {
-      app::SaveClub(gameDir_, data_, prepared_.texts.callerName);
-    } catch (const DataFileError& error) {
+      club::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+    } catch (const records::DataFileError& error) {
       ReportSaveFailure(door_, error);
     }
   }
   void BattingOrder() override {
-    league::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
+    roster::BattingOrderEditor(door_, data_.userClub, [this] { SaveClub(); });
   }
   void LeagueLeaders() override {
     try {
       league::LeagueLeaders(door_, gameDir_);
-    } catch (const DataFileError& error) {
+    } catch (const records::DataFileError& error) {
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
     }
   }
   void PitchingStaff() override {
-    PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
+    roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }
   // q or Q in one of the game's menus.
   void ConfirmForfeit() override {
@@ -86,7 +87,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   const PreparedCall& prepared_;
   game::RandomSource& random_;
   std::filesystem::path gameDir_;
-  ClubData& data_;
+  club::ClubData& data_;
   bool gameRescheduled_ = false;
 };
 
@@ -95,11 +96,11 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
              const std::filesystem::path& gameDir) {
-  // Steps 8-11: the door's tables, then the door itself.
+  // The door's tables, then the door itself.
   door.DoorInit(BuildMessageTable(prepared.texts, prepared.colours),
                 BuildSettingsTable(), comm.flowControl, comm.irq);
 
-  // Step 12: a caller without ANSI is sent back.
+  // A caller without ANSI is sent back.
   if (prepared.texts.ansiFlag != "1") {
     door.DoorClearScreen();
     door.DoorPrintLine("Sorry, but you need ANSI to play this game.");
@@ -108,12 +109,15 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit();
   }
 
-  // Steps 13-16: the clubs, then the main menu.
-  ClubData data;
+  // The title, the clubs, then the main menu.
+  door.DoorClearScreen();
+  ShowTitle(door);
+  door.DoorPrint("\x1b[0m");
+  club::ClubData data;
   try {
-    league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
+    club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
-  } catch (const DataFileError& error) {
+  } catch (const records::DataFileError& error) {
     door.StatusMessage(error.what());
     door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");
     door.DoorPrintLine(door.CenterText(

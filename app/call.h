@@ -1,12 +1,13 @@
 // One call from DoorInit to its end: the door's tables, the ANSI refusal,
-// the start-up step of the clubs and the main menu with everything it
+// the title, the clubs found or made, and the main menu with everything it
 // starts. Every end of the call throws door::CallEnded.
 #pragma once
 
 #include <filesystem>
 
-#include "app/club/club_data.h"
+#include "app/comm_settings.h"
 #include "app/prepare_call.h"
+#include "club/club_data.h"
 
 namespace door {
 class Door;

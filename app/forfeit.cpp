@@ -34,7 +34,7 @@ std::string YesOrNo(door::Door& door) {
 
 }  // namespace
 
-void ConfirmForfeit(door::Door& door, ClubData& data,
+void ConfirmForfeit(door::Door& door, club::ClubData& data,
                     const std::function<void()>& save) {
   const std::string yellow = kYellow;
   const std::string blue = kBlue;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/club/club_data.h"
+#include "club/club_data.h"
 
 namespace door {
 class Door;
@@ -16,7 +16,7 @@ namespace app {
 // case, ignoring every other key. Y adds one loss to data.currentUser,
 // calls `save`, waits for a key and ends the call through DoorExit. N
 // blanks the row, sets bright white on blue and returns.
-void ConfirmForfeit(door::Door& door, ClubData& data,
+void ConfirmForfeit(door::Door& door, club::ClubData& data,
                     const std::function<void()>& save);
 
 }  // namespace app

@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "app/call.h"
+#include "app/comm_settings.h"
 #include "app/command_line.h"
 #include "app/prepare_call.h"
-#include "app/records/record_file.h"
 #include "door/door.h"
-#include "door/text.h"
 #include "door/platform/make_transport.h"
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
+#include "door/text.h"
 #include "game/rules/random.h"
+#include "records/record_file.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int RunDoor(const app::CommandLine& line) {
   app::CommSettings comm;
   try {
     comm = app::ReadCommSettings(".");
-  } catch (const app::DataFileError& error) {
+  } catch (const records::DataFileError& error) {
     ShowLocalLines(line.stdio, {"", std::string("ERROR: ") + error.what(), ""});
     return 1;
   }

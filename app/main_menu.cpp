@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/title_and_bulletin.h"
 #include "door/door.h"
 #include "door/text.h"
-#include "league/title_and_bulletin.h"
 
 namespace app {
 
@@ -50,7 +50,7 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     } else if (key == "L") {
       actions.LeagueLeaders();
     } else if (key == "I") {
-      league::ShowBulletin(door);
+      app::ShowBulletin(door);
     } else if (key == "R") {
       door.DoorPrint(c.reset);
       actions.PitchingStaff();

@@ -1,5 +1,5 @@
-// Start-up steps 1 to 7: the argument text, the drop file or the local
-// defaults, the caller's name in proper case and the colour texts.
+// The start of a call before the door opens: the argument text, the drop
+// file or the local defaults, the caller's name in proper case and the colour texts.
 #include "app/prepare_call.h"
 
 #include "door/text.h"
@@ -15,16 +15,16 @@ std::vector<std::string> NotFoundLines(const std::string& path) {
 
 PreparedCall PrepareCall(const CommandLine& line) {
   PreparedCall call;
-  // Step 1: the upper-cased argument text names the kind and holds "EO";
+  // The upper-cased argument text names the kind and holds "EO";
   // the text as typed is the path, since Linux paths keep their case.
   const std::string& path = line.argumentText;
   call.eoOption = line.upperArgumentText.find("EO") != std::string::npos;
 
   if (path.empty()) {
-    // Step 2: a local call for the sysop.
+    // No argument: a local call for the sysop.
     call.texts = LocalDefaults();
   } else {
-    // Steps 3 to 5: a file that is missing and a name of no known kind end
+    // A file that is missing and a name of no known kind end
     // the same way; the kind is found first so an unknown file stays unread.
     call.dropFileKind = DropFileKind(line.upperArgumentText);
     std::optional<DropFile> dropFile = ReadDropFile(path, call.dropFileKind);
@@ -37,9 +37,8 @@ PreparedCall PrepareCall(const CommandLine& line) {
     call.door32 = dropFile->door32;
   }
 
-  // Step 6.
+  // The caller's name in proper case, and the colours an ANSI caller gets.
   call.texts.callerName = door::ProperName(call.texts.callerName);
-  // Step 7.
   if (TextGreater(call.texts.ansiFlag, "0")) call.colours = AnsiColours();
   return call;
 }

@@ -30,7 +30,7 @@ void Door::CheckStopRequest() {
 
 void Door::DoorInit(const MessageTable& messages,
                     const SettingsTable& settings, int flowControl, int irq) {
-  // Steps 1-6: tables, limits, port number, call clock, graphics flag.
+  // The tables, limits, port number, call clock and graphics flag.
   messages_ = messages;
   settings_ = settings;
   inactivityLimit_ = settings_[3];
@@ -41,14 +41,14 @@ void Door::DoorInit(const MessageTable& messages,
   // port the drop file names.
   localMode_ = !transport_.Remote();
 
-  // Step 7: take over the caller's line.
+  // Take over the caller's line.
   if (!localMode_) {
     transport_.Open(commPort_, irq, flowControl);
     transport_.SetCarrierWatch(1);
     transportOpen_ = true;
   }
 
-  // Step 8: draw the status line, look at the line once, clear both screens.
+  // Draw the status line, look at the line once, clear both screens.
   StatusUpdate(1);
   StatusUpdate(2);
   DoorIdleCheck();

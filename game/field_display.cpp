@@ -6,11 +6,11 @@
 #include <string>
 
 #include "door/text.h"
+#include "door/window_frames.h"
 #include "game/choice_menus.h"
 #include "game/rules/statistics.h"
 #include "game/screen_output.h"
 #include "game/wait_any_key.h"
-#include "league/window_frames.h"
 
 namespace game {
 namespace {
@@ -172,7 +172,7 @@ void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
 }
 
 void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
-  // Steps 1 to 3: the half-inning's cell, or the banner once the nine
+  // The half-inning's cell, or the banner once the nine
   // innings are done; the banner leaves the totals in bright green.
   door_.DoorPrint(colour::kBrightYellowOnBlue);
   const int16_t k = update.halfInning;
@@ -184,7 +184,7 @@ void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
     PrintAt(door_, 9, 52, " Extra  innings ");
     door_.DoorPrint(colour::kBrightGreenOnBlue);
   }
-  // Step 4: the totals, in the colour now set.
+  // The totals, in the colour now set.
   PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
   PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
   PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(update.computerHits));
@@ -212,11 +212,13 @@ void FieldDisplay::ShowGameOver(bool callerWon) {
 void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
   // The box, drawn from the reset colours; its colours stay set for the
   // texts.
-  league::Wind(door_, 8, 17, 25, 30, league::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
+  door::Wind(door_, 8, 17, 25, 30, door::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
+  // The notice.
   PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
   PrintAt(door_, 11, 27, "It's raining cats and dogs!");
   PrintAt(door_, 12, 27, "After a long rain delay the");
   PrintAt(door_, 13, 27, "game is called.            ");
+  // The verdict on the game.
   VerdictLines lines = VerdictLinesOf(verdict);
   PrintAt(door_, 14, 27, lines.first);
   PrintAt(door_, 15, 27, lines.second);

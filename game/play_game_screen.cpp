@@ -10,7 +10,7 @@ namespace {
 
 constexpr GameTables kTables = LoadGameTables();
 
-Batter EngineBatter(const app::BatterRecord& record) {
+Batter EngineBatter(const records::BatterRecord& record) {
   Batter batter;
   batter.name = record.name.bytes;
   batter.battingAverage = record.battingAverage;
@@ -27,7 +27,7 @@ Batter EngineBatter(const app::BatterRecord& record) {
 
 // Only the figures a game changes are copied back; name, hitterType, speed
 // and triples stay as the record holds them.
-void StoreFigures(const Batter& batter, app::BatterRecord& record) {
+void StoreFigures(const Batter& batter, records::BatterRecord& record) {
   record.battingAverage = batter.battingAverage;
   record.singles = batter.singles;
   record.doubles = batter.doubles;
@@ -36,13 +36,13 @@ void StoreFigures(const Batter& batter, app::BatterRecord& record) {
   record.runsBattedIn = batter.runsBattedIn;
 }
 
-Club EngineClub(const app::Club& records) {
+Club EngineClub(const club::Club& records) {
   Club club;
   for (int i = 0; i < kClubSize; ++i) club[i] = EngineBatter(records[i]);
   return club;
 }
 
-void StoreClub(const Club& club, app::Club& records) {
+void StoreClub(const Club& club, club::Club& records) {
   for (int i = 0; i < kClubSize; ++i) StoreFigures(club[i], records[i]);
 }
 
@@ -50,7 +50,7 @@ void StoreClub(const Club& club, app::Club& records) {
 // caller's hook.
 class FiguresFirst final : public ForfeitHook {
  public:
-  FiguresFirst(const Club& computer, const Club& user, app::ClubData& clubs, ForfeitHook& inner)
+  FiguresFirst(const Club& computer, const Club& user, club::ClubData& clubs, ForfeitHook& inner)
       : computer_(computer), user_(user), clubs_(clubs), inner_(inner) {}
 
   void ConfirmForfeit() override {
@@ -62,15 +62,15 @@ class FiguresFirst final : public ForfeitHook {
  private:
   const Club& computer_;
   const Club& user_;
-  app::ClubData& clubs_;
+  club::ClubData& clubs_;
   ForfeitHook& inner_;
 };
 
 }  // namespace
 
-bool PlayBallGame(door::Door& door, app::ClubData& clubs, std::string_view callerName,
+bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
                   bool eoOption, RandomSource& random, ForfeitHook& forfeit) {
-  static_assert(kClubSize == app::kClubSize);
+  static_assert(kClubSize == club::kClubSize);
   Club computer = EngineClub(clubs.computerClub);
   Club user = EngineClub(clubs.userClub);
   FiguresFirst figuresFirst(computer, user, clubs, forfeit);

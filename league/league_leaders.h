@@ -15,7 +15,7 @@ class Door;
 namespace league {
 
 // The whole visit, from building the table to the menu's eighth line.
-// Data file failures propagate as app::DataFileError.
+// Data file failures propagate as records::DataFileError.
 void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
 
 // The LL screen with its ">" marker moved by "8" and "2"; ENTER picks.
