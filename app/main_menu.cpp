@@ -21,7 +21,7 @@ void PlayIfTimeAllows(door::Door& door, const Colours& c,
     door.DoorPrint(c.reset);
     actions.PlayGame();
   } else {
-    door.DoorPrint(c.bold + c.yellow);
+    door.DoorPrint(c.reset + c.bold + c.yellow);
     door.DoorLocate(23, 1);
     door.DoorPrint(door.CenterText("Sorry, not enough time left to start a game."));
     door.DoorGetKey();
