@@ -186,6 +186,10 @@ class Door {
   int32_t timeLimit_ = 0;
   int32_t callStart_ = 0;
   int warningGiven_ = 0;
+  // The minutes the caller had when sysop chat began; he gets them back.
+  int32_t minutesAtChat_ = 0;
+  // The call is ending for a lost carrier: its last pause watches nothing.
+  bool endingCall_ = false;
 };
 
 }  // namespace door

@@ -72,7 +72,7 @@ void WriteColumnNames(door::Door& door) {
 
 bool MorePages(door::Door& door) {
   door.DoorLocate(22, 4);
-  door.DoorPrint("More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34mMore [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
   std::string key;
   do {
     key = door.DoorGetKey();

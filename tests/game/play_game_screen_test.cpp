@@ -223,12 +223,14 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
     EXPECT_EQ(s.Contains(" Extra  innings "), halves > 18);
     auto total = [&s](int row, int col) {
       std::string text = s.Text(row, col, 3);
+      text.erase(0, text.find_first_not_of(' '));
       return text.substr(0, text.find(' '));
     };
     EXPECT_EQ(total(5, 72), std::to_string(ref->outcome.computerRuns));
     EXPECT_EQ(total(7, 72), std::to_string(ref->outcome.callerRuns));
-    EXPECT_EQ(total(5, 77), std::to_string(ref->outcome.computerHits));
-    EXPECT_EQ(total(7, 77), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(total(5, 76), std::to_string(ref->outcome.computerHits));
+    EXPECT_EQ(total(7, 76), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(s.Text(5, 78, 1) + s.Text(7, 78, 1), "  ") << "a total touches the edge";
     EXPECT_EQ(ColourName(s.At(7, 77)),
               halves > 18 ? "bright green on blue" : "bright yellow on blue");
     EXPECT_EQ(s.Text(23, 26, 30),
