@@ -2,6 +2,8 @@
 // actions the main menu starts, over the call's club data.
 #include "app/call.h"
 
+#include <time.h>
+
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,11 @@
 #include "app/title_and_bulletin.h"
 #include "club/season_start.h"
 #include "door/door.h"
+#include "door/exit_status.h"
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
+#include "interbbs/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_file.h"
 #include "roster/batting_order.h"
@@ -33,6 +37,11 @@ void ReportFileFailure(door::Door& door, const records::DataFileError& error,
   door.DoorPrint(door.CenterText(sorry));
   door.DoorPrint("\x1b[0m");
   door.DelayTicks(54);
+}
+
+// The won-lost record a save leaves in USER.LST.
+std::string RecordText(const records::UserRecord& user) {
+  return std::to_string(user.wins) + " won, " + std::to_string(user.losses) + " lost";
 }
 
 // The club stays in memory for a later save.
@@ -60,7 +69,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   void SaveClub() override {
     try {
       club::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+      door_.Log().Write("club saved: " + RecordText(data_.currentUser));
     } catch (const records::DataFileError& error) {
+      door_.Log().Write(std::string("club not saved: ") + error.what());
       ReportSaveFailure(door_, error);
     }
   }
@@ -71,9 +82,12 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     try {
       league::LeagueLeaders(door_, gameDir_);
     } catch (const records::DataFileError& error) {
+      door_.Log().Write(std::string("error: ") + error.what());
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
     }
   }
+  bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
+  void WorldLeague() override { interbbs::WorldLeague(door_, gameDir_, ::time(nullptr)); }
   void PitchingStaff() override {
     roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }
@@ -106,7 +120,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorPrintLine("Sorry, but you need ANSI to play this game.");
     door.DoorPrintLine("");
     door.DelayTicks(36);
-    door.DoorExit();
+    door.DoorExit("the caller has no ANSI");
   }
 
   // The title, the clubs, then the main menu.
@@ -118,13 +132,15 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const records::DataFileError& error) {
+    door.Log().Write(std::string("error: ") + error.what());
     door.StatusMessage(error.what());
     door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");
     door.DoorPrintLine(door.CenterText(
         "Sorry, the game's files cannot be used right now. Please call again."));
     door.DoorPrint("\x1b[0m");
     door.DelayTicks(72);
-    door.DoorExit();
+    door.DoorExit("the game's files cannot be used",
+                  door::exit_status::kGameDirectory);
   }
   CallActions actions(door, prepared, random, gameDir, data);
   MainMenu(door, prepared.colours, actions);

@@ -62,12 +62,22 @@ int16_t LineNumber(std::string_view line) {
 
 CommSettings ReadCommSettings(const std::filesystem::path& gameDir) {
   std::string text = ReadSmallFile(gameDir / kCommSettingsFile);
+  // Lines end in CR LF, LF or CR alike, as the drop files do.
   std::string_view rest(text);
-  size_t end = rest.find('\n');
-  std::string_view first = rest.substr(0, end);
-  std::string_view second =
-      end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-  second = second.substr(0, second.find('\n'));
+  auto nextLine = [&rest] {
+    size_t end = rest.find_first_of("\r\n");
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      size_t next = end + 1;
+      if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+      rest.remove_prefix(next);
+    }
+    return line;
+  };
+  std::string_view first = nextLine();
+  std::string_view second = nextLine();
   return CommSettings{LineNumber(first), LineNumber(second)};
 }
 

@@ -158,6 +158,7 @@ CallTexts ReadDoorSys(const DropLines& line) {
   t.commPortText = CharacterAt(line(1), 4);
   t.baudText = BaudLine(line, 2);
   t.callerName = line(10);
+  t.node = std::string(door::TrimBlanks(line(4)));
   t.minutesLeftText = line(19);
   t.ansiFlag = OneIfExactly(line(20), "GR");
   return t;
@@ -227,6 +228,7 @@ DropFile ReadDoor32(const DropLines& line) {
   bool noAlias = door::TrimBlanks(line(7)).empty();
   t.callerName = noAlias ? line(6) : line(7);
   t.minutesLeftText = line(9);
+  t.node = std::string(door::TrimBlanks(line(11)));
   if (line.Has(10)) t.ansiFlag = door::ParseInt(line(10)) >= 1 ? "1" : "0";
   return DropFile{kind::kDoor32, t, door32};
 }

@@ -44,12 +44,13 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
                  yellow + ") - forfeiture will result in a loss");
   if (YesOrNo(door) == "Y") {
     ++data.currentUser.losses;
+    door.Log().Write("forfeit: the game counts as a loss");
     save();
     BlankPromptRow(door);
     door.DoorLocate(kPromptRow, 2);
     door.DoorPrint("press a key to exit to the board");
     door.DoorGetKey();
-    door.DoorExit();
+    door.DoorExit("the caller forfeited the game");
   }
   BlankPromptRow(door);
   door.DoorPrint(std::string(kReset) + kBold + kWhite + kOnBlue);

@@ -403,6 +403,9 @@ bool Bulletin(DoorCaller& caller) {
   if (caller.screen().Contains("More ")) {
     caller.Type("n");
     if (!caller.AwaitKeyWait()) return false;
+  } else if (caller.screen().Contains("Press any key")) {
+    caller.Type("x");  // a bulletin of one page waits under its last line
+    if (!caller.AwaitKeyWait()) return false;
   }
   return caller.screen().Contains("MAIN MENU");
 }

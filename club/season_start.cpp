@@ -57,6 +57,8 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
     door.DoorPrint("\x1b[0m");
     club::CreateNewClub(gameDir, callerName, [&] { return random.Uniform(); },
                        data);
+    door.Log().Write("new club: from record " +
+                     std::to_string(data.currentUser.clubBaseRecord));
     door.DoorLocate(16, 1);
     door.DoorPrint(
         "\x1b[1m\x1b[34mYour new club has been created - you might want to "

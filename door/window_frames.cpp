@@ -1,6 +1,7 @@
 // Window frames: a top edge, side edges around a blank interior and a
 // bottom edge in one colour pair, with an optional drop shadow. Drawn only
-// through the door's output.
+// through the door's output, from the reset colours: nothing of the write
+// before a frame shows in it.
 #include "door/window_frames.h"
 
 #include <string>
@@ -31,7 +32,7 @@ void Wind(door::Door& door, int topRow, int bottomRow, int leftCol,
   const std::string line(width, f.horizontal);
   const std::string blanks(width, ' ');
 
-  door.DoorPrint(std::string(backSeq) + std::string(foreSeq));
+  door.DoorPrint("\x1b[0m" + std::string(backSeq) + std::string(foreSeq));
   for (int r = topRow; r <= bottomRow; ++r) {
     if (r == topRow) {
       door.DoorLocate(topRow, leftCol);

@@ -162,14 +162,19 @@ Swing ChooseSwing(door::Door& door, ForfeitHook& forfeit, bool anyBaseOccupied) 
   return {static_cast<int16_t>(kind.row() + 1), swingHeight};
 }
 
+// The prompt stands on the panel's bottom edge; the edge is drawn again in
+// the frame's colour once the caller has answered.
 bool OfferSteal(door::Door& door, StealBase steal) {
+  door.DoorPrint(colour::kAfterForfeitPrompt);
   PrintAt(door, kStealPromptRow, kStealPromptCol, StealPrompt(steal));
   std::string key;
   do {
     key = door.DoorGetKey();
     door::UpperInPlace(key);
   } while (key != "Y" && key != "N");
+  door.DoorPrint(colour::kFrame);
   PrintAt(door, kStealPromptRow, kStealPromptCol, std::string(kStealLineLength, '\xC4'));
+  door.DoorPrint(colour::kReset);
   return key == "Y";
 }
 

@@ -66,6 +66,21 @@ class FiguresFirst final : public ForfeitHook {
   ForfeitHook& inner_;
 };
 
+// The game's line in the door log: its result and the score.
+std::string OutcomeText(const GameOutcome& outcome) {
+  const std::string score = "Byte Bombers " + std::to_string(outcome.computerRuns) +
+                            ", caller " + std::to_string(outcome.callerRuns) + " after " +
+                            std::to_string(outcome.halfInningsDone) + " half-innings";
+  std::string text = outcome.rainedOut ? "rain-out: " : "game result: ";
+  switch (outcome.result) {
+    case GameResult::kWon: return text + "won, " + score;
+    case GameResult::kLost: return text + "lost, " + score;
+    case GameResult::kRescheduled: return text + "rescheduled, " + score;
+    case GameResult::kBadHitterType: return text + "abandoned, " + score;
+  }
+  return text + score;
+}
+
 }  // namespace
 
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
@@ -77,6 +92,7 @@ bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view call
   FieldDisplay view(door, callerName, figuresFirst);
   GameSetup setup{computer, user, clubs.currentUser.wins, clubs.currentUser.losses, eoOption};
   GameOutcome outcome = PlayGame(setup, kTables, random, view);
+  door.Log().Write(OutcomeText(outcome));
   // The error sequence normally ends the call; should it come back,
   // nothing of the broken game reaches the club data.
   if (outcome.result == GameResult::kBadHitterType) return true;

@@ -1,7 +1,8 @@
 // The league table over the data files, and its sort. A sort reads its
 // category's figures in runs of whole clubs: a league of ten thousand clubs
 // takes a few dozen reads, and only one run's records are in memory at a
-// time besides the arrangement and the keys. A page reads its own clubs.
+// time besides the arrangement and the keys. A page reads its own clubs,
+// in runs where they follow each other in the files.
 #include "league/league_table.h"
 
 #include <algorithm>
@@ -158,10 +159,23 @@ std::vector<LeagueEntry> LeagueTable::Entries(size_t first, size_t count) const 
   }
   records::RecordFile<records::UserRecord> userFile(gameDir_ / records::kUserFile);
   records::RecordFile<records::BatterRecord> teamsFile(gameDir_ / records::kTeamsFile);
-  for (size_t place = first; place < last; ++place) {
+  entries.reserve(last - first);
+  for (size_t place = first; place < last;) {
+    // Clubs that follow each other in the files are read in one run.
     const int32_t club = ClubAt(place);
-    std::vector<records::BatterRecord> batters = teamsFile.ReadRange(club * kClubSize + 1, kClubSize);
-    entries.push_back(SummariseClub(batters, userFile.Read(club + 1)));
+    int32_t count = 1;
+    while (place + static_cast<size_t>(count) < last && count < kClubsPerRead &&
+           ClubAt(place + static_cast<size_t>(count)) == club + count) {
+      ++count;
+    }
+    std::vector<records::UserRecord> users = userFile.ReadRange(club + 1, count);
+    std::vector<records::BatterRecord> batters =
+        teamsFile.ReadRange(club * kClubSize + 1, count * kClubSize);
+    for (int32_t k = 0; k < count; ++k) {
+      std::span<const records::BatterRecord> batting(batters.data() + k * kClubSize, kClubSize);
+      entries.push_back(SummariseClub(batting, users[static_cast<size_t>(k)]));
+    }
+    place += static_cast<size_t>(count);
   }
   userFile.Close();
   teamsFile.Close();

@@ -18,6 +18,9 @@ constexpr int kHeadingRow = 4;
 constexpr int kHeadingCol = 27;
 constexpr const char* kHeading =
     "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO";
+// The colours of the screen file's own heading: bright cyan on the box's
+// blue.
+constexpr const char* kHeadingColours = "\x1b[0m\x1b[1m\x1b[36m\x1b[44m";
 
 // Blanks after each column, so that one-digit figures stand under the
 // first letter of their heading.
@@ -45,7 +48,7 @@ class StaffTable final : public roster::ReorderTable {
     std::string noKey;
     door.DoorShowFile("BO", "", noKey, 1);
     door.DoorLocate(kHeadingRow, kHeadingCol);
-    door.DoorPrint(kHeading);
+    door.DoorPrint(std::string(kHeadingColours) + kHeading + "\x1b[0m");
   }
   std::string RowText(int slot) override {
     return PitcherRowText(staff_[slot - 1]);

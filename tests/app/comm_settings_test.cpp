@@ -26,6 +26,8 @@ TEST(ReadCommSettings, ReadsLineOneThenLineTwoAndGarbageAsZero) {
       {"3\n7", 3, 7},           {"abc\n9\n", 0, 9},    {"12x\n-1\n", 12, -1},
       {"", 0, 0},               {"2\n", 2, 0},         {"99999\n4\n", 0, 4},
       {"32767\n-32768\n", 32767, -32768},            {"\n\n5\n", 0, 0},
+      // CR-only line ends, as some editors save them.
+      {"1\r5\r", 1, 5},        {"2\r\r7\r", 2, 0},   {"3\r\n4\r", 3, 4},
   };
   TempDir dir;
   for (const Case& c : cases) {

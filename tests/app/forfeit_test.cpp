@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/club_game_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
@@ -28,6 +29,7 @@ class Forfeit : public ::testing::Test {
  protected:
   Forfeit() : other_(WithRecord(8, 2)), data_(WithRecord(5, 3)), dir_(other_, data_) {
     call_.Start(RemoteCaller(kClubCaller));
+    call_.door.SetLog(&log_);
     usersBefore_ = dir_.Bytes(records::kUserFile);
   }
   int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false) {
@@ -59,6 +61,8 @@ class Forfeit : public ::testing::Test {
   ClubGameDir dir_;
   TestCall call_;
   std::string usersBefore_;
+  TempDir logDir_;
+  door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
 };
 
 TEST_F(Forfeit, PromptOnRow23IgnoresOtherKeys) {
@@ -94,6 +98,12 @@ TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
   EXPECT_TRUE(call_.caller.scriptDone());
   EXPECT_EQ(dir_.saves(), 1);
   EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
+  const std::string log = FileBytes(logDir_ / "BALLGAME.LOG");
+  const size_t forfeit = log.find(" forfeit: the game counts as a loss\n");
+  EXPECT_NE(forfeit, std::string::npos) << log;
+  const size_t end = log.find(" call end: the caller forfeited the game\n");
+  EXPECT_NE(end, std::string::npos) << log;
+  EXPECT_GT(end, forfeit) << log;
 }
 
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {

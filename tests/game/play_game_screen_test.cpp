@@ -5,10 +5,12 @@
 #include "game/play_game_screen.h"
 
 #include <map>
+#include <sstream>
 
 #include "game/rules/game_flow.h"
 #include "game/rules/statistics.h"
 #include "tests/game/screen_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
@@ -148,10 +150,24 @@ class PlayBallGame : public ScreenTest {
   // returned) and what PlayBallGame answered.
   int Play(club::ClubData& clubs, uint64_t seed, bool& rescheduled) {
     game::Random random = game::Random::Seeded(seed);
+    call().door.SetLog(&log_);
     return call().Run([&](door::Door& d) {
       rescheduled = game::PlayBallGame(d, clubs, "Joe Caller", false, random, hook());
     });
   }
+  // What the game wrote to the door log, its time stamps and node left out.
+  std::string LogEvents() const {
+    std::string events;
+    std::istringstream lines(testing_support::FileBytes(logDir_ / "BALLGAME.LOG"));
+    for (std::string line; std::getline(lines, line);) {
+      events += line.substr(line.find("\" ") + 2) + "\n";
+    }
+    return events;
+  }
+
+ private:
+  testing_support::TempDir logDir_;
+  door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
 };
 
 constexpr uint64_t kSeed = 5;
@@ -159,6 +175,7 @@ constexpr uint64_t kSeed = 5;
 // Seeds for a win in the top of the ninth (no bottom half), a loss with
 // two-digit totals, and a win in the tenth inning.
 TEST_F(PlayBallGame, WholeGamesToGameOver) {
+  std::string results;
   for (uint64_t seed : {3, 5, 31}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     StartCall(RemoteCaller());
@@ -206,19 +223,27 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
     EXPECT_EQ(s.Contains(" Extra  innings "), halves > 18);
     auto total = [&s](int row, int col) {
       std::string text = s.Text(row, col, 3);
+      text.erase(0, text.find_first_not_of(' '));
       return text.substr(0, text.find(' '));
     };
     EXPECT_EQ(total(5, 72), std::to_string(ref->outcome.computerRuns));
     EXPECT_EQ(total(7, 72), std::to_string(ref->outcome.callerRuns));
-    EXPECT_EQ(total(5, 77), std::to_string(ref->outcome.computerHits));
-    EXPECT_EQ(total(7, 77), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(total(5, 76), std::to_string(ref->outcome.computerHits));
+    EXPECT_EQ(total(7, 76), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(s.Text(5, 78, 1) + s.Text(7, 78, 1), "  ") << "a total touches the edge";
     EXPECT_EQ(ColourName(s.At(7, 77)),
               halves > 18 ? "bright green on blue" : "bright yellow on blue");
     EXPECT_EQ(s.Text(23, 26, 30),
               won ? "G A M E   O V E R!   You won. " : "G A M E   O V E R!   You lost.");
     EXPECT_EQ(s.Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
     EXPECT_EQ(s.Text(7, 31, 10), "Joe Caller");
+    results += std::string("game result: ") + (won ? "won" : "lost") + ", Byte Bombers " +
+               std::to_string(ref->outcome.computerRuns) + ", caller " +
+               std::to_string(ref->outcome.callerRuns) + " after " +
+               std::to_string(halves) + " half-innings\n";
   }
+  // One line per game, with its result and score.
+  EXPECT_EQ(LogEvents(), results);
 }
 
 TEST_F(PlayBallGame, WhatTheCallerSeesAlongTheWay) {
@@ -279,6 +304,7 @@ TEST_F(PlayBallGame, RainedOutAtTheFirstPitchIsRescheduled) {
   EXPECT_TRUE(rescheduled);
   EXPECT_TRUE(call().caller.scriptDone());
   EXPECT_EQ(screen().Text(14, 27, 25), "Since the game is tied up");
+  EXPECT_EQ(LogEvents(), "rain-out: rescheduled, Byte Bombers 0, caller 0 after 0 half-innings\n");
   EXPECT_EQ(ColourName(screen().At(14, 27)), "blue on white");
   EXPECT_EQ(clubs.userClub, before.userClub);
   EXPECT_EQ(clubs.computerClub, before.computerClub);
@@ -312,7 +338,7 @@ TEST_F(PlayBallGame, BadHitterTypeEndsTheCallWithNothingChanged) {
   const club::ClubData before = clubs;
   Keys(std::string(200, '\r'));
   bool rescheduled = false;
-  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 0);
+  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 1) << "the call ends as a failed one";
   EXPECT_NE(call().caller.received().find("\a\a\a\a\aERROR!"), std::string::npos);
   EXPECT_EQ(clubs.computerClub, before.computerClub);
   EXPECT_EQ(clubs.userClub, before.userClub);

@@ -269,7 +269,7 @@ const std::vector<HelpLine> kPageTwo = {
     {18, std::string(49, ' ')},
 };
 
-// The frame keeps the bold of the table it is drawn over.
+// The frame is drawn in its own colours over the bold table.
 void ExpectPage(Screen& s, const std::vector<HelpLine>& page) {
   EXPECT_EQ(s.Text(7, 15, 52), "┌" + [] {
     std::string line;
@@ -277,7 +277,7 @@ void ExpectPage(Screen& s, const std::vector<HelpLine>& page) {
     return line;
   }() + "┐");
   EXPECT_EQ(s.Text(12, 15, 1), "│");
-  EXPECT_EQ(ColourName(s.At(7, 15)), "bright green on white");
+  EXPECT_EQ(ColourName(s.At(7, 15)), "green on white");
   for (const HelpLine& line : page) {
     EXPECT_EQ(s.Text(line.row, 16, 49), line.text) << "row " << line.row;
     EXPECT_EQ(ColourName(s.At(line.row, 17)), "blue on white") << "row " << line.row;
@@ -303,6 +303,23 @@ TEST(LineupHelp, ReturnsAfterTheSecondKey) {
   call.caller.Type("a").Type("b");
   EXPECT_EQ(call.Run([](door::Door& door) { roster::ShowLineupHelp(door); }), -1);
   EXPECT_TRUE(call.caller.scriptDone());
+}
+
+// The panel sets its own colours: a bright write before it (the roster's
+// bold yellow) leaves nothing in the frame or the texts.
+TEST(LineupHelp, DrawsInItsOwnColoursAfterAnyWrite) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type("a").Type("b");
+  call.Run([](door::Door& door) {
+    door.DoorPrint("\x1b[1m\x1b[33m\x1b[41m");
+    roster::ShowLineupHelp(door);
+  });
+  const Screen& s = call.screen();
+  for (auto [row, col] : {std::pair{7, 15}, {7, 40}, {12, 15}, {19, 66}}) {
+    EXPECT_EQ(ColourName(s.At(row, col)), "green on white") << s.Describe(row, col, 1);
+  }
+  EXPECT_EQ(s.Describe(8, 17, 2), "row 8 col 17: 'S ' blue on white");
 }
 
 TEST_F(BattingOrder, AfterTheHelpTheTableIsDrawnAgain) {

@@ -83,6 +83,8 @@ TEST_F(PitchingStaff, FiguresStandUnderTheirHeadings) {
   Screen& s = screen();
   EXPECT_EQ(s.Text(1, 1, 14), "BO TEST SCREEN");
   EXPECT_EQ(s.Text(4, 27, 50), kHeading);
+  // In the colours of the screen file's own heading, whatever came before.
+  EXPECT_EQ(ColourName(s.At(4, 27)), "bright cyan on blue");
   EXPECT_EQ(s.Describe(6, 6, 21), "row 6 col 6: '-> Arm 1             ' bright yellow on blue");
   // Slot 2 has figures 1, 2, 3 ... in screen order (CG before ShO).
   struct Column {
