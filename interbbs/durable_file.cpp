@@ -1,4 +1,4 @@
-// Writing a new file whole.
+// Writing a new file whole, and reading one.
 #include "interbbs/durable_file.h"
 
 #include <errno.h>
@@ -45,6 +45,25 @@ void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(temp.c_str());
     Fail("cannot put " + file.string() + " in place", error);
   }
+}
+
+std::optional<std::string> ReadFileWhole(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace interbbs

@@ -1,8 +1,11 @@
 // Files written so that no reader ever sees half of one: the bytes go to a
-// new file, which is synced before it is renamed into place.
+// new file, which is synced before it is renamed into place; and files read
+// whole.
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace interbbs {
@@ -13,5 +16,10 @@ void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 
 // WriteSyncedFile to `file` + ".tmp", then renamed to `file`.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
+
+// Every byte of the file, or nothing when it cannot be opened or read. Plain
+// system calls: the door has no other use for the stream library, which
+// would add half a megabyte to every call's resident memory.
+std::optional<std::string> ReadFileWhole(const std::filesystem::path& file);
 
 }  // namespace interbbs

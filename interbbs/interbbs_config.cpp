@@ -2,11 +2,11 @@
 // faults of the file at once; a file with any fault gives no config.
 #include "interbbs/interbbs_config.h"
 
-#include <fstream>
 #include <iterator>
 #include <map>
 
 #include "door/text.h"
+#include "interbbs/durable_file.h"
 
 namespace interbbs {
 
@@ -156,15 +156,14 @@ ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::pat
 ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kInterBbsConfigFile;
   if (!LeagueIsOn(gameDir)) return {};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = ReadFileWhole(file);
+  if (!text) {
     ConfigRead read;
     read.exists = true;
     read.errors.push_back(std::string(kInterBbsConfigFile) + ": cannot be read");
     return read;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  return ParseInterBbsConfig(text, gameDir);
+  return ParseInterBbsConfig(*text, gameDir);
 }
 
 }  // namespace interbbs

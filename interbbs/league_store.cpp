@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -29,14 +28,6 @@ constexpr const char* kBackupLink = "LEAGUE.BAK.NEW";
   throw LeagueFileError(what + ": " + std::strerror(error));
 }
 
-std::optional<std::string> FileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 void SyncDirectory(const std::filesystem::path& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -46,7 +37,7 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 // True when the file holds a whole store (its CRC line matches).
 bool Whole(const std::filesystem::path& file) {
-  std::optional<std::string> text = FileText(file);
+  std::optional<std::string> text = ReadFileWhole(file);
   if (!text) return false;
   try {
     DecodeLeagueStore(*text);
@@ -115,7 +106,7 @@ LeagueStore DecodeLeagueStore(std::string_view bytes) {
 
 LeagueStoreRead ReadLeagueStore(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kLeagueFile;
-  std::optional<std::string> text = FileText(file);
+  std::optional<std::string> text = ReadFileWhole(file);
   if (!text) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return {};
@@ -124,7 +115,7 @@ LeagueStoreRead ReadLeagueStore(const std::filesystem::path& gameDir) {
   try {
     return {DecodeLeagueStore(*text), {}};
   } catch (const LeagueFileError& damage) {
-    std::optional<std::string> backup = FileText(gameDir / kLeagueBackupFile);
+    std::optional<std::string> backup = ReadFileWhole(gameDir / kLeagueBackupFile);
     try {
       if (backup) {
         return {DecodeLeagueStore(*backup), std::string(kLeagueFile) + " is damaged (" +
