@@ -27,17 +27,20 @@
 // Key values are placed largest first, so "the larger entries before this
 // one" are the places already settled: a set of places with a counting tree
 // over its 64-bit words answers that. The largest keys not yet placed are
-// gathered a workspace at a time (found with a bounded heap, collected in
-// present order); a key value with more entries than the workspace holds is
+// gathered a workspace at a time, in one pass over the order with a bounded
+// heap; a key value with more entries than the workspace holds is
 // walked in place over the whole order instead, its insertion indices kept
 // in its entries' key slots. Each entry's final place ends in its key slot,
-// and the order is written from those. All in all O(N log N) time, and
-// besides the order and the keys a few bits per entry and the workspace.
+// and the order is written from those. The keys are read through a reader,
+// so a slot may hold a key's code (a quotient's two parts) rather than the
+// key. All in all O(N log N) time, and besides the order and the keys a few
+// bits per entry and the workspace.
 #include "league/exchange_order.h"
 
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <stdexcept>
 
 namespace league {
 
@@ -158,89 +161,91 @@ class TiedQueue {
   PlaceSet free_{0, false};
 };
 
+// The slots themselves are the keys.
+struct SlotIsKey {
+  uint32_t operator()(uint32_t slot) const { return slot; }
+};
+
+template <class KeyOf>
 class Sorter {
  public:
-  Sorter(PackedOrder& order, std::vector<uint32_t>& keys, size_t workspace)
-      : order_(order), keys_(keys), n_(order.size()), capacity_(workspace),
-        settled_(n_, false), settledEntries_(n_, false) {
+  Sorter(PackedOrder& order, PackedNumbers& slots, KeyOf keyOf, size_t workspace)
+      : order_(order), slots_(slots), keyOf_(keyOf), n_(order.size()), capacity_(workspace),
+        settled_(n_, false) {
     workspace_.reserve(std::min(capacity_, n_));
   }
 
   void Run() {
     while (settledCount_ < n_) {
-      bool all = false;
-      uint32_t threshold = Threshold(all);
-      if (GatherAbove(threshold, all)) {
+      uint32_t largeKey = 0;
+      if (GatherLargest(largeKey)) {
         PlaceGathered();
       } else {
-        PlaceLargeGroup(threshold);
+        PlaceLargeGroup(largeKey);
       }
     }
     // Every key slot now holds its entry's final place.
-    for (size_t e = 0; e < n_; ++e) order_.Set(keys_[e], static_cast<uint32_t>(e));
+    for (size_t e = 0; e < n_; ++e) order_.Set(slots_[e], static_cast<uint32_t>(e));
   }
 
  private:
-  // The workspace-th largest key not yet placed; `all` when the rest fit.
-  uint32_t Threshold(bool& all) {
-    if (n_ - settledCount_ <= capacity_) {
-      all = true;
-      return 0;
-    }
-    // The workspace's largest keys in a heap, smallest on top, read by
-    // entry so the keys are read in their own order.
-    std::vector<uint32_t>& top = workspace_buffer();
-    const auto later = std::greater<uint32_t>();
-    settledEntries_.ForEachMissing(n_, [&](size_t e) {
-      const uint32_t key = keys_[e];
-      if (top.size() < capacity_) {
-        top.push_back(key);
-        std::push_heap(top.begin(), top.end(), later);
-      } else if (key > top.front()) {
-        std::pop_heap(top.begin(), top.end(), later);
-        top.back() = key;
-        std::push_heap(top.begin(), top.end(), later);
+  // A gathered entry: its place, under its key turned about, so that
+  // ordering the numbers puts the largest keys first and each key's entries
+  // in present order.
+  static uint64_t Gathered(uint32_t key, size_t place) {
+    return uint64_t{~key} << 32 | place;
+  }
+  static uint32_t KeyOfGathered(uint64_t g) { return ~static_cast<uint32_t>(g >> 32); }
+  static uint32_t PlaceOfGathered(uint64_t g) { return static_cast<uint32_t>(g); }
+
+  // Gathers, in one pass, the entries not yet placed with the largest
+  // keys: as many whole key values as the workspace holds, ordered. False,
+  // with `largeKey` set, when the largest key value alone has more entries
+  // than the workspace holds.
+  bool GatherLargest(uint32_t& largeKey) {
+    std::vector<uint64_t>& gathered = workspace_buffer();
+    const bool all = n_ - settledCount_ <= capacity_;
+    // A heap of the largest keys seen, the smallest of them on top.
+    settled_.ForEachMissing(n_, [&](size_t p) {
+      const uint32_t key = Key(order_[p]);
+      if (all || gathered.size() < capacity_) {
+        gathered.push_back(Gathered(key, p));
+        if (!all) std::push_heap(gathered.begin(), gathered.end());
+      } else if (key > KeyOfGathered(gathered.front())) {
+        std::pop_heap(gathered.begin(), gathered.end());
+        gathered.back() = Gathered(key, p);
+        std::push_heap(gathered.begin(), gathered.end());
       }
     });
-    return top.front();
-  }
-
-  // The entries not yet placed whose keys lie above `threshold` (or all of
-  // them), in present order; false when there are none.
-  bool GatherAbove(uint32_t threshold, bool all) {
-    std::vector<uint32_t>& gathered = workspace_buffer();
-    settled_.ForEachMissing(n_, [&](size_t p) {
-      if (all || keys_[order_[p]] > threshold) gathered.push_back(static_cast<uint32_t>(p));
-    });
+    std::sort(gathered.begin(), gathered.end());
+    if (all) return true;
+    // The smallest key gathered may have entries that did not fit.
+    const uint32_t smallest = KeyOfGathered(gathered.back());
+    while (!gathered.empty() && KeyOfGathered(gathered.back()) == smallest) gathered.pop_back();
+    largeKey = smallest;
     return !gathered.empty();
   }
 
   void PlaceGathered() {
-    std::vector<uint32_t>& gathered = workspace_;
-    // Largest keys first, each key's entries in present order.
-    auto keyAt = [this](uint32_t place) { return keys_[order_[place]]; };
-    std::sort(gathered.begin(), gathered.end(), [&](uint32_t a, uint32_t b) {
-      const uint32_t ka = keyAt(a);
-      const uint32_t kb = keyAt(b);
-      return ka != kb ? ka > kb : a < b;
-    });
+    const std::vector<uint64_t>& gathered = workspace_;
     for (size_t first = 0; first < gathered.size();) {
-      const uint32_t key = keyAt(gathered[first]);
+      const uint32_t key = KeyOfGathered(gathered[first]);
       size_t last = first;
-      while (last < gathered.size() && keyAt(gathered[last]) == key) ++last;
+      while (last < gathered.size() && KeyOfGathered(gathered[last]) == key) ++last;
       // Each entry's insertion index, then its final place, in its key slot.
       TiedQueue queue(static_cast<uint32_t>(settledCount_));
       for (size_t g = first; g < last; ++g) {
-        keys_[order_[gathered[g]]] = queue.Insert(settled_.CountBefore(gathered[g]));
+        const uint32_t place = PlaceOfGathered(gathered[g]);
+        slots_.Set(order_[place], queue.Insert(settled_.CountBefore(place)));
       }
       queue.Finish();
       for (size_t g = last; g-- > first;) {
-        uint32_t& slot = keys_[order_[gathered[g]]];
-        slot = static_cast<uint32_t>(settledCount_) + queue.Place(slot);
+        const uint32_t entry = order_[PlaceOfGathered(gathered[g])];
+        slots_.Set(entry, static_cast<uint32_t>(settledCount_) + queue.Place(slots_[entry]));
       }
       for (size_t g = first; g < last; ++g) {
-        settled_.Insert(gathered[g]);
-        settledEntries_.Insert(order_[gathered[g]]);
+        const uint32_t place = PlaceOfGathered(gathered[g]);
+        settled_.Insert(place);
       }
       settledCount_ += last - first;
       first = last;
@@ -254,59 +259,70 @@ class Sorter {
     PlaceSet members(n_, false);
     settled_.ForEachMissing(n_, [&](size_t p) {
       const uint32_t entry = order_[p];
-      if (keys_[entry] != key) return;
-      keys_[entry] = queue.Insert(settled_.CountBefore(p));
+      if (Key(entry) != key) return;
+      slots_.Set(entry, queue.Insert(settled_.CountBefore(p)));
       members.Insert(p);
     });
     queue.Finish();
     for (size_t p = n_; p-- > 0;) {
       if (!members.Contains(p)) continue;
       const uint32_t entry = order_[p];
-      keys_[entry] = static_cast<uint32_t>(settledCount_) + queue.Place(keys_[entry]);
+      slots_.Set(entry, static_cast<uint32_t>(settledCount_) + queue.Place(slots_[entry]));
     }
     for (size_t p = 0; p < n_; ++p) {
       if (!members.Contains(p)) continue;
       settled_.Insert(p);
-      settledEntries_.Insert(order_[p]);
     }
     settledCount_ += queue.size();
   }
 
   PackedOrder& order_;
-  std::vector<uint32_t>& keys_;
+  // The key of an entry not yet placed.
+  uint32_t Key(size_t entry) const { return keyOf_(slots_[entry]); }
+
+  PackedNumbers& slots_;
+  KeyOf keyOf_;
   // The workspace, emptied for its next use: the heap that finds a
   // threshold, then the places gathered above it.
-  std::vector<uint32_t>& workspace_buffer() {
+  std::vector<uint64_t>& workspace_buffer() {
     workspace_.clear();
     return workspace_;
   }
 
   size_t n_;
   size_t capacity_;
-  PlaceSet settled_;         // places whose entries have their final place
-  PlaceSet settledEntries_;  // the same entries, by entry number
+  PlaceSet settled_;  // places whose entries have their final place
   size_t settledCount_ = 0;
-  std::vector<uint32_t> workspace_;
+  std::vector<uint64_t> workspace_;
 };
 
 }  // namespace
 
-PackedOrder::PackedOrder(size_t count) : count_(count) {
-  while (bits_ < 32 && (uint64_t{1} << bits_) < count) ++bits_;
-  mask_ = (uint64_t{1} << bits_) - 1;
-  words_.assign((count * bits_ + 63) / 64 + 1, 0);
-  for (size_t place = 0; place < count; ++place) Set(place, static_cast<uint32_t>(place));
-}
+PackedNumbers::PackedNumbers(size_t count, unsigned bits)
+    : count_(count), bits_(std::clamp(bits, 1u, 32u)), mask_((uint64_t{1} << bits_) - 1),
+      words_((count * bits_ + 63) / 64 + 1, 0) {}
 
-void PackedOrder::Set(size_t place, uint32_t entry) {
-  const size_t bit = place * bits_;
+void PackedNumbers::Set(size_t at, uint32_t value) {
+  const size_t bit = at * bits_;
   const size_t word = bit / 64;
   const unsigned shift = bit % 64;
-  words_[word] = (words_[word] & ~(mask_ << shift)) | (uint64_t{entry} << shift);
+  const uint64_t v = value & mask_;
+  words_[word] = (words_[word] & ~(mask_ << shift)) | (v << shift);
   if (shift + bits_ > 64) {
     const unsigned high = 64 - shift;
-    words_[word + 1] = (words_[word + 1] & ~(mask_ >> high)) | (uint64_t{entry} >> high);
+    words_[word + 1] = (words_[word + 1] & ~(mask_ >> high)) | (v >> high);
   }
+}
+
+unsigned BitsFor(uint64_t largest) {
+  unsigned bits = 1;
+  while (bits < 64 && (largest >> bits) != 0) ++bits;
+  return bits;
+}
+
+PackedOrder::PackedOrder(size_t count)
+    : PackedNumbers(count, BitsFor(count > 0 ? count - 1 : 0)) {
+  for (size_t place = 0; place < count; ++place) Set(place, static_cast<uint32_t>(place));
 }
 
 uint32_t SortableKey(float key) {
@@ -315,9 +331,26 @@ uint32_t SortableKey(float key) {
   return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
-void ExchangeSortOrder(PackedOrder& order, std::vector<uint32_t>& keys, size_t workspace) {
+namespace {
+
+template <class KeyOf>
+void SortWith(PackedOrder& order, PackedNumbers& slots, KeyOf keyOf, size_t workspace) {
+  if (slots.size() != order.size() || slots.bits() < order.bits()) {
+    throw std::invalid_argument("exchange sort: a key slot for every entry, as wide as the order");
+  }
   if (workspace == 0) workspace = std::max<size_t>(1024, order.size() / 8);
-  Sorter(order, keys, workspace).Run();
+  Sorter<KeyOf>(order, slots, keyOf, workspace).Run();
+}
+
+}  // namespace
+
+void ExchangeSortOrder(PackedOrder& order, PackedNumbers& slots, size_t workspace) {
+  SortWith(order, slots, SlotIsKey{}, workspace);
+}
+
+void ExchangeSortOrder(PackedOrder& order, PackedNumbers& slots, const QuotientKey& key,
+                       size_t workspace) {
+  SortWith(order, slots, key, workspace);
 }
 
 void ExchangeSortOrder(std::vector<int32_t>& order, std::span<const float> keys,
@@ -326,9 +359,8 @@ void ExchangeSortOrder(std::vector<int32_t>& order, std::span<const float> keys,
   for (size_t place = 0; place < order.size(); ++place) {
     packed.Set(place, static_cast<uint32_t>(order[place]));
   }
-  std::vector<uint32_t> sortable;
-  sortable.reserve(keys.size());
-  for (float key : keys) sortable.push_back(SortableKey(key));
+  PackedNumbers sortable(keys.size(), 32);
+  for (size_t e = 0; e < keys.size(); ++e) sortable.Set(e, SortableKey(keys[e]));
   ExchangeSortOrder(packed, sortable, workspace);
   for (size_t place = 0; place < order.size(); ++place) {
     order[place] = static_cast<int32_t>(packed[place]);

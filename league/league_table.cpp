@@ -33,6 +33,20 @@ records::FixedText<25> OwnerName(const records::UserRecord& user) {
   return name;
 }
 
+// The figure an integer category sorts by.
+int32_t CategoryNumber(const LeagueEntry& entry, LeaderCategory category) {
+  switch (category) {
+    case LeaderCategory::kWins: return entry.wins;
+    case LeaderCategory::kLosses: return entry.losses;
+    case LeaderCategory::kHits: return entry.hits;
+    case LeaderCategory::kDoubles: return entry.doubles;
+    case LeaderCategory::kHomeRuns: return entry.homeRuns;
+    case LeaderCategory::kRuns: return entry.runs;
+    case LeaderCategory::kAverage: break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string_view CategoryHeading(LeaderCategory category) {
@@ -104,49 +118,84 @@ LeagueTable LeagueTable::Build(const std::filesystem::path& gameDir) {
   return LeagueTable(gameDir, static_cast<size_t>(clubs));
 }
 
-std::vector<uint32_t> LeagueTable::Keys(LeaderCategory category) const {
-  std::vector<uint32_t> keys;
-  keys.reserve(size());
+template <class Visit>
+void LeagueTable::ForEachClub(LeaderCategory category, Visit visit) const {
   if (gameDir_.empty()) {
-    for (const LeagueEntry& entry : entries_) {
-      keys.push_back(SortableKey(CategoryValue(entry, category)));
-    }
-    return keys;
+    for (size_t k = 0; k < entries_.size(); ++k) visit(k, entries_[k]);
+    return;
   }
   // Wins and losses are in USER.LST alone, the batting figures in TEAMS.DAT.
   const bool fromUsers =
       category == LeaderCategory::kWins || category == LeaderCategory::kLosses;
   const auto clubs = static_cast<int32_t>(size());
-  const records::BatterRecord noBatters[kClubSize] = {};
   if (fromUsers) {
+    const records::BatterRecord noBatters[kClubSize] = {};
     records::RecordFile<records::UserRecord> userFile(gameDir_ / records::kUserFile);
     for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
       const int32_t count = std::min(kClubsPerRead, clubs - first);
-      for (const records::UserRecord& user : userFile.ReadRange(first + 1, count)) {
-        keys.push_back(SortableKey(CategoryValue(SummariseClub(noBatters, user), category)));
+      std::vector<records::UserRecord> users = userFile.ReadRange(first + 1, count);
+      for (int32_t k = 0; k < count; ++k) {
+        visit(static_cast<size_t>(first + k),
+              SummariseClub(noBatters, users[static_cast<size_t>(k)]));
       }
     }
     userFile.Close();
   } else {
-    records::RecordFile<records::BatterRecord> teamsFile(gameDir_ / records::kTeamsFile);
     const records::UserRecord noUser;
+    records::RecordFile<records::BatterRecord> teamsFile(gameDir_ / records::kTeamsFile);
     for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
       const int32_t count = std::min(kClubsPerRead, clubs - first);
       std::vector<records::BatterRecord> batters =
           teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
       for (int32_t k = 0; k < count; ++k) {
         std::span<const records::BatterRecord> club(batters.data() + k * kClubSize, kClubSize);
-        keys.push_back(SortableKey(CategoryValue(SummariseClub(club, noUser), category)));
+        visit(static_cast<size_t>(first + k), SummariseClub(club, noUser));
       }
     }
     teamsFile.Close();
   }
-  return keys;
 }
 
 void LeagueTable::SortBy(LeaderCategory category) {
-  std::vector<uint32_t> keys = Keys(category);
-  ExchangeSortOrder(order_, keys);
+  const unsigned placeBits = order_.bits();
+  if (category == LeaderCategory::kAverage && gameDir_.empty()) {
+    // Entries given as they are carry their own average.
+    PackedNumbers slots(size(), 32);
+    for (size_t k = 0; k < entries_.size(); ++k) slots.Set(k, SortableKey(entries_[k].average));
+    ExchangeSortOrder(order_, slots);
+    return;
+  }
+  if (category == LeaderCategory::kAverage) {
+    // Hits over at-bats, as SummariseClub divides them, coded in the bits their spans need: a first pass
+    // over the clubs finds the spans.
+    int32_t leastHits = INT16_MAX, mostHits = INT16_MIN;
+    int32_t leastAtBats = INT16_MAX, mostAtBats = INT16_MIN;
+    ForEachClub(category, [&](size_t, const LeagueEntry& e) {
+      leastHits = std::min<int32_t>(leastHits, e.hits);
+      mostHits = std::max<int32_t>(mostHits, e.hits);
+      leastAtBats = std::min<int32_t>(leastAtBats, e.atBats);
+      mostAtBats = std::max<int32_t>(mostAtBats, e.atBats);
+    });
+    if (size() == 0) return;
+    QuotientKey key;
+    key.lowBits = BitsFor(static_cast<uint64_t>(mostAtBats - leastAtBats));
+    key.leastNumerator = leastHits;
+    key.leastDenominator = leastAtBats;
+    const unsigned codeBits = key.lowBits + BitsFor(static_cast<uint64_t>(mostHits - leastHits));
+    PackedNumbers slots(size(), std::max(placeBits, codeBits));
+    ForEachClub(category, [&](size_t k, const LeagueEntry& e) {
+      slots.Set(k, key.Code(e.hits, e.atBats));
+    });
+    ExchangeSortOrder(order_, slots, key);
+    return;
+  }
+  // Every other figure is a 16-bit number: less the least of them, it keeps
+  // its order in 16 bits.
+  PackedNumbers slots(size(), std::max(placeBits, 16u));
+  ForEachClub(category, [&](size_t k, const LeagueEntry& e) {
+    slots.Set(k, static_cast<uint32_t>(CategoryNumber(e, category) - INT16_MIN));
+  });
+  ExchangeSortOrder(order_, slots);
 }
 
 std::vector<LeagueEntry> LeagueTable::Entries(size_t first, size_t count) const {

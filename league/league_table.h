@@ -81,8 +81,10 @@ class LeagueTable {
 
  private:
   LeagueTable(std::filesystem::path gameDir, size_t clubs);
-  // Every club's key for the category, by club: from memory or the files.
-  std::vector<uint32_t> Keys(LeaderCategory category) const;
+  // Calls visit(club, entry) for every club, from memory or from the
+  // files, reading only what the category needs.
+  template <class Visit>
+  void ForEachClub(LeaderCategory category, Visit visit) const;
 
   std::filesystem::path gameDir_;     // for a table of the files
   std::vector<LeagueEntry> entries_;  // for a table held in memory

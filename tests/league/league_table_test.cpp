@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <vector>
 #include <string>
 
@@ -135,6 +136,36 @@ TEST(LeagueTable, ALargeLeagueKeepsEveryClubWithItsCaller) {
   for (size_t place = 0; place < 4; ++place) {
     EXPECT_EQ(table.ClubAt(place) % 1000, 999) << place;
     EXPECT_EQ(table.at(place).hits, 999) << place;
+  }
+}
+
+// A sort over the files reads each category's figures in as few bits as
+// they need (the average as hits over at-bats); it must order the clubs
+// exactly as the same entries held in memory, with their float averages,
+// are ordered: figures below 0, at-bats of 0 and below, sums that wrapped.
+TEST(LeagueTable, SortsOverTheFilesAsOverTheEntriesThemselves) {
+  std::mt19937 random(2027);
+  for (int round = 0; round < 20; ++round) {
+    const int spread = round % 2 == 0 ? 6 : 20000;
+    std::uniform_int_distribution<int> figure(-spread / 3, spread);
+    std::vector<ClubSpec> clubs;
+    for (int k = 0; k < 150; ++k) {
+      auto f = [&] { return static_cast<int16_t>(figure(random)); };
+      clubs.push_back({"Owner " + std::to_string(k), f(), f(), f(), f(), f(), f(), f()});
+    }
+    LeagueDir dir;
+    WriteClubs(dir.path(), clubs);
+    LeagueTable files = LeagueTable::Build(dir.path());
+    LeagueTable memory(files.Entries(0, files.size()));
+    for (int c : {3, 1, 4, 3, 7, 2, 5, 6, 3}) {
+      const auto category = static_cast<league::LeaderCategory>(c);
+      files.SortBy(category);
+      memory.SortBy(category);
+      for (size_t place = 0; place < files.size(); ++place) {
+        ASSERT_EQ(files.ClubAt(place), memory.ClubAt(place))
+            << "round " << round << ", " << league::CategoryHeading(category) << ", place " << place;
+      }
+    }
   }
 }
 
