@@ -435,14 +435,17 @@ struct RefusedSave {
 };
 
 // The caller's club is the second: records 10 to 18, TEAMS.DAT bytes 342
-// to 683 and PITCHERS.DAT bytes 486 to 971.
+// to 683 and PITCHERS.DAT bytes 486 to 971. The save's journal (about
+// 1.3 KB) is written before any record, so in a directory this small a
+// size limit stops the journal; the put-back of records written before a
+// refused one is tested on the save itself.
 const RefusedSave kRefusedSaves[] = {
     {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
-     "TEAMS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
-     "PITCHERS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2 \xE2\x95\x91 -> Ken Kofax",
-     "PITCHERS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
      "USER.LST: cannot open"},
     {"ReadOnlyGameDirectory", RLIM_INFINITY, {".", "TEAMS.DAT", "PITCHERS.DAT", "USER.LST",
@@ -545,7 +548,7 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
     ASSERT_EQ(first.door().WaitExit(), 0);
   }
   DataFiles before = DataFiles::Read(dir.path());
-  // The new club's batters fit under the limit; its second pitcher does not.
+  // The new club's batters fit under the limit; its journal does not.
   WatchedRemoteCall call(dir, kFastClock, [] {
     rlimit limit{486 + 54 + 20, 486 + 54 + 20};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -553,7 +556,7 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.caller().screen().Dump();
   EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
-  EXPECT_NE(call.sysop().output().find("PITCHERS.DAT: cannot write record 11"), std::string::npos);
+  EXPECT_NE(call.sysop().output().find("BALLGAME.JNL: cannot write"), std::string::npos);
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
 }
