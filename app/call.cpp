@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
@@ -56,11 +57,16 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
                            prepared_.eoOption, random_, *this);
   }
   bool gameRescheduled() const override { return gameRescheduled_; }
-  void SaveClub() override {
+  void SaveClub() override { Save(); }
+  // False when the club could not be saved (the caller and sysop are told).
+  bool Save() {
     try {
       app::SaveClub(gameDir_, data_, prepared_.texts.callerName);
+      return true;
     } catch (const DataFileError& error) {
+      door_.Log().Write(std::string("save failed: ") + error.what());
       ReportSaveFailure(door_, error);
+      return false;
     }
   }
   void BattingOrder() override {
@@ -78,7 +84,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   // q or Q in one of the game's menus.
   void ConfirmForfeit() override {
-    app::ConfirmForfeit(door_, data_, [this] { SaveClub(); });
+    app::ConfirmForfeit(door_, data_, [this] { return Save(); });
   }
 
  private:
@@ -94,9 +100,14 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
-             const std::filesystem::path& gameDir) {
+             const std::filesystem::path& gameDir, std::vector<std::string>* sysopLines) {
   // Steps 8-11: the door's tables, then the door itself.
-  door.DoorInit(BuildMessageTable(prepared.texts, prepared.colours),
+  // The name and city in the door's messages and status row are shown,
+  // never obeyed; the caller is still found by the name as given.
+  CallTexts shownTexts = prepared.texts;
+  shownTexts.callerName = door.Shown(prepared.texts.callerName);
+  shownTexts.callerCity = door.Shown(prepared.texts.callerCity);
+  door.DoorInit(BuildMessageTable(shownTexts, prepared.colours),
                 BuildSettingsTable(), comm.flowControl, comm.irq);
 
   // Step 12: a caller without ANSI is sent back.
@@ -111,9 +122,23 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // Steps 13-16: the clubs, then the main menu.
   ClubData data;
   try {
+    // A save or new club that a killed node left half written is finished
+    // (or, never begun, dropped) before anything reads the clubs.
+    switch (RecoverClubFiles(gameDir)) {
+      case JournalState::kWhole:
+        door.Log().Write("finished the club change a stopped node left in BALLGAME.JNL");
+        break;
+      case JournalState::kTorn:
+        door.Log().Write("dropped the torn BALLGAME.JNL of a stopped node; no record was written");
+        break;
+      case JournalState::kNone:
+        break;
+    }
     league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const DataFileError& error) {
+    door.Log().Write(std::string("the game's files cannot be used: ") + error.what());
+    if (sysopLines != nullptr) sysopLines->push_back(error.what());
     door.StatusMessage(error.what());
     door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m\r\n");
     door.DoorPrintLine(door.CenterText(

@@ -50,6 +50,10 @@ std::string ApplyOption(std::string_view name,
     line.raw = true;
   } else if (name == "utf8") {
     line.utf8 = true;
+  } else if (name == "check") {
+    line.check = true;
+  } else if (name == "repair") {
+    line.repair = true;
   } else if (name == "socket") {
     std::optional<int> fd = ParseDescriptor(*value);
     if (!fd) return "--socket needs a descriptor number, not '" + *value + "'";
@@ -104,6 +108,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     parse.error = ApplyOption(name, value, parse.line);
     if (!parse.ok()) return parse;
   }
+  if (parse.line.repair && !parse.line.check) {
+    parse.error = "--repair goes with --check";
+    return parse;
+  }
   if (parse.line.stdio && parse.line.socketFd >= 0) {
     parse.error = "--stdio and --socket name two callers; give one of them";
     return parse;
@@ -147,6 +155,11 @@ std::string UsageText() {
       "                 /dev/ttyS<N-1> for comm port N)\n"
       "  --raw          the socket carries plain bytes, no telnet protocol\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
+      "  --check        check the data files of the game directory (the\n"
+      "                 current one) and report; exit 0 when all is well,\n"
+      "                 1 when something is wrong\n"
+      "  --repair       with --check: mend what it finds, each changed file\n"
+      "                 copied to FILE.BAK first\n"
       "  --             end of options; what follows is the drop file\n"
       "\n"
       "Test aids (environment):\n"

@@ -19,6 +19,8 @@ struct CommandLine {
   std::string devicePath;    // --device PATH: the tty of the comm port
   bool raw = false;          // the socket carries no telnet protocol
   bool utf8 = false;         // the caller's terminal wants UTF-8, not CP437
+  bool check = false;        // --check: report on the game's data files
+  bool repair = false;       // --repair (with --check): mend what it finds
   std::string argumentText;       // leading blanks removed, case kept
   std::string upperArgumentText;  // a to z turned into capitals
 };

@@ -98,11 +98,16 @@ int RunDoor(const app::CommandLine& line) {
           LineOptionsFor(line, prepared, signals, stopRequested));
   game::Random random = MakeRandom();
 
+  door::DoorLog log("BALLGAME.LOG");
+  log.SetCaller(prepared.texts.callerName);
   door::Door door(clock, *transport, *console);
   door.SetStopRequest(signals.fd(), stopRequested);
+  door.SetLog(&log);
+  door.SetUtf8Line(line.utf8);
   int status = 0;
+  std::vector<std::string> sysopLines;
   try {
-    app::RunCall(door, prepared, comm, random, ".");
+    app::RunCall(door, prepared, comm, random, ".", &sysopLines);
   } catch (const door::CallEnded& end) {
     status = end.status();
   } catch (const std::exception& error) {
@@ -111,6 +116,7 @@ int RunDoor(const app::CommandLine& line) {
     return 1;
   }
   console->Restore();
+  for (const std::string& text : sysopLines) std::fprintf(stderr, "ballgame: %s\n", text.c_str());
   return status;
 }
 

@@ -14,6 +14,8 @@
 
 #include "door/clock.h"
 #include "door/console.h"
+#include "door/door_log.h"
+#include "door/text.h"
 #include "door/transport.h"
 
 namespace door {
@@ -105,6 +107,9 @@ class Door {
   void MorePrompt(std::string_view prompt, std::string_view keys,
                   std::string& answer, int kind);
   void FileNotFoundNotice();
+  // A display file that is there but no regular file: told to the sysop's
+  // status row and the log ("" tells nothing).
+  void TellRefusedFile(const std::string& refusal);
 
   // --- Machine utilities ------------------------------------------------
   void DelayTicks(int count);
@@ -115,6 +120,16 @@ class Door {
   // the door's waits, `requested` tells whether to leave. The door ends the
   // call through DoorExit at its next output, wait or delay.
   void SetStopRequest(int fd, std::function<bool()> requested);
+
+  // The door log; a do-nothing log until one is set.
+  DoorLog& Log() { return log_ != nullptr ? *log_ : noLog_; }
+  void SetLog(DoorLog* log) { log_ = log; }
+
+  // The caller's line carries UTF-8: outside text shown through Shown then
+  // loses the C1 range too.
+  void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
+  // A name, city or other outside text made safe to show (ShownText).
+  std::string Shown(std::string_view text) const { return ShownText(text, utf8Line_); }
 
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }
@@ -150,6 +165,9 @@ class Door {
 
   MessageTable messages_;
   SettingsTable settings_;
+  DoorLog* log_ = nullptr;
+  DoorLog noLog_;
+  bool utf8Line_ = false;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

@@ -36,9 +36,11 @@ size_t ShownLength(std::string_view bytes) {
 void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
                         std::string& outKey, int mode) {
   std::optional<DisplayFile> file;
-  if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS");
-  if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC");
+  std::string refusal;
+  if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS", &refusal);
+  if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC", &refusal);
   if (!file) {
+    TellRefusedFile(refusal);
     FileNotFoundNotice();
     return;
   }
@@ -54,6 +56,12 @@ void Door::DoorShowTextFile(std::string_view fileName, int flag) {
   DoorTypeFile(fileName, mode, keys);
 }
 
+void Door::TellRefusedFile(const std::string& refusal) {
+  if (refusal.empty()) return;
+  StatusMessage(refusal);
+  Log().Write("display file refused: " + refusal);
+}
+
 void Door::FileNotFoundNotice() {
   DoorPrintLine(messages_[16]);
   DelayTicks(settings_[5]);
@@ -62,11 +70,13 @@ void Door::FileNotFoundNotice() {
 void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
                         std::string& hotKeys) {
   if (mode > 3) {
-    std::optional<DisplayFile> file = DisplayFile::Open(std::string(nameOrText));
+    std::string refusal;
+    std::optional<DisplayFile> file = DisplayFile::Open(std::string(nameOrText), &refusal);
     if (file) {
       TypeDisplayFile(*file, mode, hotKeys);
       return;
     }
+    TellRefusedFile(refusal);
     UpperInPlace(hotKeys);
     StatusUpdate(0);
     FileNotFoundNotice();

@@ -72,7 +72,7 @@ void FieldDisplay::ShowField() {
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
   PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
-  std::string name = ScoreboardName(callerName_);
+  std::string name = door_.Shown(ScoreboardName(callerName_));
   PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
                 name);
   door_.DoorPrint(colour::kReset);
@@ -104,7 +104,7 @@ void FieldDisplay::ShowCount(int16_t balls, int16_t strikes, int16_t outs) {
 
 void FieldDisplay::ShowBatter(const Batter& batter, int, bool) {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  PrintAt(door_, 4, 4, std::string_view(batter.name.data(), batter.name.size()));
+  PrintAt(door_, 4, 4, door_.Shown(std::string_view(batter.name.data(), batter.name.size())));
   PrintAt(door_, 5, 19, PanelAverageText(batter.battingAverage) + " ");
   PrintAt(door_, 6, 20, IntToText(batter.atBats) + "  ");
   PrintAt(door_, 7, 20, IntToText(batter.hitterType));

@@ -27,14 +27,26 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
   door.DelayTicks(18);
   door.DoorClearScreen();
 }
-// A game directory without a whole computer club (a fresh install, a lost
-// file) would give nine nameless batters of no hitter type, and the first
-// pitch would end the call with an error: botnine writes the club first.
-void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+bool ComputerClubMissing(const std::filesystem::path& gameDir) {
   app::RecordFile<app::BatterRecord> botnine(gameDir / app::kBotnineFile);
   bool missing = botnine.RecordCount() < app::kClubSize;
   botnine.Close();
-  if (missing) app::RunBotnine(app::BotninePath(), gameDir);
+  return missing;
+}
+
+// A game directory without a whole computer club (a fresh install, a lost
+// file) would give nine nameless batters of no hitter type, and the first
+// pitch would end the call with an error: botnine writes the club first.
+// Without botnine (or when it fails) the call cannot be played.
+void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+  if (!ComputerClubMissing(gameDir)) return;
+  app::RunBotnine(app::BotninePath(), gameDir);
+  if (ComputerClubMissing(gameDir)) {
+    throw app::DataFileError(
+        std::string(app::kBotnineFile) +
+        ": the computer club is missing or short, and botnine (beside ballgame) could not "
+        "write it");
+  }
 }
 
 }  // namespace
@@ -53,7 +65,7 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
   // Steps 4-6: the caller's club, found or created.
   if (app::LoadCallerClub(gameDir, callerName, data)) {
     door.DoorLocate(16, 1);
-    door.DoorPrint(door.CenterText(" Welcome back " + std::string(callerName) + " "));
+    door.DoorPrint(door.CenterText(" Welcome back " + door.Shown(callerName) + " "));
   } else {
     random.Reseed();
     door.DoorLocate(15, 1);

@@ -34,7 +34,10 @@ class Forfeit : public ::testing::Test {
     for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
     if (hangUp) call_.caller.HangUp(Seconds(0.5));
     return call_.Run([&](door::Door& door) {
-      app::ConfirmForfeit(door, data_, dir_.Save());
+      app::ConfirmForfeit(door, data_, [this] {
+        dir_.Save()();
+        return true;
+      });
     });
   }
   // USER.LST as it must read: the other caller's record as it was, the
