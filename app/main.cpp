@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/call.h"
+#include "app/club/club_check.h"
+#include "app/club/run_botnine.h"
 #include "app/command_line.h"
 #include "app/prepare_call.h"
 #include "app/records/record_file.h"
@@ -66,6 +68,18 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
   options.hangUpFlag = signals.hangUpFlag();
   options.stopRequested = std::move(stopRequested);
   return options;
+}
+
+// ballgame --check [--repair] in the game directory: the report on
+// standard output; 0 when all is well (or all was mended), 1 otherwise.
+int CheckFiles(bool repair) {
+  game::Random random = MakeRandom();
+  random.Reseed();
+  app::CheckResult result = app::CheckGameFiles(
+      ".", repair, [&random] { return random.Uniform(); },
+      [] { return app::RunBotnine(app::BotninePath(), "."); });
+  for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+  return (repair ? result.left : result.faults) == 0 ? 0 : 1;
 }
 
 int RunDoor(const app::CommandLine& line) {
@@ -137,5 +151,6 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return 0;
   }
+  if (parsed.line.check) return CheckFiles(parsed.line.repair);
   return RunDoor(parsed.line);
 }

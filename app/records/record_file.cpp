@@ -153,6 +153,33 @@ void RawRecordFile::Sync() {
   if (result != 0) Fail("cannot write to the disk", errno);
 }
 
+std::string RawRecordFile::ReadWhole() const {
+  std::string bytes(static_cast<size_t>(ByteLength()), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("cannot read", errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void RawRecordFile::ReplaceWhole(const std::string& bytes) {
+  CheckOpen();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail("cannot write", put < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(put);
+  }
+  Truncate(static_cast<int64_t>(bytes.size()));
+  Sync();
+}
+
 void RawRecordFile::Truncate(int64_t length) {
   CheckOpen();
   int result;

@@ -68,6 +68,11 @@ class RawRecordFile {
   int64_t ByteLength() const;
   // Writes what the file holds to the disk (fdatasync).
   void Sync();
+  // Every byte of the file, a torn last record included.
+  std::string ReadWhole() const;
+  // Makes the file hold exactly `bytes` (for repairs; not one record at a
+  // time, so a copy is kept first).
+  void ReplaceWhole(const std::string& bytes);
   // Cuts the file back to `length` bytes (used to undo appended records).
   void Truncate(int64_t length);
 
@@ -124,6 +129,8 @@ class RecordFile {
   int64_t ByteLength() const { return file_.ByteLength(); }
   void Sync() { file_.Sync(); }
   void Truncate(int64_t length) { file_.Truncate(length); }
+  std::string ReadWhole() const { return file_.ReadWhole(); }
+  void ReplaceWhole(const std::string& bytes) { file_.ReplaceWhole(bytes); }
   void Lock() { file_.Lock(); }
   void Unlock() { file_.Unlock(); }
   void Close() { file_.Close(); }
