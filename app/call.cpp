@@ -2,6 +2,7 @@
 // actions the main menu starts, over the call's club data.
 #include "app/call.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,26 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
              const std::filesystem::path& gameDir, std::vector<std::string>* sysopLines) {
   // Steps 8-11: the door's tables, then the door itself.
+  // A save or new club that a killed node left half written is finished
+  // (or, never begun, dropped) first of all, before the line is even used
+  // and before anything reads the clubs; a failure is told once the door
+  // can tell it.
+  std::optional<DataFileError> recoveryFailure;
+  try {
+    switch (RecoverClubFiles(gameDir)) {
+      case JournalState::kWhole:
+        door.Log().Write("finished the club change a stopped node left in BALLGAME.JNL");
+        break;
+      case JournalState::kTorn:
+        door.Log().Write("dropped the torn BALLGAME.JNL of a stopped node; no record was written");
+        break;
+      case JournalState::kNone:
+        break;
+    }
+  } catch (const DataFileError& error) {
+    recoveryFailure = error;
+  }
+
   // The name and city in the door's messages and status row are shown,
   // never obeyed; the caller is still found by the name as given.
   CallTexts shownTexts = prepared.texts;
@@ -122,18 +143,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // Steps 13-16: the clubs, then the main menu.
   ClubData data;
   try {
-    // A save or new club that a killed node left half written is finished
-    // (or, never begun, dropped) before anything reads the clubs.
-    switch (RecoverClubFiles(gameDir)) {
-      case JournalState::kWhole:
-        door.Log().Write("finished the club change a stopped node left in BALLGAME.JNL");
-        break;
-      case JournalState::kTorn:
-        door.Log().Write("dropped the torn BALLGAME.JNL of a stopped node; no record was written");
-        break;
-      case JournalState::kNone:
-        break;
-    }
+    if (recoveryFailure) throw *recoveryFailure;
     league::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const DataFileError& error) {
