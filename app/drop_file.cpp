@@ -5,6 +5,8 @@
 // a device path costs bounded memory and time. PCBOARD is one fixed record.
 #include "app/drop_file.h"
 
+#include "door/regular_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -309,12 +311,11 @@ int DropFileKind(std::string_view upperPath) {
 
 std::optional<DropFile> ReadDropFile(const std::string& path, int kind) {
   if (kind == kind::kNone) return std::nullopt;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Regular files only: a FIFO would hang the open, a device or a
+  // directory holds no drop file.
+  int fd = door::OpenRegularFile(path);
   if (fd < 0) return std::nullopt;
   DropReader in(fd);
-  // A directory opens for reading on Linux, yet holds no drop file.
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
   return ReadKind(in, kind);
 }
 

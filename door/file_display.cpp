@@ -39,8 +39,9 @@ void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
   std::string refusal;
   if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS", &refusal);
   if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC", &refusal);
+  // The sysop hears of a refused .ANS even when the .ASC stands in for it.
+  TellRefusedFile(refusal);
   if (!file) {
-    TellRefusedFile(refusal);
     FileNotFoundNotice();
     return;
   }
@@ -58,8 +59,8 @@ void Door::DoorShowTextFile(std::string_view fileName, int flag) {
 
 void Door::TellRefusedFile(const std::string& refusal) {
   if (refusal.empty()) return;
-  StatusMessage(refusal);
   Log().Write("display file refused: " + refusal);
+  StatusMessage(refusal);
 }
 
 void Door::FileNotFoundNotice() {

@@ -415,7 +415,7 @@ struct StopSignal {
   int number;
 };
 
-// SIGQUIT is Ctrl-\\ on the sysop's keyboard.
+// SIGQUIT is what Ctrl-\ on the sysop's keyboard sends.
 const StopSignal kStopSignals[] = {
     {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}, {"Sigquit", SIGQUIT}};
 
