@@ -14,11 +14,12 @@ struct CallTexts {
   std::string commPortText;
   std::string ansiFlag;
   std::string minutesLeftText;
+  std::string node;  // the board's node number, where the kind names it
 };
 
 // The texts of a local call started without a drop file.
 inline CallTexts LocalDefaults() {
-  return CallTexts{"Unknown", "Nowhere", "0 BAUD,N,8,1", "0", "1", "180"};
+  return CallTexts{"Unknown", "Nowhere", "0 BAUD,N,8,1", "0", "1", "180", ""};
 }
 
 // ANSI colour texts; all empty for a caller without ANSI.

@@ -26,7 +26,25 @@ std::optional<int> ParseDescriptor(std::string_view text) {
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "socket" || name == "device";
+  return name == "socket" || name == "device" || name == "connect";
+}
+
+// --connect's value: a port, or a host and a port with a colon between.
+std::string ApplyConnect(const std::string& value, CommandLine& line) {
+  const std::string bad = "--connect needs [HOST:]PORT, not '" + value + "'";
+  size_t colon = value.rfind(':');
+  std::string host = colon == std::string::npos ? "127.0.0.1" : value.substr(0, colon);
+  std::string port = colon == std::string::npos ? value : value.substr(colon + 1);
+  std::optional<int> number = ParseDescriptor(port);
+  if (host.empty() || !number || *number < 1 || *number > 65535) return bad;
+  line.connectHost = host;
+  line.connectPort = *number;
+  return {};
+}
+
+bool ContainsEo(std::string text) {
+  door::UpperInPlace(text);
+  return text.find("EO") != std::string::npos;
 }
 
 // Applies one option; returns the error text, empty when it was sound.
@@ -54,10 +72,16 @@ std::string ApplyOption(std::string_view name,
     line.check = true;
   } else if (name == "repair") {
     line.repair = true;
+  } else if (name == "sysop-shell") {
+    line.sysopShell = true;
+  } else if (name == "connect") {
+    return ApplyConnect(*value, line);
   } else if (name == "socket") {
     std::optional<int> fd = ParseDescriptor(*value);
     if (!fd) return "--socket needs a descriptor number, not '" + *value + "'";
     line.socketFd = *fd;
+  } else if (interbbs::LeagueCommandNamed(name) != interbbs::LeagueCommand::kNone) {
+    line.league = interbbs::LeagueCommandNamed(name);
   } else if (name == "device") {
     if (value->empty()) return "--device needs a path";
     line.devicePath = *value;
@@ -71,14 +95,6 @@ bool IsOption(const std::string& word) {
   return word.size() > 2 && word.compare(0, 2, "--") == 0;
 }
 
-std::string JoinWithBlanks(const std::vector<std::string>& words) {
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += words[i];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -112,15 +128,28 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     parse.error = "--repair goes with --check";
     return parse;
   }
-  if (parse.line.stdio && parse.line.socketFd >= 0) {
-    parse.error = "--stdio and --socket name two callers; give one of them";
+  CommandLine& line = parse.line;
+  if ((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) + (line.connectPort >= 0 ? 1 : 0) > 1) {
+    parse.error = "--stdio, --socket and --connect each name the caller's line; give one of them";
     return parse;
   }
-  std::string text = JoinWithBlanks(rest);
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  parse.line.argumentText = text;
-  door::UpperInPlace(text);
-  parse.line.upperArgumentText = text;
+  // The path is the first word that is not blank; the rest are the door's.
+  size_t first = 0;
+  while (first < rest.size() && rest[first].find_first_not_of(' ') == std::string::npos) {
+    ++first;
+  }
+  if (first < rest.size()) {
+    std::string text = rest[first];
+    text.erase(0, text.find_first_not_of(' '));
+    line.argumentText = text;
+    line.doorWords.assign(rest.begin() + first + 1, rest.end());
+  }
+  line.upperArgumentText = line.argumentText;
+  door::UpperInPlace(line.upperArgumentText);
+  const size_t slash = line.argumentText.find_last_of('/');
+  line.eoOption = ContainsEo(slash == std::string::npos ? line.argumentText
+                                                        : line.argumentText.substr(slash + 1));
+  for (const std::string& word : line.doorWords) line.eoOption |= ContainsEo(word);
   return parse;
 }
 
@@ -141,9 +170,10 @@ std::string UsageText() {
       "The drop file is the one the board writes for the call. Its name says\n"
       "its kind, whatever the case: DORINFO*.DEF, DOOR.SYS, INFO.BBS,\n"
       "CALLINFO.BBS, SF*.DAT, CHAIN.TXT, PCBOARD.SYS or DOOR32.SYS. Without\n"
-      "one the game runs a local call for the sysop. The letters EO anywhere\n"
-      "in the drop-file text, a directory name such as VIDEO included, turn\n"
-      "on the EO option: every batted ball is more likely to be a hit.\n"
+      "one the game runs a local call for the sysop. The letters EO in a word\n"
+      "after the drop file (ballgame DOOR.SYS EO), or in the drop file's own\n"
+      "name, turn on the EO option: every batted ball is more likely to be a\n"
+      "hit. The directories of the path never do.\n"
       "\n"
       "Options:\n"
       "  --help         show this text and end\n"
@@ -154,13 +184,30 @@ std::string UsageText() {
       "  --device PATH  the tty of the drop file's comm port (by default\n"
       "                 /dev/ttyS<N-1> for comm port N)\n"
       "  --raw          the socket carries plain bytes, no telnet protocol\n"
+      "  --connect [HOST:]PORT\n"
+      "                 connect to the board's port (HOST an IP address,\n"
+      "                 127.0.0.1 unless given) and talk plain bytes with\n"
+      "                 the caller there\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
       "  --check        check the data files of the game directory (the\n"
       "                 current one) and report; exit 0 when all is well,\n"
       "                 1 when something is wrong\n"
       "  --repair       with --check: mend what it finds, each changed file\n"
       "                 copied to FILE.BAK first\n"
+      "  --sysop-shell  let Alt-J open a shell on the sysop's terminal; off\n"
+      "                 unless given, since on a board that runs the door on\n"
+      "                 a pty that terminal may be the caller's\n"
       "  --             end of options; what follows is the drop file\n"
+      "\n"
+      "League across boards (with INTERBBS.CFG in the game directory):\n"
+      "  --league-send     write this board's standings for every peer into\n"
+      "                    the mailer's outbound\n"
+      "  --league-receive  take the peers' standings from the secure inbound\n"
+      "  --league-sync     receive, then send\n"
+      "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
+      "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
+      "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"
+      "told on standard error and in BALLGAME.LOG in the game directory.\n"
       "\n"
       "Test aids (environment):\n"
       "  BALLGAME_CLOCK_RATE=N  run the door's clock N times as fast\n"

@@ -1,13 +1,16 @@
 // The command line of ballgame: the options, which begin with "--" and are
-// taken out first, and the argument text, which is what remains. The
-// argument text names the drop file in the case the user typed; its
-// upper-cased copy is what the drop-file kind and the "EO" option are read
-// from. Parsing only: nothing here opens a file or a line.
+// taken out first, then the drop file's path, in the case the user typed
+// (its upper-cased copy names the drop-file kind), and the door's words
+// after it. The "EO" option is read from those words and from the drop
+// file's own name, never from the directories above it. Parsing only:
+// nothing here opens a file or a line.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "interbbs/league_command.h"
 
 namespace app {
 
@@ -21,8 +24,15 @@ struct CommandLine {
   bool utf8 = false;         // the caller's terminal wants UTF-8, not CP437
   bool check = false;        // --check: report on the game's data files
   bool repair = false;       // --repair (with --check): mend what it finds
-  std::string argumentText;       // leading blanks removed, case kept
+  bool sysopShell = false;   // Alt-J may open the sysop's shell
+  std::string connectHost;   // --connect [HOST:]PORT: the board's listener
+  int connectPort = -1;      // -1 when not given
+  // --league-send, --league-receive, --league-sync: no call, the exchange
+  interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+  std::string argumentText;       // the drop file's path, leading blanks removed
   std::string upperArgumentText;  // a to z turned into capitals
+  std::vector<std::string> doorWords;  // the words after the path
+  bool eoOption = false;     // "EO" in the path's base name or a door word
 };
 
 struct CommandLineParse {

@@ -5,8 +5,6 @@
 // a device path costs bounded memory and time. PCBOARD is one fixed record.
 #include "app/drop_file.h"
 
-#include "door/regular_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -160,6 +158,7 @@ CallTexts ReadDoorSys(const DropLines& line) {
   t.commPortText = CharacterAt(line(1), 4);
   t.baudText = BaudLine(line, 2);
   t.callerName = line(10);
+  t.node = std::string(door::TrimBlanks(line(4)));
   t.minutesLeftText = line(19);
   t.ansiFlag = OneIfExactly(line(20), "GR");
   return t;
@@ -229,6 +228,7 @@ DropFile ReadDoor32(const DropLines& line) {
   bool noAlias = door::TrimBlanks(line(7)).empty();
   t.callerName = noAlias ? line(6) : line(7);
   t.minutesLeftText = line(9);
+  t.node = std::string(door::TrimBlanks(line(11)));
   if (line.Has(10)) t.ansiFlag = door::ParseInt(line(10)) >= 1 ? "1" : "0";
   return DropFile{kind::kDoor32, t, door32};
 }
@@ -311,11 +311,16 @@ int DropFileKind(std::string_view upperPath) {
 
 std::optional<DropFile> ReadDropFile(const std::string& path, int kind) {
   if (kind == kind::kNone) return std::nullopt;
-  // Regular files only: a FIFO would hang the open, a device or a
-  // directory holds no drop file.
-  int fd = door::OpenRegularFile(path);
+  // O_NONBLOCK so that a FIFO in the drop file's place cannot hang the open
+  // waiting for a writer; the reads after it block as usual.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   DropReader in(fd);
+  // A directory opens for reading on Linux, yet holds no drop file; a FIFO
+  // holds none a board wrote before the call.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode)) return std::nullopt;
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return ReadKind(in, kind);
 }
 

@@ -35,7 +35,7 @@ std::string YesOrNo(door::Door& door) {
 
 }  // namespace
 
-void ConfirmForfeit(door::Door& door, ClubData& data,
+void ConfirmForfeit(door::Door& door, club::ClubData& data,
                     const std::function<bool()>& save) {
   const std::string yellow = kYellow;
   const std::string blue = kBlue;
@@ -45,6 +45,7 @@ void ConfirmForfeit(door::Door& door, ClubData& data,
                  yellow + ") - forfeiture will result in a loss");
   if (YesOrNo(door) == "Y") {
     ++data.currentUser.losses;
+    door.Log().Write("forfeit: the game counts as a loss");
     bool saved = save();
     BlankPromptRow(door);
     door.DoorLocate(kPromptRow, 2);
@@ -55,7 +56,7 @@ void ConfirmForfeit(door::Door& door, ClubData& data,
     }
     door.DoorPrint("press a key to exit to the board");
     door.DoorGetKey();
-    door.DoorExit();
+    door.DoorExit("the caller forfeited the game");
   }
   BlankPromptRow(door);
   door.DoorPrint(std::string(kReset) + kBold + kWhite + kOnBlue);

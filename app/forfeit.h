@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/club/club_data.h"
+#include "club/club_data.h"
 
 namespace door {
 class Door;
@@ -18,7 +18,7 @@ namespace app {
 // `save` answers false (the club could not be saved), the caller is told
 // that the loss could not be recorded and the door log says so. N blanks
 // the row, sets bright white on blue and returns.
-void ConfirmForfeit(door::Door& door, ClubData& data,
+void ConfirmForfeit(door::Door& door, club::ClubData& data,
                     const std::function<bool()>& save);
 
 }  // namespace app

@@ -1,8 +1,11 @@
 // ballgame: a baseball game run as a door of a bulletin board system.
 // main puts the pieces together: the command line and the drop file, the
-// serial settings, the real clock, the sysop's terminal, the caller's line
-// and the random source; then it runs the call and, whichever way the call
-// ends, restores the terminal in this one place.
+// game directory and its serial settings, the caller's line, the real
+// clock, the sysop's terminal and the random source; then it runs the call
+// and, whichever way the call ends, restores the terminal in this one
+// place. A start it must refuse is told to the sysop on standard error and
+// in the door log, with its own exit status, before any data file is
+// touched.
 #include <time.h>
 #include <unistd.h>
 
@@ -11,31 +14,39 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/call.h"
-#include "app/club/club_check.h"
-#include "app/club/run_botnine.h"
+#include "app/comm_settings.h"
 #include "app/command_line.h"
+#include "app/game_directory.h"
 #include "app/prepare_call.h"
-#include "app/records/record_file.h"
+#include "club/club_check.h"
+#include "club/run_botnine.h"
 #include "door/door.h"
-#include "door/text.h"
+#include "door/door_log.h"
+#include "door/exit_status.h"
+#include "door/platform/connect_out.h"
 #include "door/platform/make_transport.h"
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
+#include "door/text.h"
 #include "game/rules/random.h"
+#include "records/record_file.h"
 
 namespace {
 
-// Before the door starts, messages go to the sysop's terminal only: never
-// to standard output when the caller is on it.
-void ShowLocalLines(bool callerOnStdio, const std::vector<std::string>& lines) {
-  int fd = !callerOnStdio && isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
-  std::string text = isatty(fd) ? "\x1b[H\x1b[2J" : "";
-  for (const std::string& line : lines) text += line + "\r\n";
-  [[maybe_unused]] ssize_t ignored = write(fd, text.data(), text.size());
+namespace exit_status = door::exit_status;
+
+// A start the door refuses, or a call that failed: one line on standard
+// error (the sysop's, unless a pty board shows it to the caller as well)
+// and one in the door log.
+int Refuse(door::DoorLog& log, int status, const std::string& why,
+           const char* end = "refused") {
+  log.Write("error: " + why);
+  log.Write(std::string("call end: ") + end + ", exit status " + std::to_string(status));
+  std::fprintf(stderr, "ballgame: %s\n", why.c_str());
+  return status;
 }
 
 game::Random MakeRandom() {
@@ -75,62 +86,117 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
 int CheckFiles(bool repair) {
   game::Random random = MakeRandom();
   random.Reseed();
-  app::CheckResult result = app::CheckGameFiles(
+  club::CheckResult result = club::CheckGameFiles(
       ".", repair, [&random] { return random.Uniform(); },
-      [] { return app::RunBotnine(app::BotninePath(), "."); });
+      [] { return club::RunBotnine(club::BotninePath(), "."); });
   for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
   return (repair ? result.left : result.faults) == 0 ? 0 : 1;
 }
 
+// What the sysop should do about a line that did not open.
+std::string LineAdvice(const door::platform::LineOptions& options) {
+  if (!options.connectedTo.empty()) return "check the port the board listens on";
+  if (options.socketFd >= 0) {
+    return "give --socket the descriptor the board hands the caller's socket on, or start the "
+           "door with --stdio";
+  }
+  if (options.door32CommType == door::platform::kDoor32Telnet) {
+    return "start the door with --stdio, or have the board hand over the socket it names";
+  }
+  return "name the caller's tty with --device, or start the door with --stdio when the board "
+         "runs doors on standard I/O or a pty";
+}
+
 int RunDoor(const app::CommandLine& line) {
+  // First, so that no write (the log's included) raises SIGPIPE or SIGXFSZ.
+  door::StopSignals signals;
+  // The log is in the game directory, the door's working directory; its
+  // lines name the node and the caller as soon as the drop file does.
+  door::DoorLog log("BALLGAME.LOG");
   app::PreparedCall prepared = app::PrepareCall(line);
-  if (!prepared.ok()) {
-    ShowLocalLines(line.stdio, prepared.errorLines);
-    return 1;
+  log.SetNode(prepared.texts.node);
+  if (!prepared.ok()) return Refuse(log, exit_status::kDropFile, prepared.error);
+  log.SetCaller(prepared.texts.callerName);
+
+  if (std::string problem = app::GameDirectoryProblem("."); !problem.empty()) {
+    return Refuse(log, exit_status::kGameDirectory, problem);
   }
   app::CommSettings comm;
   try {
     comm = app::ReadCommSettings(".");
-  } catch (const app::DataFileError& error) {
-    ShowLocalLines(line.stdio, {"", std::string("ERROR: ") + error.what(), ""});
-    return 1;
+  } catch (const records::DataFileError& error) {
+    return Refuse(log, exit_status::kCommSettings,
+                  std::string(error.what()) +
+                      ": install the door's files again, or write COMPARM.DAT's two lines "
+                      "(flow control, IRQ) yourself");
+  }
+  if (prepared.door32 && prepared.door32->commType == door::platform::kDoor32Telnet &&
+      prepared.door32->commHandle < 0 && !line.stdio && line.socketFd < 0 &&
+      line.connectPort < 0) {
+    return Refuse(log, exit_status::kCallerLine,
+                  "DOOR32.SYS names socket handle " +
+                      std::to_string(prepared.door32->commHandle) +
+                      ", so the board keeps the caller on standard I/O: start the door with "
+                      "--stdio");
   }
 
-  door::StopSignals signals;
   // On standard I/O a hang-up is the caller's line going away: the door
   // notices it as a lost carrier, not as a request to end.
   const bool hangUpEndsCall = !line.stdio;
   auto stopRequested = [&signals, hangUpEndsCall] {
     return signals.requested(hangUpEndsCall);
   };
+  door::platform::LineOptions options = LineOptionsFor(line, prepared, signals, stopRequested);
+  if (line.connectPort >= 0) {
+    // The board listens and the door calls it: plain bytes, no telnet.
+    std::string error;
+    options.socketFd = door::platform::ConnectToPort(line.connectHost, line.connectPort, error);
+    options.raw = true;
+    options.connectedTo = line.connectHost + ":" + std::to_string(line.connectPort);
+    if (options.socketFd < 0) {
+      return Refuse(log, exit_status::kCallerLine,
+                    "cannot connect to the board at " + error + ": " + LineAdvice(options));
+    }
+  }
+  std::unique_ptr<door::Transport> transport = door::platform::MakeTransport(options);
+  // The line is taken over before the first word to anyone, so a line that
+  // cannot be opened is a refused start, not a silent "No Carrier".
+  transport->Open(door::ParseInt(prepared.texts.commPortText), comm.irq, comm.flowControl);
+  if (std::string failure = transport->OpenFailure(); !failure.empty()) {
+    return Refuse(log, exit_status::kCallerLine,
+                  "the caller's line cannot be opened (" + failure + "): " + LineAdvice(options));
+  }
+  log.Write("call start: " + app::KindName(prepared.dropFileKind) + ", " +
+            door::platform::LineName(options));
+
   door::RealClock clock(door::ClockRateFromEnvironment());
+  // Standard input and output are the sysop's terminal unless they carry
+  // the caller.
   std::unique_ptr<door::Console> console =
       line.stdio ? std::make_unique<door::HeadlessConsole>()
                  : door::OpenLocalConsole(STDIN_FILENO, STDOUT_FILENO);
-  std::unique_ptr<door::Transport> transport =
-      door::platform::MakeTransport(
-          LineOptionsFor(line, prepared, signals, stopRequested));
   game::Random random = MakeRandom();
 
-  door::DoorLog log("BALLGAME.LOG");
-  log.SetCaller(prepared.texts.callerName);
   door::Door door(clock, *transport, *console);
   door.SetStopRequest(signals.fd(), stopRequested);
   door.SetLog(&log);
   door.SetUtf8Line(line.utf8);
-  int status = 0;
-  std::vector<std::string> sysopLines;
+  door.AllowShell(line.sysopShell);
+  int status = exit_status::kCallEnded;
   try {
-    app::RunCall(door, prepared, comm, random, ".", &sysopLines);
+    app::RunCall(door, prepared, comm, random, ".");
   } catch (const door::CallEnded& end) {
     status = end.status();
   } catch (const std::exception& error) {
     console->Restore();
-    std::fprintf(stderr, "ballgame: %s\n", error.what());
-    return 1;
+    return Refuse(log, exit_status::kFailed, error.what(), "failed");
   }
   console->Restore();
-  for (const std::string& text : sysopLines) std::fprintf(stderr, "ballgame: %s\n", text.c_str());
+  if (status == exit_status::kGameDirectory) {
+    std::fprintf(stderr, "ballgame: the game directory's files cannot be used: see BALLGAME.LOG\n");
+  } else if (status != exit_status::kCallEnded) {
+    std::fprintf(stderr, "ballgame: the call failed: see BALLGAME.LOG\n");
+  }
   return status;
 }
 
@@ -141,11 +207,14 @@ int main(int argc, char** argv) {
   if (!parsed.ok()) {
     std::fprintf(stderr, "ballgame: %s\nTry 'ballgame --help'.\n",
                  parsed.error.c_str());
-    return 2;
+    return door::exit_status::kCommandLine;
   }
   if (parsed.line.help) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
+  }
+  if (parsed.line.league != interbbs::LeagueCommand::kNone) {
+    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
   }
   if (parsed.line.version) {
     std::fputs(app::VersionText().c_str(), stdout);

@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "app/title_and_bulletin.h"
 #include "door/door.h"
+#include "door/file_exists.h"
 #include "door/text.h"
-#include "league/title_and_bulletin.h"
 
 namespace app {
 
@@ -21,7 +22,7 @@ void PlayIfTimeAllows(door::Door& door, const Colours& c,
     door.DoorPrint(c.reset);
     actions.PlayGame();
   } else {
-    door.DoorPrint(c.bold + c.yellow);
+    door.DoorPrint(c.reset + c.bold + c.yellow);
     door.DoorLocate(23, 1);
     door.DoorPrint(door.CenterText("Sorry, not enough time left to start a game."));
     door.DoorGetKey();
@@ -35,7 +36,9 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     door.DoorPrint(c.reset);
     door.DoorClearScreen();
     std::string key;
-    door.DoorShowFile("BASEBALL", "PBLIQR", key, 0);
+    const bool world = actions.worldLeagueOn();
+    door.DoorShowFile(world && door::FileExists("BASEBALW.ANS") ? "BASEBALW" : "BASEBALL",
+                      world ? "PBLIQRW" : "PBLIQR", key, 0);
     if (key.empty()) {
       // Without a menu file there is no hot-key wait; the caller still
       // picks by key, and the idle and carrier watch keep running.
@@ -50,10 +53,12 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     } else if (key == "L") {
       actions.LeagueLeaders();
     } else if (key == "I") {
-      league::ShowBulletin(door);
+      app::ShowBulletin(door);
     } else if (key == "R") {
       door.DoorPrint(c.reset);
       actions.PitchingStaff();
+    } else if (key == "W" && world) {
+      actions.WorldLeague();
     } else if (key == "Q") {
       QuitScreen(door, c);
     }
@@ -63,26 +68,30 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
 void QuitScreen(door::Door& door, const Colours& c) {
   door.DoorPrint(c.reset);
   door.DoorClearScreen();
+  // The box on blue: left and bottom edges bright green, top and right
+  // edges black. Every piece sets its colours from the reset, and the
+  // colours are reset after the texts, so the lines that follow the box
+  // as the call ends are on black.
+  const std::string lit = c.reset + c.bold + c.green + c.onBlue;
   const std::string edge = c.reset + c.black + c.onBlue;
   const std::string line(23, '\xC4');
   const std::string blanks(23, ' ');
-  // Left and bottom edges bright green, top and right edges black.
   door.DoorLocate(9, 28);
-  door.DoorPrint(c.bold + c.green + "\xDA" + edge + line + "\xBF");
+  door.DoorPrint(lit + "\xDA" + edge + line + "\xBF");
   for (int row = 10; row <= 14; ++row) {
     door.DoorLocate(row, 28);
-    door.DoorPrint(c.bold + c.green + "\xB3" + blanks + edge + "\xB3");
+    door.DoorPrint(lit + "\xB3" + blanks + edge + "\xB3");
   }
   door.DoorLocate(15, 28);
-  door.DoorPrint(c.bold + c.green + "\xC0" + line + edge + "\xD9");
-  door.DoorLocate(10, 27);
-  door.DoorPrint(c.bold + c.yellow);
+  door.DoorPrint(lit + "\xC0" + line + edge + "\xD9");
+  door.DoorPrint(c.reset + c.bold + c.yellow + c.onBlue);
   door.DoorLocate(10, 30);
   door.DoorPrint("Thank you for playing");
   door.DoorLocate(11, 33);
   door.DoorPrint("'QZ' BASEBALL");
+  door.DoorPrint(c.reset);
   door.DelayTicks(36);
-  door.DoorExit();
+  door.DoorExit("the caller quit");
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 // The main menu: the BASEBALL screen as a hot-key menu, one key letter for
-// each of the game's activities, and the farewell box on Q.
+// each of the game's activities, and the farewell box on Q. While the
+// league across boards is on, the menu is BASEBALW (BASEBALL with the W
+// line; BASEBALL itself when a board has no BASEBALW) and takes W too.
 #pragma once
 
 #include "app/call_texts.h"
@@ -21,6 +23,9 @@ class MenuActions {
   virtual void BattingOrder() = 0;
   virtual void LeagueLeaders() = 0;
   virtual void PitchingStaff() = 0;
+  // The league across boards is on: the menu takes W for World league.
+  virtual bool worldLeagueOn() const { return false; }
+  virtual void WorldLeague() {}
 };
 
 // Runs menu passes until the caller quits; never returns (the quit screen

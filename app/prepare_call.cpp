@@ -1,45 +1,83 @@
-// Start-up steps 1 to 7: the argument text, the drop file or the local
-// defaults, the caller's name in proper case and the colour texts.
+// Start-up before the door: the drop file or the local defaults, the
+// caller's name in proper case and the colour texts.
 #include "app/prepare_call.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "door/text.h"
 
 namespace app {
 namespace {
 
-std::vector<std::string> NotFoundLines(const std::string& path) {
-  return {"", "ERROR: " + path + " not found or BBS type not recognized", ""};
+// Why `path` cannot be the call's drop file, empty when it may be read.
+// A FIFO would hold the door until someone writes it, a directory holds
+// nothing, so only a plain file is opened.
+std::string DropFileProblem(const std::string& path, int kind) {
+  if (kind == kind::kNone) {
+    return path + " is no drop file the door knows: give it a DORINFO*.DEF, "
+                  "DOOR.SYS, INFO.BBS, CALLINFO.BBS, SF*.DAT, CHAIN.TXT, "
+                  "PCBOARD.SYS or DOOR32.SYS";
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    return "the drop file " + path + " cannot be read (" + std::strerror(errno) +
+           "): check the path the board starts the door with";
+  }
+  if (!S_ISREG(st.st_mode)) {
+    const char* what = S_ISDIR(st.st_mode) ? "a directory" : S_ISFIFO(st.st_mode) ? "a FIFO"
+                                                                                  : "no plain file";
+    return "the drop file " + path + " is " + what +
+           ": have the board write the drop file as a plain file";
+  }
+  return {};
 }
 
 }  // namespace
 
+std::string KindName(int dropFileKind) {
+  switch (dropFileKind) {
+    case kind::kDorinfo: return "DORINFO";
+    case kind::kDoorSys: return "DOOR.SYS";
+    case kind::kInfoBbs: return "INFO.BBS";
+    case kind::kCallinfo: return "CALLINFO.BBS";
+    case kind::kSfDat: return "SF*.DAT";
+    case kind::kChainTxt: return "CHAIN.TXT";
+    case kind::kPcboard: return "PCBOARD.SYS";
+    case kind::kDoor32: return "DOOR32.SYS";
+    default: return "no drop file";
+  }
+}
+
 PreparedCall PrepareCall(const CommandLine& line) {
   PreparedCall call;
-  // Step 1: the upper-cased argument text names the kind and holds "EO";
-  // the text as typed is the path, since Linux paths keep their case.
+  // The upper-cased path names the kind; the path as typed is opened,
+  // since Linux paths keep their case.
   const std::string& path = line.argumentText;
-  call.eoOption = line.upperArgumentText.find("EO") != std::string::npos;
+  call.eoOption = line.eoOption;
 
   if (path.empty()) {
-    // Step 2: a local call for the sysop.
+    // A local call for the sysop.
     call.texts = LocalDefaults();
   } else {
-    // Steps 3 to 5: a file that is missing and a name of no known kind end
-    // the same way; the kind is found first so an unknown file stays unread.
+    // The kind is found first, so a file of no known kind stays unread.
     call.dropFileKind = DropFileKind(line.upperArgumentText);
-    std::optional<DropFile> dropFile = ReadDropFile(path, call.dropFileKind);
+    call.error = DropFileProblem(path, call.dropFileKind);
+    std::optional<DropFile> dropFile;
+    if (call.ok()) dropFile = ReadDropFile(path, call.dropFileKind);
     if (!dropFile) {
+      if (call.ok()) call.error = "the drop file " + path + " cannot be read";
       call.dropFileKind = kind::kNone;
-      call.errorLines = NotFoundLines(path);
       return call;
     }
     call.texts = dropFile->texts;
     call.door32 = dropFile->door32;
   }
 
-  // Step 6.
+  // The caller's name in proper case, and the colours an ANSI caller gets.
   call.texts.callerName = door::ProperName(call.texts.callerName);
-  // Step 7.
   if (TextGreater(call.texts.ansiFlag, "0")) call.colours = AnsiColours();
   return call;
 }

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "app/records/record_types.h"
 #include "league/league_leaders.h"
+#include "records/record_types.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
@@ -27,7 +27,7 @@ class BenchLeague {
     std::string teams, users;
     for (int k = 0; k < kClubs; ++k) {
       for (int slot = 0; slot < 9; ++slot) {
-        app::BatterRecord b;
+        records::BatterRecord b;
         b.name.Set("Batter");
         b.singles = static_cast<int16_t>(small(random));
         b.doubles = static_cast<int16_t>(small(random) / 4);
@@ -37,7 +37,7 @@ class BenchLeague {
         auto bytes = b.Encode();
         teams.append(bytes.begin(), bytes.end());
       }
-      app::UserRecord u;
+      records::UserRecord u;
       u.userName.Set("Caller " + std::to_string(k));
       u.clubBaseRecord = 9 * k + 1;
       u.wins = static_cast<int16_t>(small(random));
@@ -45,8 +45,8 @@ class BenchLeague {
       auto bytes = u.Encode();
       users.append(bytes.begin(), bytes.end());
     }
-    testing_support::WriteFileBytes(dir_ / app::kTeamsFile, teams);
-    testing_support::WriteFileBytes(dir_ / app::kUserFile, users);
+    testing_support::WriteFileBytes(dir_ / records::kTeamsFile, teams);
+    testing_support::WriteFileBytes(dir_ / records::kUserFile, users);
   }
   const std::filesystem::path& path() const { return dir_.path(); }
 

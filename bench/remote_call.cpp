@@ -37,7 +37,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/records/record_types.h"
+#include "records/record_types.h"
 #include "tests/support/door_caller.h"
 
 namespace {
@@ -95,7 +95,7 @@ int League(const std::string& dir, int clubs) {
   std::string teams, pitchers, users;
   for (int k = 0; k < clubs; ++k) {
     for (int slot = 0; slot < 9; ++slot) {
-      app::BatterRecord b;
+      records::BatterRecord b;
       b.name.Set("Batter " + std::to_string(slot + 1));
       b.hitterType = static_cast<int16_t>(slot % 7 + 1);
       b.speed = static_cast<int16_t>(slot % 2 + 1);
@@ -105,12 +105,12 @@ int League(const std::string& dir, int clubs) {
       b.atBats = static_cast<int16_t>(200 + small(random));
       b.runsBattedIn = static_cast<int16_t>(small(random));
       Append(teams, b);
-      app::PitcherRecord p;
+      records::PitcherRecord p;
       p.name.Set("Pitcher " + std::to_string(slot + 1));
       p.endurance = static_cast<int16_t>(slot % 4 + 1);
       Append(pitchers, p);
     }
-    app::UserRecord u;
+    records::UserRecord u;
     u.userName.Set(k + 1 == clubs ? std::string(kCallerFirst) + " " + kCallerLast
                                   : "League Caller " + std::to_string(k + 1));
     u.clubBaseRecord = 9 * k + 1;
@@ -118,9 +118,9 @@ int League(const std::string& dir, int clubs) {
     u.losses = static_cast<int16_t>(small(random));
     Append(users, u);
   }
-  std::ofstream(dir + "/" + app::kTeamsFile, std::ios::binary) << teams;
-  std::ofstream(dir + "/" + app::kPitchersFile, std::ios::binary) << pitchers;
-  std::ofstream(dir + "/" + app::kUserFile, std::ios::binary) << users;
+  std::ofstream(dir + "/" + records::kTeamsFile, std::ios::binary) << teams;
+  std::ofstream(dir + "/" + records::kPitchersFile, std::ios::binary) << pitchers;
+  std::ofstream(dir + "/" + records::kUserFile, std::ios::binary) << users;
   std::printf("league_clubs %d\n", clubs);
   return 0;
 }
@@ -299,6 +299,9 @@ bool Bulletin(DoorCaller& caller) {
   if (!caller.AwaitKeyWait()) return false;
   if (caller.screen().Contains("More ")) {
     caller.Type("n");
+    if (!caller.AwaitKeyWait()) return false;
+  } else if (caller.screen().Contains("Press any key")) {
+    caller.Type("x");  // a bulletin of one page waits under its last line
     if (!caller.AwaitKeyWait()) return false;
   }
   return caller.screen().Contains("MAIN MENU");

@@ -16,11 +16,11 @@
 
 namespace {
 
-app::ClubData BenchClubs() {
-  app::ClubData clubs;
-  for (int i = 0; i < app::kClubSize; ++i) {
-    for (app::Club* club : {&clubs.computerClub, &clubs.userClub}) {
-      app::BatterRecord& batter = (*club)[i];
+club::ClubData BenchClubs() {
+  club::ClubData clubs;
+  for (int i = 0; i < club::kClubSize; ++i) {
+    for (club::Club* club : {&clubs.computerClub, &clubs.userClub}) {
+      records::BatterRecord& batter = (*club)[i];
       batter.name.Set("Batter " + std::to_string(i + 1));
       batter.hitterType = static_cast<int16_t>(i % 7 + 1);
       batter.speed = static_cast<int16_t>(i % 2 + 1);
@@ -73,7 +73,7 @@ void BM_GameThroughTheScreens(benchmark::State& state) {
     call.Start(testing_support::RemoteCaller());
     // More Enters than any game asks for; the rest stay unread.
     for (int i = 0; i < 1500; ++i) call.caller.Type("\r");
-    app::ClubData clubs = BenchClubs();
+    club::ClubData clubs = BenchClubs();
     game::Random random = game::Random::Seeded(++seed % 16);
     call.Run([&](door::Door& door) {
       benchmark::DoNotOptimize(

@@ -19,9 +19,23 @@ constexpr int kExceededCol = 70;
 // of it still leave room for every sum with the door's clock in 32 bits.
 constexpr int64_t kLongestCallMinutes = int64_t{1} << 24;
 
+// The time field runs from column 72 to the edge of the row.
+constexpr size_t kTimeFieldWidth = 80 - kTimeFieldCol + 1;
+// The largest figure the field has room for; longer calls show it.
+constexpr int32_t kLargestMinutesShown = 9999;
+
 // A signed number with a blank before values of 0 and above.
 std::string SignedField(int32_t value) {
   return (value >= 0 ? " " : "") + IntToText(value);
+}
+
+// The minutes and their unit, cut to the field and padded with blanks so
+// a shorter text covers a longer one.
+std::string TimeField(int32_t minutes, std::string_view unit) {
+  std::string text =
+      SignedField(std::min(minutes, kLargestMinutesShown)) + std::string(unit);
+  text.resize(kTimeFieldWidth, ' ');
+  return text;
 }
 }  // namespace
 
@@ -49,7 +63,7 @@ void Door::StatusUpdate(int mode) {
     if (settings_[9] > 0) {
       int32_t remaining = timeLimit_ - elapsed;
       if (settings_[17] != 0) {
-        WriteTimeField(SignedField(remaining / 60 + 1) + messages_[37]);
+        WriteTimeField(TimeField(remaining / 60 + 1, messages_[37]));
       }
       if (remaining <= 0) TimeLimitExceeded();
       if (remaining < settings_[13] && warningGiven_ == 0 &&
@@ -93,7 +107,7 @@ void Door::TimeLimitExceeded() {
   DoorBeep();
   SendDirect(messages_[19]);
   DoorHangUp();
-  DoorExit();
+  DoorExit("the call's time ran out");
 }
 
 }  // namespace door

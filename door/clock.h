@@ -22,6 +22,12 @@ class Clock {
   // Blocks until one of the descriptors is readable or the deadline passes,
   // whichever comes first. Negative descriptors are ignored.
   virtual void WaitInput(std::span<const int> fds, int64_t deadlineNs) = 0;
+  // A pause that watches the line: sleeps until the deadline, or until one
+  // of the descriptors is readable (a caller who hangs up makes his line
+  // readable), whichever comes first.
+  virtual void PauseWatching(std::span<const int> fds, int64_t deadlineNs) {
+    WaitInput(fds, deadlineNs);
+  }
 };
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;

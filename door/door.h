@@ -76,7 +76,10 @@ class Door {
   void DoorBeep();
   void DoorFlushInput();
   std::string CenterText(std::string_view text) const;
-  [[noreturn]] void DoorExit();
+  // Ends the call: `reason` goes to the door log, `status` is the
+  // program's exit status (0 for a call that ended normally).
+  [[noreturn]] void DoorExit(std::string_view reason = "the caller left",
+                             int status = 0);
   void DoorHangUp();
   [[noreturn]] void CarrierLost();
 
@@ -121,8 +124,13 @@ class Door {
   // call through DoorExit at its next output, wait or delay.
   void SetStopRequest(int fd, std::function<bool()> requested);
 
-  // The door log; a do-nothing log until one is set.
-  DoorLog& Log() { return log_ != nullptr ? *log_ : noLog_; }
+  // Alt-J runs the sysop's shell only when this was turned on: on a board
+  // that runs the door on a pty, the "sysop's terminal" may be the caller's.
+  void AllowShell(bool on) { shellAllowed_ = on; }
+
+  // The door log the call's events go to; a log that writes nowhere until
+  // one is set. The door does not own it.
+  DoorLog& Log() { return log_ ? *log_ : noLog_; }
   void SetLog(DoorLog* log) { log_ = log; }
 
   // The caller's line carries UTF-8: outside text shown through Shown then
@@ -142,6 +150,10 @@ class Door {
   // Sends straight to the line and the local screen, skipping the time
   // check of DoorWrite (warnings, expiry, the exit line).
   void SendDirect(std::string_view text);
+  // Sends to the caller's line, for an ANSI caller a form feed as the ANSI
+  // clear and home: terminals of the xterm family take a bare form feed for
+  // a line feed.
+  void SendToCaller(std::string_view text);
   // Sleeps until input may be waiting on either side or the deadline.
   void WaitForActivity(int64_t deadlineNs);
   // The next door-second boundary after now, the longest a wait sleeps.
@@ -165,16 +177,17 @@ class Door {
 
   MessageTable messages_;
   SettingsTable settings_;
-  DoorLog* log_ = nullptr;
-  DoorLog noLog_;
   bool utf8Line_ = false;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;
   int inactivityLimit_ = 120;
   bool shellActive_ = false;
+  bool shellAllowed_ = false;
   bool transportOpen_ = false;
   int stopFd_ = -1;
+  DoorLog* log_ = nullptr;
+  DoorLog noLog_;
   std::function<bool()> stopRequested_;
   // What the status row's time field shows now, so that unchanged minutes
   // are not drawn again on every output.
@@ -184,6 +197,10 @@ class Door {
   int32_t timeLimit_ = 0;
   int32_t callStart_ = 0;
   int warningGiven_ = 0;
+  // The minutes the caller had when sysop chat began; he gets them back.
+  int32_t minutesAtChat_ = 0;
+  // The call is ending for a lost carrier: its last pause watches nothing.
+  bool endingCall_ = false;
 };
 
 }  // namespace door

@@ -1,39 +1,121 @@
-// The door log's lines: a time stamp, the node, the caller, the event,
-// each line written with one append.
+// The door log's lines and its file: formatting, escaping, the appending
+// write and the rename past the size cap.
 #include "door/door_log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <utility>
-
-#include "door/text.h"
+#include <cerrno>
+#include <cstdio>
 
 namespace door {
 
-DoorLog::DoorLog(std::filesystem::path file) : file_(std::move(file)) {
-  node_ = std::to_string(::getpid());
+std::string EscapeForLog(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
-void DoorLog::SetNode(std::string node) { node_ = std::move(node); }
+std::string IsoTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  char stamp[40];
+  size_t n = strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string text(stamp, n);
+  // strftime writes the offset as +0100; ISO 8601's extended form is +01:00.
+  if (text.size() >= 5) text.insert(text.size() - 2, ":");
+  return text;
+}
 
-void DoorLog::SetCaller(std::string_view name) { caller_ = ShownText(name, true); }
+DoorLog::DoorLog(std::filesystem::path file)
+    : file_(std::move(file)),
+      oldFile_(file_.parent_path() / "BALLGAME.OLD"),
+      node_(std::to_string(getpid())) {}
+
+void DoorLog::SetNode(std::string node) {
+  if (!node.empty()) node_ = EscapeForLog(node);
+}
+
+void DoorLog::SetCaller(std::string_view name) { caller_ = EscapeForLog(name); }
+
+std::string DoorLog::FormatLine(std::string_view isoTime,
+                                std::string_view event) const {
+  std::string line(isoTime);
+  line += " node=";
+  line += node_.empty() ? std::to_string(getpid()) : node_;
+  line += " caller=\"";
+  line += caller_;
+  line += "\" ";
+  // An event is one line whatever it quotes (a path, an error text).
+  for (char c : event) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      line += EscapeForLog(std::string_view(&c, 1));
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+namespace {
+
+int OpenForAppend(const std::filesystem::path& file) {
+  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// True when `fd` is still the file at `path` (no other node renamed it).
+bool SameFile(int fd, const std::filesystem::path& path) {
+  struct stat open {}, named {};
+  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
 
 void DoorLog::Write(std::string_view event) {
   if (file_.empty()) return;
-  time_t now = ::time(nullptr);
-  tm local{};
-  ::localtime_r(&now, &local);
-  char stamp[32];
-  ::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string(stamp) + " node " + node_;
-  if (!caller_.empty()) line += " " + caller_;
-  line += ": " + ShownText(event, true) + "\n";
-  int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  std::string line = FormatLine(IsoTimeNow(), event);
+  line += '\n';
+
+  int fd = OpenForAppend(file_);
   if (fd < 0) return;
-  [[maybe_unused]] ssize_t ignored = ::write(fd, line.data(), line.size());
-  ::close(fd);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 &&
+      info.st_size + static_cast<int64_t>(line.size()) > kCapBytes &&
+      info.st_size > 0) {
+    // Under the lock only one node renames a full file; a node that finds
+    // the name already taken by a newer file writes to that one.
+    flock(fd, LOCK_EX);
+    if (SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
+    flock(fd, LOCK_UN);
+    close(fd);
+    fd = OpenForAppend(file_);
+    if (fd < 0) return;
+  }
+  ssize_t written;
+  do {
+    written = ::write(fd, line.data(), line.size());
+  } while (written < 0 && errno == EINTR);
+  close(fd);
 }
 
 }  // namespace door

@@ -1,8 +1,17 @@
-// The door log, BALLGAME.LOG: one line per event of a call, appended whole
-// with O_APPEND so that every node may write to the same file. A log made
-// with no file writes nowhere.
+// The door log: BALLGAME.LOG in the game directory, where the sysop reads
+// what every call did and why a start was refused. One line per event:
+//
+//   2026-12-24T05:40:12+00:00 node=3 caller="John Smith" call start: ...
+//
+// Every node of a board appends to the one file. Each line goes out in a
+// single write on a descriptor opened with O_APPEND, so lines of two nodes
+// never mix. Past about a megabyte the file is renamed BALLGAME.OLD (the
+// older one is dropped) and a new one begun, so a busy board never fills
+// its disk. A log that cannot be written is skipped: logging never ends a
+// call.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,16 +20,34 @@ namespace door {
 
 class DoorLog {
  public:
-  DoorLog() = default;                          // writes nowhere
-  explicit DoorLog(std::filesystem::path file); // appends to file
-  void SetNode(std::string node);               // "3", else the pid
-  void SetCaller(std::string_view name);        // control bytes escaped
-  void Write(std::string_view event);           // one whole line, O_APPEND
+  // Past this size the next line starts a new file.
+  static constexpr int64_t kCapBytes = 1 << 20;
+
+  DoorLog() = default;  // writes nowhere
+  explicit DoorLog(std::filesystem::path file);
+
+  // The node as the drop file names it; until set, the process id.
+  void SetNode(std::string node);
+  // The caller the following lines are about; control bytes are escaped.
+  void SetCaller(std::string_view name);
+  // Appends one whole line: the time, the node, the caller and `event`.
+  void Write(std::string_view event);
+
+  // The line Write would append at `isoTime`, without its line end.
+  std::string FormatLine(std::string_view isoTime, std::string_view event) const;
 
  private:
   std::filesystem::path file_;
+  std::filesystem::path oldFile_;
   std::string node_;
   std::string caller_;
 };
+
+// `text` with control bytes, DEL, backslash and the double quote written as
+// escapes (\xNN, \\, \"), so that it stays on one line and inside quotes.
+std::string EscapeForLog(std::string_view text);
+
+// The local time now in ISO 8601 with its offset: 2026-12-24T05:40:12+01:00.
+std::string IsoTimeNow();
 
 }  // namespace door

@@ -11,6 +11,7 @@ namespace door {
 namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kFormFeed = "\f";
+constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 }  // namespace
 
 Door::Door(Clock& clock, Transport& transport, Console& console)
@@ -24,13 +25,13 @@ void Door::SetStopRequest(int fd, std::function<bool()> requested) {
 void Door::CheckStopRequest() {
   if (stopRequested_ && stopRequested_()) {
     stopRequested_ = nullptr;  // DoorExit's own output must not come back here
-    DoorExit();
+    DoorExit("a stop signal asked the door to end");
   }
 }
 
 void Door::DoorInit(const MessageTable& messages,
                     const SettingsTable& settings, int flowControl, int irq) {
-  // Steps 1-6: tables, limits, port number, call clock, graphics flag.
+  // The tables, limits, port number, call clock and graphics flag.
   messages_ = messages;
   settings_ = settings;
   inactivityLimit_ = settings_[3];
@@ -41,14 +42,14 @@ void Door::DoorInit(const MessageTable& messages,
   // port the drop file names.
   localMode_ = !transport_.Remote();
 
-  // Step 7: take over the caller's line.
+  // Take over the caller's line.
   if (!localMode_) {
     transport_.Open(commPort_, irq, flowControl);
     transport_.SetCarrierWatch(1);
     transportOpen_ = true;
   }
 
-  // Step 8: draw the status line, look at the line once, clear both screens.
+  // Draw the status line, look at the line once, clear both screens.
   StatusUpdate(1);
   StatusUpdate(2);
   DoorIdleCheck();
@@ -67,13 +68,31 @@ void Door::DoorWrite(std::string_view text) {
   // The time check comes first, so an expired call sends nothing more.
   CheckStopRequest();
   StatusUpdate(0);
-  if (!localMode_) transport_.SendText(text);
+  if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }
 
 void Door::SendDirect(std::string_view text) {
-  if (!localMode_) transport_.SendText(text);
+  if (!localMode_) SendToCaller(text);
   LocalWrite(text);
+}
+
+void Door::SendToCaller(std::string_view text) {
+  // A caller without ANSI keeps the form feed: it is all he can clear with.
+  if (graphics_ == 0 || text.find('\f') == std::string_view::npos) {
+    transport_.SendText(text);
+    return;
+  }
+  std::string sent;
+  sent.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\f') {
+      sent += kClearAndHome;
+    } else {
+      sent += c;
+    }
+  }
+  transport_.SendText(sent);
 }
 
 void Door::LocalWrite(std::string_view text) {
@@ -133,14 +152,15 @@ std::string Door::CenterText(std::string_view text) const {
   return out;
 }
 
-void Door::DoorExit() {
+void Door::DoorExit(std::string_view reason, int status) {
+  Log().Write("call end: " + std::string(reason));
   StatusMessage(messages_[17]);
   if (graphics_ > 0) SendDirect("\r\n \x1b[0m\r\n");
   if (transportOpen_) {
     transport_.Close();  // DTR stays as it is: the caller stays on line
     transportOpen_ = false;
   }
-  throw CallEnded(0);
+  throw CallEnded(status);
 }
 
 void Door::DoorHangUp() {
@@ -151,9 +171,10 @@ void Door::DoorHangUp() {
 }
 
 void Door::CarrierLost() {
+  endingCall_ = true;
   StatusMessage(messages_[15]);
   DelayTicks(settings_[4]);
-  DoorExit();
+  DoorExit("carrier lost");
 }
 
 }  // namespace door

@@ -1,8 +1,10 @@
 // Display files: DoorShowFile sends a menu or screen file (the ANSI form
 // for an ANSI caller, else the plain form) and can end it early on a hot
 // key; DoorShowTextFile shows a text file line by line with a "More"
-// prompt every screenful, P to pause and S to stop. Both run on
-// DoorTypeFile. Each file is opened once: the open is the existence test.
+// prompt every screenful, P to pause and S to stop, and a last prompt
+// under its last line, so the last page is read before whatever comes
+// next clears it. Both run on DoorTypeFile. Each file is opened once: the
+// open is the existence test.
 #include <optional>
 
 #include "door/display_file.h"
@@ -14,6 +16,7 @@ namespace door {
 namespace {
 constexpr size_t kPieceSize = 12;
 constexpr size_t kLongestLine = 4096;
+constexpr std::string_view kLastPagePrompt = "Press any key to go on ";
 
 // Where the shown part of a display file ends. ANSI editors append a SAUCE
 // record (byte 26, optional comment block, then 128 bytes starting
@@ -42,6 +45,7 @@ void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
   // The sysop hears of a refused .ANS even when the .ASC stands in for it.
   TellRefusedFile(refusal);
   if (!file) {
+    Log().Write("error: the display file " + std::string(baseName) + " (.ANS or .ASC) cannot be read");
     FileNotFoundNotice();
     return;
   }
@@ -80,6 +84,7 @@ void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
     TellRefusedFile(refusal);
     UpperInPlace(hotKeys);
     StatusUpdate(0);
+    Log().Write("error: " + std::string(nameOrText) + " cannot be read");
     FileNotFoundNotice();
     return;
   }
@@ -137,6 +142,12 @@ void Door::TypeFileLines(DisplayFile& file, int& mode, int& stop) {
     DoorPrintLine(line);
     if (DoorKeyWaiting() != 0) KeyCheck(mode, noHotKeys, stop);
   }
+  if (stop != 0) return;  // the caller has stopped the file himself
+  // The prompt's colours are the More prompt's.
+  std::string_view green = graphics_ != 0 ? "\x1b[0m\x1b[1m\x1b[32m" : "";
+  DoorPrint(std::string(green) + std::string(kLastPagePrompt));
+  DoorGetKey();
+  if (graphics_ != 0) DoorPrint("\x1b[0m");
 }
 
 void Door::MorePrompt(std::string_view prompt, std::string_view keys,

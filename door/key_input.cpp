@@ -45,13 +45,17 @@ void Door::RunSysopCommand(const LocalKey& key) {
   switch (key.scan) {
     case scan::kAltR:
     case scan::kAltX:
-      if (settings_[12] == 1) DoorExit();
+      if (settings_[12] == 1) DoorExit("the sysop sent the caller back to the board");
       break;
     case scan::kAltH:
       DoorHangUp();
-      DoorExit();
+      DoorExit("the sysop hung up");
     case scan::kAltJ:
-      DosShell();
+      if (shellAllowed_) {
+        DosShell();
+      } else {
+        StatusMessage("The sysop shell is off (start the door with --sysop-shell)");
+      }
       break;
     case scan::kAltC:
       if (settings_[16] == 0) SysopChat();
@@ -129,7 +133,7 @@ void Door::DoorWaitInput() {
       DoorPrintLine(messages_[8]);
       DelayTicks(54);
       DoorHangUp();
-      DoorExit();
+      DoorExit("idle for " + std::to_string(inactivityLimit_) + " seconds: hung up");
     }
     if (waiting == 0) WaitForActivity(NextDoorSecondNs());
   }

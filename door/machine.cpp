@@ -1,5 +1,8 @@
 // The machine utilities on the door's clock: tick count, door seconds and
 // the sleeping delay.
+#include <algorithm>
+#include <array>
+
 #include "door/door.h"
 
 namespace door {
@@ -16,8 +19,20 @@ void Door::DelayTicks(int count) {
   // The wait ends when the tick counter has changed `ticks` times.
   int64_t deadline = NsOfTick(TickCount() + ticks);
   transport_.Push();
+  // A caller who hangs up during a pause (the title's, a play message's) is
+  // noticed at once, not at the next key wait: the line is watched at every
+  // tick, and a hang-up ends the call through the usual carrier-lost pause,
+  // which itself is not watched.
+  const bool watchCarrier = !localMode_ && settings_[7] == 1 && !endingCall_;
   while (clock_.NowNs() < deadline) {
-    clock_.SleepUntilNs(deadline);
+    if (watchCarrier) {
+      const std::array<int, 2> fds = {transport_.InputFd(), stopFd_};
+      clock_.PauseWatching(fds, std::min(deadline, NsOfTick(TickCount() + 1)));
+      transport_.WaitEnded();
+      if (transport_.CarrierLost()) CarrierLost();
+    } else {
+      clock_.SleepUntilNs(deadline);
+    }
     CheckStopRequest();
   }
 }

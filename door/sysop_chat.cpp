@@ -14,7 +14,7 @@ constexpr int kCaller = 2;
 
 void Door::SysopChat() {
   // Start: stop the clock and greet the caller.
-  settings_[10] = static_cast<int16_t>(DoorMinutesLeft());
+  minutesAtChat_ = DoorMinutesLeft();
   settings_[9] = 0;
   settings_[16] = 1;
   DoorPrintLine(messages_[1]);
@@ -89,7 +89,7 @@ void Door::SysopChat() {
   DoorPrintLine(messages_[6]);
   settings_[15] = 1;
   settings_[16] = 0;
-  timeLimit_ = settings_[10] * 60;
+  timeLimit_ = minutesAtChat_ * 60;
   callStart_ = DoorSeconds() - 1;
   settings_[9] = 1;
   StatusUpdate(0);

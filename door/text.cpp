@@ -1,6 +1,9 @@
 // Small text routines of the door.
 #include "door/text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace door {
 
 std::string IntToText(long value) { return std::to_string(value); }
@@ -9,8 +12,8 @@ int32_t ParseInt(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   if (i == text.size()) return 0;
-  uint32_t sum = 0;  // 32-bit arithmetic that wraps like the original
   if (text[i] == '&') {
+    uint32_t sum = 0;  // hex digits fill 32 bits: "&HFFFFFFFF" is -1
     // "&H1F": the letter after "&" names the base and is skipped; every
     // remaining character is a hex digit.
     for (size_t k = i + 2; k < text.size(); ++k) {
@@ -27,16 +30,19 @@ int32_t ParseInt(std::string_view text) {
     }
     return static_cast<int32_t>(sum);
   }
+  // A decimal number too large for 32 bits is taken as the largest one
+  // there is (or the smallest), never as what is left after a wrap.
   bool negative = false;
   if (text[i] == '-') {
     negative = true;
     ++i;
   }
+  const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;
+  int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    sum = sum * 10 + static_cast<uint32_t>(text[i] - '0');
+    value = std::min(limit, value * 10 + (text[i] - '0'));
   }
-  if (negative) sum = 0u - sum;
-  return static_cast<int32_t>(sum);
+  return static_cast<int32_t>(negative ? -value : value);
 }
 
 std::string ProperName(std::string_view text) {

@@ -12,7 +12,8 @@ namespace door {
 std::string IntToText(long value);
 
 // The number at the start of a text: leading blanks skipped, "-" for a
-// negative decimal, "&" plus one letter for hexadecimal; 0 when none.
+// negative decimal, "&" plus one letter for hexadecimal; 0 when none. A
+// decimal beyond 32 bits gives the largest (or smallest) 32-bit number.
 int32_t ParseInt(std::string_view text);
 
 // Lower case with a capital first letter and a capital after every

@@ -5,6 +5,7 @@
 // scripted caller.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace door {
@@ -16,6 +17,8 @@ class Transport {
   // Takes over the line for the call. Flow control mode as in COMPARM.DAT:
   // 0 none, 1 XON/XOFF, 2 CTS, any other value both. IRQ 0 is "usual".
   virtual void Open(int commPort, int irq, int flowControl) = 0;
+  // Why Open could not take over the line; empty when it did.
+  virtual std::string OpenFailure() const { return {}; }
   // Hands the line back; DTR stays as last set, so the caller stays on line.
   virtual void Close() = 0;
   // With mode 1 every wait inside a send gives up once the carrier is gone.

@@ -126,11 +126,11 @@ class MarkerMenu {
 }  // namespace
 
 Pitch ChoosePitch(door::Door& door, ForfeitHook& forfeit) {
-  // Step 1: the kind menu; it stays on the screen after the choice.
+  // The kind menu; it stays on the screen after the choice.
   DrawMenu(door, kPitchKindMenu);
   MarkerMenu kind(door, forfeit, MenuColumn(kPitchKindMenu.markerCol), 0, 0);
   kind.Run(false);
-  // Step 2: the location, from the centre of the grid the field screen
+  // Then the location, from the centre of the grid the field screen
   // draws.
   MarkerMenu spot(door, forfeit, kLocationGrid, 1, 1);
   spot.Run(false);
@@ -141,35 +141,40 @@ Pitch ChoosePitch(door::Door& door, ForfeitHook& forfeit) {
 }
 
 Swing ChooseSwing(door::Door& door, ForfeitHook& forfeit, bool anyBaseOccupied) {
-  // Step 1: the kind. Keys typed ahead of each menu are dropped, so none
+  // The kind. Keys typed ahead of each menu are dropped, so none
   // picks a line the caller has not seen.
   DrawMenu(door, kSwingKindMenu);
   MarkerMenu kind(door, forfeit, MenuColumn(kSwingKindMenu.markerCol), 0, 0);
   door.DoorFlushInput();
   kind.Run(false);
-  // Steps 2 and 3: the height over the same rows, and the steal offer.
+  // The height menu over the same rows, and the steal offer.
   DrawMenu(door, kSwingHeightMenu);
   MarkerMenu height(door, forfeit, MenuColumn(kSwingHeightMenu.markerCol), 0, 0);
   PrintAt(door, kStealOfferRow, kStealOfferCol - 1, kStealOfferBlank);
   if (anyBaseOccupied) PrintAt(door, kStealOfferRow, kStealOfferCol, kStealOffer);
-  // Step 4: the height, or S.
+  // The height, or S.
   door.DoorFlushInput();
   MenuEnd end = height.Run(true);
-  // Step 5.
+  // The steal offer goes once the choice is made.
   if (anyBaseOccupied) PrintAt(door, kStealOfferRow, kStealOfferCol, kStealOfferBlank);
   int16_t swingHeight =
       end == MenuEnd::kSteal ? kStealHeight : static_cast<int16_t>(height.row() + 1);
   return {static_cast<int16_t>(kind.row() + 1), swingHeight};
 }
 
+// The prompt stands on the panel's bottom edge; the edge is drawn again in
+// the frame's colour once the caller has answered.
 bool OfferSteal(door::Door& door, StealBase steal) {
+  door.DoorPrint(colour::kAfterForfeitPrompt);
   PrintAt(door, kStealPromptRow, kStealPromptCol, StealPrompt(steal));
   std::string key;
   do {
     key = door.DoorGetKey();
     door::UpperInPlace(key);
   } while (key != "Y" && key != "N");
+  door.DoorPrint(colour::kFrame);
   PrintAt(door, kStealPromptRow, kStealPromptCol, std::string(kStealLineLength, '\xC4'));
+  door.DoorPrint(colour::kReset);
   return key == "Y";
 }
 

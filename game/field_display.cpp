@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "door/exit_status.h"
 #include "door/text.h"
+#include "door/window_frames.h"
 #include "game/choice_menus.h"
 #include "game/rules/statistics.h"
 #include "game/screen_output.h"
 #include "game/wait_any_key.h"
-#include "league/window_frames.h"
 
 namespace game {
 namespace {
@@ -41,7 +42,9 @@ constexpr int kComputerScoreRow = 5;
 constexpr int kCallerScoreRow = 7;
 constexpr int kFirstInningCol = 44;
 constexpr int kRunsTotalCol = 72;
-constexpr int kHitsTotalCol = 77;
+// The hits total stands right-aligned in columns 76 and 77, clear of the
+// scoreboard's edge at column 79.
+constexpr int kHitsTotalCol = 76;
 constexpr int16_t kNineInnings = 18;  // half-innings with a cell of their own
 
 constexpr std::string_view kComputerClubName = "Byte Bombers";
@@ -55,6 +58,12 @@ void PrintAt(door::Door& door, Place place, std::string_view text) {
 // The first 15 characters of the name, without blanks at either end.
 std::string ScoreboardName(std::string_view callerName) {
   return std::string(door::TrimBlanks(callerName.substr(0, kCallerNameShown)));
+}
+
+// A hits total in its two columns, a single figure under the "H".
+std::string HitsTotalText(int16_t hits) {
+  std::string text = IntToText(hits);
+  return text.size() < 2 ? " " + text : text;
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ void FieldDisplay::ShowClubNames() {
 
 void FieldDisplay::DrawFielders(bool computerAtBat) {
   // The figures take the colour of the club in the field.
-  door_.DoorPrint("\x1b[42m");
+  door_.DoorPrint("\x1b[0m\x1b[42m");
   door_.DoorPrint(computerAtBat ? "\x1b[31m" : "\x1b[34m");
   for (Place place : kFieldersOnGrass) PrintAt(door_, place, kFigure);
   door_.DoorPrint("\x1b[47m");
@@ -132,7 +141,8 @@ void FieldDisplay::ShowSafe() {
 }
 
 void FieldDisplay::DrawRunners(const Bases& bases) {
-  door_.DoorPrint("\x1b[0m\x1b[42m\x1b[30m");
+  // Bright white, to stand out beside fielders of either club's colour.
+  door_.DoorPrint(colour::kRunners);
   for (Place place : kBasePlaces) PrintAt(door_, place, " ");
   for (int base = 3; base >= 1; --base) {
     if (bases.Occupied(base)) PrintAt(door_, BasePlace(base), kFigure);
@@ -142,7 +152,7 @@ void FieldDisplay::DrawRunners(const Bases& bases) {
 }
 
 void FieldDisplay::EraseBaseMarkers() {
-  door_.DoorPrint("\x1b[42m");
+  door_.DoorPrint("\x1b[0m\x1b[42m");
   for (Place place : kBasePlaces) PrintAt(door_, place, " ");
 }
 
@@ -163,7 +173,7 @@ void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
 }
 
 void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
-  // Steps 1 to 3: the half-inning's cell, or the banner once the nine
+  // The half-inning's cell, or the banner once the nine
   // innings are done; the banner leaves the totals in bright green.
   door_.DoorPrint(colour::kBrightYellowOnBlue);
   const int16_t k = update.halfInning;
@@ -175,11 +185,11 @@ void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
     PrintAt(door_, 9, 52, " Extra  innings ");
     door_.DoorPrint(colour::kBrightGreenOnBlue);
   }
-  // Step 4: the totals, in the colour now set.
+  // The totals, in the colour now set.
   PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
   PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
-  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, IntToText(update.computerHits));
-  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, IntToText(update.callerHits));
+  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(update.computerHits));
+  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, HitsTotalText(update.callerHits));
   door_.DoorPrint(colour::kReset);
 }
 
@@ -195,20 +205,21 @@ void FieldDisplay::ClearField(bool computerAtBatNext) {
 
 void FieldDisplay::ShowGameOver(bool callerWon) {
   door_.DoorLocate(23, 1);
+  door_.DoorPrint(colour::kReset);
   door_.DoorPrint(door_.CenterText(callerWon ? kGameWonText : kGameLostText));
   WaitAnyKey(door_);
 }
 
 void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
-  // Step 1: the box; its colours stay set for the texts.
-  door_.DoorPrint("\x1b[31m\x1b[47m");
-  league::Wind(door_, 8, 17, 25, 30, league::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
-  // Step 2.
+  // The box, drawn from the reset colours; its colours stay set for the
+  // texts.
+  door::Wind(door_, 8, 17, 25, 30, door::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
+  // The notice.
   PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
   PrintAt(door_, 11, 27, "It's raining cats and dogs!");
   PrintAt(door_, 12, 27, "After a long rain delay the");
   PrintAt(door_, 13, 27, "game is called.            ");
-  // Step 3.
+  // The verdict on the game.
   VerdictLines lines = VerdictLinesOf(verdict);
   PrintAt(door_, 14, 27, lines.first);
   PrintAt(door_, 15, 27, lines.second);
@@ -218,7 +229,8 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
 void FieldDisplay::ShowHitterTypeError() {
   for (int i = 0; i < 5; ++i) door_.DoorBeep();
   door_.DoorPrint("ERROR!");
-  door_.DoorExit();
+  door_.Log().Write("error: a batter record holds a hitter type outside 1 to 7");
+  door_.DoorExit("a club's records cannot be played", door::exit_status::kFailed);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "app/club/club_data.h"
+#include "club/club_data.h"
 #include "door/door.h"
 #include "game/forfeit_hook.h"
 #include "game/rules/random.h"
@@ -21,7 +21,7 @@ namespace game {
 // batters' figures so far are written into `clubs`, so a confirmed forfeit
 // saves them. A batter with a hitterType outside 1..7 ends the call through
 // the error sequence, `clubs` unchanged.
-bool PlayBallGame(door::Door& door, app::ClubData& clubs, std::string_view callerName,
+bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
                   bool eoOption, RandomSource& random, ForfeitHook& forfeit);
 
 }  // namespace game

@@ -17,6 +17,10 @@ inline constexpr std::string_view kBrightWhiteOnBlue = "\x1b[1m\x1b[37m\x1b[44m"
 inline constexpr std::string_view kBrightYellowOnBlue = "\x1b[1m\x1b[33m\x1b[44m";
 // Menu labels, and the scoreboard's totals in extra innings.
 inline constexpr std::string_view kBrightGreenOnBlue = "\x1b[1m\x1b[32m\x1b[44m";
+// The field screen's frames, a shade dimmer than the figures in them.
+inline constexpr std::string_view kFrame = "\x1b[0m\x1b[36m\x1b[44m";
+// The runners on their bases.
+inline constexpr std::string_view kRunners = "\x1b[0m\x1b[1m\x1b[37m\x1b[42m";
 // A menu line's closing bracket.
 inline constexpr std::string_view kBlackOnBlue = "\x1b[0m\x1b[30m\x1b[44m";
 // What the menus find set when the forfeit prompt hands back.

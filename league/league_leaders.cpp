@@ -68,11 +68,11 @@ void WriteColumnNames(door::Door& door) {
   door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
 }
 
-// "More [Y/n]" under a full page; true to go on, false when the caller
-// answered "N" and has pressed the key that ends the list.
+}  // namespace
+
 bool MorePages(door::Door& door) {
   door.DoorLocate(22, 4);
-  door.DoorPrint("More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34mMore [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
   std::string key;
   do {
     key = door.DoorGetKey();
@@ -89,8 +89,6 @@ bool MorePages(door::Door& door) {
   }
   return true;
 }
-
-}  // namespace
 
 int ChooseCategory(door::Door& door) {
   std::string key;

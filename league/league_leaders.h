@@ -15,12 +15,17 @@ class Door;
 namespace league {
 
 // The whole visit, from building the table to the menu's eighth line.
-// Data file failures propagate as app::DataFileError.
+// Data file failures propagate as records::DataFileError.
 void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
 
 // The LL screen with its ">" marker moved by "8" and "2"; ENTER picks.
 // The choice, 1 to 8 (8: back to the main menu).
 int ChooseCategory(door::Door& door);
+
+// "More [Y/n]" at row 22 under a full page of rows 10 to 20; true (with
+// the rows blanked) to go on, false when the caller answered "N" and has
+// pressed the key that ends the list.
+bool MorePages(door::Door& door);
 
 // Sorts the table by the category and lists it, 11 clubs a page, with
 // "More" between pages; returns after the caller's key.

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/records/record_file.h"
 #include "league/exchange_order.h"
+#include "records/record_file.h"
 
 namespace league {
 
 namespace {
 
 constexpr int32_t kClubSize = 9;
-constexpr int64_t kClubBytes = kClubSize * static_cast<int64_t>(app::BatterRecord::kSize);
+constexpr int64_t kClubBytes = kClubSize * static_cast<int64_t>(records::BatterRecord::kSize);
 // About 43 KB of TEAMS.DAT per read.
 constexpr int32_t kClubsPerRead = 128;
 
@@ -27,8 +27,8 @@ int32_t ClubCount(int64_t teamsBytes) {
 
 // The stored name; a record read past the end of USER.LST holds zero bytes,
 // which are shown as blanks.
-app::FixedText<25> OwnerName(const app::UserRecord& user) {
-  app::FixedText<25> name = user.userName;
+records::FixedText<25> OwnerName(const records::UserRecord& user) {
+  records::FixedText<25> name = user.userName;
   std::replace(name.bytes.begin(), name.bytes.end(), '\0', ' ');
   return name;
 }
@@ -61,10 +61,10 @@ float CategoryValue(const LeagueEntry& entry, LeaderCategory category) {
   return 0;
 }
 
-LeagueEntry SummariseClub(std::span<const app::BatterRecord> batters,
-                          const app::UserRecord& user) {
+LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
+                          const records::UserRecord& user) {
   int32_t singles = 0, doubles = 0, homeRuns = 0, atBats = 0, runs = 0;
-  for (const app::BatterRecord& b : batters) {
+  for (const records::BatterRecord& b : batters) {
     singles += b.singles;
     doubles += b.doubles;
     homeRuns += b.homeRuns;
@@ -94,19 +94,19 @@ LeagueTable::LeagueTable(std::vector<LeagueEntry> entries)
 }
 
 LeagueTable LeagueTable::Build(const std::filesystem::path& gameDir) {
-  app::RecordFile<app::UserRecord> userFile(gameDir / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teamsFile(gameDir / app::kTeamsFile);
+  records::RecordFile<records::UserRecord> userFile(gameDir / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teamsFile(gameDir / records::kTeamsFile);
   const int32_t clubs = ClubCount(teamsFile.ByteLength());
 
   std::vector<LeagueEntry> entries;
   entries.reserve(static_cast<size_t>(clubs));
   for (int32_t first = 0; first < clubs; first += kClubsPerRead) {
     const int32_t count = std::min(kClubsPerRead, clubs - first);
-    std::vector<app::UserRecord> users = userFile.ReadRange(first + 1, count);
-    std::vector<app::BatterRecord> batters =
+    std::vector<records::UserRecord> users = userFile.ReadRange(first + 1, count);
+    std::vector<records::BatterRecord> batters =
         teamsFile.ReadRange(first * kClubSize + 1, count * kClubSize);
     for (int32_t k = 0; k < count; ++k) {
-      std::span<const app::BatterRecord> club(batters.data() + k * kClubSize,
+      std::span<const records::BatterRecord> club(batters.data() + k * kClubSize,
                                               kClubSize);
       entries.push_back(SummariseClub(club, users[static_cast<size_t>(k)]));
     }

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/records/record_types.h"
+#include "records/record_types.h"
 
 namespace league {
 
 // One club, in memory only. Ten thousand clubs take under half a megabyte:
 // the owner's name is held in place, as USER.LST holds it.
 struct LeagueEntry {
-  app::FixedText<25> ownerName;  // the caller's userName, all 25 characters
+  records::FixedText<25> ownerName;  // the caller's userName, all 25 characters
   float average = 0.0f;   // hits / atBats, 0 without hits
   int16_t hits = 0;       // singles + doubles + homeRuns of the nine batters
   int16_t doubles = 0;
@@ -48,8 +48,8 @@ float CategoryValue(const LeagueEntry& entry, LeaderCategory category);
 
 // Club k's entry from its nine batters and USER.LST record k. Sums are taken
 // in 32 bits and kept in 16, as the table stores them.
-LeagueEntry SummariseClub(std::span<const app::BatterRecord> batters,
-                          const app::UserRecord& user);
+LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
+                          const records::UserRecord& user);
 
 class LeagueTable {
  public:
@@ -58,7 +58,7 @@ class LeagueTable {
   // Club k is records 9k - 8 to 9k of TEAMS.DAT with record k of USER.LST;
   // TEAMS.DAT alone decides how many clubs there are. A USER.LST record
   // missing from the file gives a blank name and no wins or losses. Data
-  // file failures throw app::DataFileError.
+  // file failures throw records::DataFileError.
   static LeagueTable Build(const std::filesystem::path& gameDir);
 
   // Arranges the table, largest first, as the exchange sort would from the

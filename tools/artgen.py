@@ -32,9 +32,15 @@ positioned with ESC[row;colH; SGR only where the colours change; never a
 character in column 80, never a line end; at the end the optional cursor
 position and ESC[0m. No SAUCE record.
 
-The .ASC file: FF, then the rows separated by CR LF, blanks at the end of
-each row dropped, no line end after the last row (a line end after row 24
-would scroll the caller's screen).
+The .ASC file: ESC[2J ESC[H (the clear screen the door itself sends), then
+the rows separated by CR LF, blanks at the end of each row dropped, no line
+end after the last row (a line end after row 24 would scroll the caller's
+screen).
+
+Neither file holds a byte below 32 but ESC, CR and LF: code page 437 draws
+glyphs for bytes 1-31 and 127 on a PC screen, but on the wire they are
+control codes (7 rings the bell, 8 backs up, 12 clears the screen), so a
+glyph of one of them in a source is refused, naming the byte.
 
 Usage: tools/artgen.py [--check]   (--check: fail if a file is stale)
 """
@@ -46,7 +52,8 @@ ROWS = 24
 COLS = 80
 LAST_COL = 79  # column 80 stays untouched on every row
 
-# Glyphs of code page 437 bytes 1-31 and 127-255.
+# Glyphs of code page 437 bytes 1-31 and 127-255. Those of 1-31 and 127
+# are known only to name the control code when a source uses one.
 CP437_LOW = (
     "\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642"
     "\u2640\u266A\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC"
@@ -60,10 +67,12 @@ CP437_HIGH = (
 TO_BYTE = {" ": 32}
 for code in range(32, 127):
     TO_BYTE[chr(code)] = code
-for i, glyph in enumerate(CP437_LOW):
-    TO_BYTE[glyph] = i + 1
-for i, glyph in enumerate(CP437_HIGH):
-    TO_BYTE[glyph] = 127 + i
+CONTROL_GLYPHS = {glyph: i + 1 for i, glyph in enumerate(CP437_LOW)}
+CONTROL_GLYPHS[CP437_HIGH[0]] = 127
+CONTROL_NAMES = {7: "BEL", 8: "BS", 9: "TAB", 10: "LF", 12: "FF", 13: "CR",
+                 26: "SUB", 27: "ESC", 127: "DEL"}
+for i, glyph in enumerate(CP437_HIGH[1:]):
+    TO_BYTE[glyph] = 128 + i
 
 # The plain stand-in for each drawing character of the .ASC form.
 PLAIN = {}
@@ -78,10 +87,7 @@ for glyph in "┌┐└┘├┤┬┴┼╔╗╚╝╠╣╦╩╬╒╓╕╖
 PLAIN.update({
     "█": "#", "▓": "#", "▒": ":", "░": ".", "▀": '"', "▄": "_",
     "▐": "[", "▌": "]", "■": "#", "·": ".", "∙": ".", "°": "o",
-    "\u263A": "o", "\u263B": "o", "\u25BA": ">", "\u25C4": "<",
-    "\u2302": "^", "\u2666": "*", "\u2663": "*", "\u2660": "*",
-    "\u2665": "*", "\u2022": "*", "\u25B2": "^", "\u25BC": "v",
-    "\u2192": ">", "\u2190": "<", "»": ">", "«": "<", "\u00A0": " ",
+    "»": ">", "«": "<", "\u00A0": " ",
 })
 
 COLOURS = "krgybmcw"
@@ -146,6 +152,13 @@ def cells(screen, name):
         for c in range(COLS):
             where = f"{name}: row {r + 1} col {c + 1}"
             glyph = text[c]
+            if glyph in CONTROL_GLYPHS:
+                code = CONTROL_GLYPHS[glyph]
+                name = CONTROL_NAMES.get(code, "a control code")
+                raise ArtError(
+                    f"{where}: {glyph!r} is byte {code} ({name}), a control "
+                    "code on the caller's line, not a glyph; pick another "
+                    "(249, 250 or 254 for a bullet)")
             if glyph not in TO_BYTE:
                 raise ArtError(f"{where}: {glyph!r} is not in code page 437")
             fg, bright = foreground(fgrow[c], glyph, where)
@@ -245,7 +258,7 @@ def build_asc(screen, name):
     rows = [plain_row(screen, name, r) for r in range(1, ROWS + 1)]
     while rows and not rows[-1]:
         rows.pop()
-    return b"\x0c" + "\r\n".join(rows).encode("ascii")
+    return b"\x1b[2J\x1b[H" + "\r\n".join(rows).encode("ascii")
 
 
 def main(argv):

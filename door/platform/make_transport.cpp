@@ -37,6 +37,25 @@ std::unique_ptr<Transport> RealLine(const LineOptions& options) {
 
 }  // namespace
 
+std::string LineName(const LineOptions& options) {
+  std::string name;
+  if (!options.connectedTo.empty()) {
+    name = "connection to " + options.connectedTo;
+  } else if (options.socketFd >= 0) {
+    name = (options.raw ? "plain socket " : "telnet socket ") + std::to_string(options.socketFd);
+  } else if (options.stdio) {
+    name = "standard I/O";
+  } else if (options.door32CommType == kDoor32Telnet) {
+    name = (options.raw ? "plain socket " : "telnet socket ") +
+           std::to_string(options.door32Handle) + " from DOOR32.SYS";
+  } else if (options.commPort == 0) {
+    return "local";
+  } else {
+    name = "serial line " + SerialDevicePath(options.commPort, options.device);
+  }
+  return options.utf8 ? name + ", UTF-8" : name;
+}
+
 std::unique_ptr<Transport> MakeTransport(const LineOptions& options) {
   std::unique_ptr<Transport> line = RealLine(options);
   if (!line) return std::make_unique<LocalTransport>();

@@ -23,6 +23,8 @@ struct LineOptions {
   std::string device;       // --device PATH; empty for /dev/ttyS<N-1>
   bool raw = false;         // --raw: a socket without the telnet layer
   bool utf8 = false;        // --utf8: the caller's terminal speaks UTF-8
+  std::string connectedTo;  // --connect: the board's HOST:PORT, whose
+                            // connection socketFd is
   int door32CommType = -1;  // DOOR32.SYS line 1 (0 local, 1 serial, 2
                             // telnet); -1 without a DOOR32.SYS
   int door32Handle = -1;    // DOOR32.SYS line 2: the comm or socket handle
@@ -35,5 +37,9 @@ struct LineOptions {
 
 // The caller's line, not yet opened: the door opens it in its start-up.
 std::unique_ptr<Transport> MakeTransport(const LineOptions& options);
+
+// What MakeTransport makes of `options`, in the sysop's words: "standard
+// I/O", "telnet socket 5", "serial line /dev/ttyS0", "local".
+std::string LineName(const LineOptions& options);
 
 }  // namespace door::platform

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,24 @@ void RealClock::SleepUntilNs(int64_t deadlineNs) {
   // A signal cuts the sleep short so the door can notice a request to end;
   // the door's delay sleeps again for what is left.
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+void RealClock::PauseWatching(std::span<const int> fds, int64_t deadlineNs) {
+  std::vector<pollfd> polled;
+  polled.reserve(fds.size());
+  for (int fd : fds) {
+    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
+  }
+  int64_t realNs = RealNsUntil(deadlineNs, rate_);
+  int timeoutMs = -1;
+  if (realNs != kNoDeadline) {
+    // Rounded up to whole milliseconds, so the pause never wakes early
+    // and spins; the caller's deadline is absolute, so nothing drifts.
+    int64_t leftNs = std::max<int64_t>(0, realNs - RealElapsedNs());
+    timeoutMs = static_cast<int>(std::min<int64_t>((leftNs + 999'999) / 1'000'000,
+                                                   INT32_MAX));
+  }
+  poll(polled.data(), polled.size(), timeoutMs);
 }
 
 void RealClock::WaitInput(std::span<const int> fds, int64_t deadlineNs) {

@@ -35,6 +35,10 @@ class RealClock final : public Clock {
   // Returns when a descriptor is readable (or hung up), at the deadline, or
   // when a signal arrives.
   void WaitInput(std::span<const int> fds, int64_t deadlineNs) override;
+  // The same wait in poll rather than ppoll: ppoll is kept for the waits
+  // for a key alone, so a look at the door from outside (/proc/PID/syscall)
+  // tells a key wait from a pause.
+  void PauseWatching(std::span<const int> fds, int64_t deadlineNs) override;
 
   int64_t rate() const { return rate_; }
 

@@ -277,16 +277,16 @@ void TerminalConsole::PopKey() { keys_.Pop(); }
 
 void TerminalConsole::RunShell() {
   if (!started_) return;
-  // Step 1: the terminal as a shell expects it, the cursor where the door
+  // The terminal as a shell expects it, the cursor where the door
   // left it.
   out_ += "\x1b" "7\x1b[r\x1b" "8\x1b[?25h";
   Flush();
   tcsetattr(inFd_, TCSANOW, &saved_);
 
-  // Step 2: the sysop's shell, until the sysop leaves it.
+  // The sysop's shell, until the sysop leaves it.
   SpawnShellAndWait(inFd_, outFd_);
 
-  // Step 3: take the terminal back. A program run in the shell may have
+  // Take the terminal back. A program run in the shell may have
   // left the alternate screen; the status rows are put back as they were.
   EnterRawMode();
   out_ += "\x1b[?1049h\x1b" "7\x1b[1;24r\x1b" "8";

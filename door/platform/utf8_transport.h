@@ -24,6 +24,7 @@ class Utf8Transport final : public Transport {
   explicit Utf8Transport(std::unique_ptr<Transport> line);
 
   void Open(int commPort, int irq, int flowControl) override;
+  std::string OpenFailure() const override { return line_->OpenFailure(); }
   void Close() override;
   void SetCarrierWatch(int mode) override;
   void Flush() override;

@@ -51,10 +51,10 @@ class BallGame {
 };
 
 GameOutcome BallGame::Run() {
-  // Step 1: the field screen and a fresh seed.
+  // The field screen and a fresh seed.
   view_.ShowField();
   random_.Reseed();
-  // Step 2 is the members' start values; step 3: names and fielders.
+  // The members hold their start values already; then names and fielders.
   view_.ShowClubNames();
   view_.DrawFielders(computerAtBat_);
   for (;;) {
@@ -188,20 +188,20 @@ void BallGame::EndWithOut(Play play) {
 }
 
 std::optional<GameOutcome> BallGame::EndHalfInning() {
-  // Step 1: the half-inning's runs and hits join the batting club's totals.
+  // The half-inning's runs and hits join the batting club's totals.
   int16_t& runs = computerAtBat_ ? computerRuns_ : callerRuns_;
   int16_t& hits = computerAtBat_ ? computerHits_ : callerHits_;
   runs = static_cast<int16_t>(runs + inningRuns_);
   hits = static_cast<int16_t>(hits + inningHits_);
-  // Step 2: the field for the coming half-inning, then the finished cell.
+  // The field for the coming half-inning, then the finished cell.
   bases_.Clear();
   view_.ClearField(!computerAtBat_);
   view_.UpdateScoreboard(Scoreboard());
-  // Step 3: change sides.
+  // Change sides.
   ++halfInningsDone_;
   inningRuns_ = inningHits_ = outs_ = 0;
   computerAtBat_ = !computerAtBat_;
-  // Step 4: the game-end test.
+  // Then the game-end test.
   switch (GameEndTest(halfInningsDone_, extraHalfInnings_, computerRuns_, callerRuns_)) {
     case GameEnd::kGoesOn:
       return std::nullopt;

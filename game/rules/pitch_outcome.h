@@ -25,31 +25,32 @@ enum class PitchResult {
   kBadHitterType,  // the batter's hitterType is outside 1..7
 };
 
-// Step 1: d9, no reseed. The swing plays no part.
+// Is the pitch in the strike zone: d9, no reseed. The swing plays no part.
 bool InStrikeZone(const GameTables& tables, const Pitch& pitch, RandomSource& random);
 
-// Step 2: d9, no reseed; contact when it is at most the type's limit.
+// Does the batter make contact: d9, no reseed; contact when it is at most the type's limit.
 // The hitterType must be 1..7.
 bool ContactCheck(int hitterType, RandomSource& random);
 
-// Step 3: the hit chance W out of 999, not clamped. The hitterType must be
+// The hit chance W out of 999, not clamped. The hitterType must be
 // 1..7.
 int HitChance(const GameTables& tables, const Pitch& pitch, const Swing& swing,
               int hitterType, bool eoOption);
 
-// Step 4: reseeds, then a hit when d999 is at most W.
+// Hit or out: reseeds, then a hit when d999 is at most W.
 bool HitOrOut(int hitChance, RandomSource& random);
 
 // The kind of a batted out: d7, no reseed.
 int16_t DrawOutKind(RandomSource& random);
 
-// Step 5: reseeds, then d99 against the type's bands; a contact swing moves
-// five points of the double band to the home runs. The hitterType must be
-// 1..7.
+// The kind of hit: reseeds, then d99 against the type's bands; a contact
+// swing moves five points of the double band to the home runs. The
+// hitterType must be 1..7.
 HitKind DrawHitKind(int hitterType, int swingKind, RandomSource& random);
 
-// Steps 1 to 4 in order. A bad hitterType is found at the contact step, so a
-// pitch outside the zone is a ball whatever the batter's record holds.
+// The zone, contact, hit chance and hit-or-out tests in order. A bad
+// hitterType is found at the contact test, so a pitch outside the zone is a
+// ball whatever the batter's record holds.
 PitchResult ThrowPitch(const GameTables& tables, const Pitch& pitch, const Swing& swing,
                        int hitterType, bool eoOption, RandomSource& random);
 

@@ -12,17 +12,21 @@ std::string Describe(const CommandLine& l) {
          std::to_string(l.version) + " stdio=" + std::to_string(l.stdio) +
          " socket=" + std::to_string(l.socketFd) + " device='" + l.devicePath +
          "' raw=" + std::to_string(l.raw) + " utf8=" + std::to_string(l.utf8) +
-         " text='" + l.argumentText + "' upper='" + l.upperArgumentText + "'";
+         " text='" + l.argumentText + "' upper='" + l.upperArgumentText + "' words=" +
+         testing::PrintToString(l.doorWords) + " eo=" + std::to_string(l.eoOption) +
+         " shell=" + std::to_string(l.sysopShell) + " connect='" + l.connectHost + "' " +
+         std::to_string(l.connectPort);
 }
 
-CommandLine Expect(std::string text, std::string upper) {
+CommandLine Expect(std::string text, std::string upper, std::vector<std::string> words = {}) {
   CommandLine l;
   l.argumentText = text;
   l.upperArgumentText = upper;
+  l.doorWords = std::move(words);
   return l;
 }
 
-TEST(ParseCommandLine, TakesOutOptionsAndJoinsTheRest) {
+TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine socket = Expect("/bbs/door32.sys", "/BBS/DOOR32.SYS");
   socket.socketFd = 5;
   CommandLine socketZero = Expect("", "");
@@ -34,6 +38,16 @@ TEST(ParseCommandLine, TakesOutOptionsAndJoinsTheRest) {
   all.devicePath = "/dev/ttyUSB0";
   CommandLine device = Expect("door.sys", "DOOR.SYS");
   device.devicePath = "/dev/ttyS1";
+  CommandLine shell = Expect("door.sys", "DOOR.SYS");
+  shell.sysopShell = true;
+  CommandLine port = Expect("door.sys", "DOOR.SYS");
+  port.connectHost = "127.0.0.1";
+  port.connectPort = 5000;
+  CommandLine hostAndPort = Expect("", "");
+  hostAndPort.connectHost = "bbs.example.org";
+  hostAndPort.connectPort = 23;
+  CommandLine eo = Expect("DORINFO1.DEF", "DORINFO1.DEF", {"EO"});
+  eo.eoOption = true;
 
   struct Case {
     std::vector<std::string> words;
@@ -47,11 +61,15 @@ TEST(ParseCommandLine, TakesOutOptionsAndJoinsTheRest) {
       {{"C:\\bbs\\door.sys", "--stdio"}, stdio},
       {{"--device", "/dev/ttyUSB0", "--raw", "--utf8", "--help", "--version"}, all},
       {{"--device=/dev/ttyS1", "door.sys"}, device},
-      {{"my", "door.sys"}, Expect("my door.sys", "MY DOOR.SYS")},
+      {{"my", "door.sys"}, Expect("my", "MY", {"door.sys"})},
+      {{"DORINFO1.DEF", "EO"}, eo},
+      {{"--sysop-shell", "door.sys"}, shell},
+      {{"--connect", "5000", "door.sys"}, port},
+      {{"--connect=bbs.example.org:23"}, hostAndPort},
       {{"", "  door.sys"}, Expect("door.sys", "DOOR.SYS")},
       {{"  /a b/Door.Sys "}, Expect("/a b/Door.Sys ", "/A B/DOOR.SYS ")},
       {{"   "}, Expect("", "")},
-      {{"--", "--odd.sys", "--raw"}, Expect("--odd.sys --raw", "--ODD.SYS --RAW")},
+      {{"--", "--odd.sys", "--raw"}, Expect("--odd.sys", "--ODD.SYS", {"--raw"})},
       {{"-x", "--"}, Expect("-x", "-X")},
       {{"caf\xC3\xA9.sys"}, Expect("caf\xC3\xA9.sys", "CAF\xC3\xA9.SYS")},
   };
@@ -82,7 +100,15 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--device="}, "--device needs a path"},
       {{"--raw=yes"}, "--raw takes no value"},
       {{"--stdio", "--socket", "3"},
-       "--stdio and --socket name two callers; give one of them"},
+       "--stdio, --socket and --connect each name the caller's line; give one of them"},
+      {{"--connect", "5000", "--stdio"},
+       "--stdio, --socket and --connect each name the caller's line; give one of them"},
+      {{"--connect"}, "--connect needs a value"},
+      {{"--connect", "host:"}, "--connect needs [HOST:]PORT, not 'host:'"},
+      {{"--connect", ":23"}, "--connect needs [HOST:]PORT, not ':23'"},
+      {{"--connect", "70000"}, "--connect needs [HOST:]PORT, not '70000'"},
+      {{"--connect", "0"}, "--connect needs [HOST:]PORT, not '0'"},
+      {{"--sysop-shell=yes"}, "--sysop-shell takes no value"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.words).error, c.error) << c.words.front();
@@ -101,7 +127,8 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
   std::string usage = UsageText();
   for (const char* word :
        {"Usage: ballgame [options] [drop file]", "--help", "--version",
-        "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8",
+        "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--connect [HOST:]PORT",
+        "--sysop-shell",
         "BALLGAME_CLOCK_RATE", "BALLGAME_SEED", "DOOR32.SYS", "EO"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

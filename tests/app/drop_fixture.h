@@ -63,7 +63,7 @@ inline std::string Describe(const app::CallTexts& t) {
 inline app::CallTexts Texts(std::string name, std::string baud,
                             std::string port, std::string ansi,
                             std::string minutes) {
-  return app::CallTexts{name, "", baud, port, ansi, minutes};
+  return app::CallTexts{name, "", baud, port, ansi, minutes, ""};
 }
 
 }  // namespace app_testing

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "tests/support/club_game_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
 namespace {
 
-app::ClubData WithRecord(int16_t wins, int16_t losses) {
-  app::ClubData data;
+club::ClubData WithRecord(int16_t wins, int16_t losses) {
+  club::ClubData data;
   data.currentUser.wins = wins;
   data.currentUser.losses = losses;
-  for (int k = 0; k < app::kClubSize; ++k) {
+  for (int k = 0; k < club::kClubSize; ++k) {
     data.userClub[k].name.Set("Bat " + std::to_string(k + 1));
     data.userStaff[k].name.Set("Arm " + std::to_string(k + 1));
   }
@@ -28,7 +29,8 @@ class Forfeit : public ::testing::Test {
  protected:
   Forfeit() : other_(WithRecord(8, 2)), data_(WithRecord(5, 3)), dir_(other_, data_) {
     call_.Start(RemoteCaller(kClubCaller));
-    usersBefore_ = dir_.Bytes(app::kUserFile);
+    call_.door.SetLog(&log_);
+    usersBefore_ = dir_.Bytes(records::kUserFile);
   }
   int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false) {
     for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
@@ -43,25 +45,27 @@ class Forfeit : public ::testing::Test {
   // USER.LST as it must read: the other caller's record as it was, the
   // caller's with these losses.
   std::string UsersWithLosses(int16_t losses) const {
-    app::UserRecord otherUser;
+    records::UserRecord otherUser;
     otherUser.userName.Set(kOtherCaller);
     otherUser.clubBaseRecord = 1;
     otherUser.wins = 8;
     otherUser.losses = 2;
-    app::UserRecord caller;
+    records::UserRecord caller;
     caller.userName.Set(kClubCaller);
     caller.clubBaseRecord = kClubBase;
     caller.wins = 5;
     caller.losses = losses;
-    return Encoded(std::array<app::UserRecord, 2>{otherUser, caller});
+    return Encoded(std::array<records::UserRecord, 2>{otherUser, caller});
   }
   Screen& screen() { return call_.screen(); }
 
-  app::ClubData other_;
-  app::ClubData data_;
+  club::ClubData other_;
+  club::ClubData data_;
   ClubGameDir dir_;
   TestCall call_;
   std::string usersBefore_;
+  TempDir logDir_;
+  door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
 };
 
 TEST_F(Forfeit, PromptOnRow23IgnoresOtherKeys) {
@@ -77,7 +81,7 @@ TEST_F(Forfeit, PromptOnRow23IgnoresOtherKeys) {
   EXPECT_EQ(ColourName(s.At(23, 31)), "bright yellow on black");
   EXPECT_EQ(dir_.saves(), 0);
   EXPECT_EQ(data_.currentUser.losses, 3);
-  EXPECT_EQ(dir_.Bytes(app::kUserFile), usersBefore_);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), usersBefore_);
 }
 
 // The caller hangs up at the last key wait, so row 23 still shows what
@@ -87,7 +91,7 @@ TEST_F(Forfeit, LowerCaseYRecordsOneLossAndSaves) {
   EXPECT_EQ(data_.currentUser.losses, 4);
   EXPECT_EQ(data_.currentUser.wins, 5);
   EXPECT_EQ(dir_.saves(), 1);
-  EXPECT_EQ(dir_.Bytes(app::kUserFile), UsersWithLosses(4));
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
   EXPECT_EQ(screen().Text(23, 1, 80),
             " press a key to exit to the board" + std::string(47, ' '));
 }
@@ -96,7 +100,13 @@ TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
   EXPECT_EQ(RunPrompt({"Y", "k"}), 0);
   EXPECT_TRUE(call_.caller.scriptDone());
   EXPECT_EQ(dir_.saves(), 1);
-  EXPECT_EQ(dir_.Bytes(app::kUserFile), UsersWithLosses(4));
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
+  const std::string log = FileBytes(logDir_ / "BALLGAME.LOG");
+  const size_t forfeit = log.find(" forfeit: the game counts as a loss\n");
+  EXPECT_NE(forfeit, std::string::npos) << log;
+  const size_t end = log.find(" call end: the caller forfeited the game\n");
+  EXPECT_NE(end, std::string::npos) << log;
+  EXPECT_GT(end, forfeit) << log;
 }
 
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {
@@ -111,7 +121,7 @@ TEST_F(Forfeit, NoBlanksTheRowAndReturns) {
   }
   EXPECT_EQ(dir_.saves(), 0);
   EXPECT_EQ(data_.currentUser.losses, 3);
-  EXPECT_EQ(dir_.Bytes(app::kUserFile), usersBefore_);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), usersBefore_);
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ class FakeActions : public app::MenuActions {
   void BattingOrder() override { log += "order "; }
   void LeagueLeaders() override { log += "leaders "; }
   void PitchingStaff() override { log += "staff "; }
+  bool worldLeagueOn() const override { return worldOn; }
+  void WorldLeague() override { log += "world "; }
   std::string log;
   bool rescheduled = false;
+  bool worldOn = false;
 };
 
 class MainMenu : public ::testing::Test {
@@ -58,6 +61,29 @@ TEST_F(MainMenu, KeysStartTheirActivitiesAndQLeaves) {
   FakeActions actions;
   EXPECT_EQ(RunMenu(call, actions, "xbLrpQ"), 0);
   EXPECT_EQ(actions.log, "order leaders staff play save ");
+}
+
+TEST_F(MainMenu, WIsTakenOnlyWhileTheLeagueAcrossBoardsIsOn) {
+  std::ofstream("BASEBALW.ANS") << "\x1b[1;33mWORLD MENU\x1b[0m";
+  for (bool on : {false, true}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", "60"));
+    FakeActions actions;
+    actions.worldOn = on;
+    RunMenu(call, actions, "wLQ");
+    EXPECT_EQ(actions.log, on ? "world leaders " : "leaders ");
+    EXPECT_EQ(call.caller.received().find("WORLD MENU") != std::string::npos, on);
+    EXPECT_EQ(call.caller.received().find("MAIN MENU") != std::string::npos, !on);
+  }
+  // A board without the second menu file keeps its own menu, and W.
+  fs::remove("BASEBALW.ANS");
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  actions.worldOn = true;
+  RunMenu(call, actions, "WQ");
+  EXPECT_EQ(actions.log, "world ");
+  EXPECT_NE(call.caller.received().find("MAIN MENU"), std::string::npos);
 }
 
 TEST_F(MainMenu, RescheduledGameIsNotSaved) {
@@ -103,8 +129,13 @@ TEST_F(MainMenu, IShowsTheBulletin) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "60"));
   FakeActions actions;
-  RunMenu(call, actions, "IQ");
-  EXPECT_NE(call.caller.received().find("Bulletin line"), std::string::npos);
+  // The bulletin waits for a key under its last line before the menu.
+  EXPECT_EQ(RunMenu(call, actions, "IxQ"), 0);
+  const std::string& got = call.caller.received();
+  size_t line = got.find("Bulletin line");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_NE(got.find("Press any key", line), std::string::npos);
+  EXPECT_NE(got.find("MAIN MENU", line), std::string::npos);
 }
 
 TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
@@ -123,7 +154,7 @@ TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
     for (int i = 0; i < 23; ++i) l += "─";
     return l;
   }() + "┐");
-  EXPECT_EQ(ColourName(s.At(9, 28)), "bright green on black");
+  EXPECT_EQ(ColourName(s.At(9, 28)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(9, 29)), "black on blue");
   EXPECT_EQ(ColourName(s.At(12, 28)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(12, 52)), "black on blue");
@@ -132,6 +163,12 @@ TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
             "row 10 col 30: 'Thank you for playing' bright yellow on blue");
   EXPECT_EQ(s.Text(11, 33, 13), "'QZ' BASEBALL");
   EXPECT_GE(call.door.TickCount() - before, 36);
+  // The lines that end the call leave no stray blue cell below the box.
+  for (int row = 12; row <= 24; ++row) {
+    for (int col = 1; col <= 27; ++col) {
+      EXPECT_EQ(s.At(row, col).bg, 0) << s.Describe(row, col, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // kind, the colour texts and "EO", or to the error lines for the sysop.
 #include "app/prepare_call.h"
 
+#include <sys/stat.h>
+
 #include "tests/app/drop_fixture.h"
 
 namespace app {
@@ -44,7 +46,7 @@ TEST_F(PrepareCallTest, NoArgumentIsALocalCallWithDefaults) {
   ASSERT_TRUE(call.ok());
   EXPECT_EQ(Describe(call.texts), Describe(CallTexts{"Unknown", "Nowhere",
                                                      "0 BAUD,N,8,1", "0", "1",
-                                                     "180"}));
+                                                     "180", ""}));
   EXPECT_EQ(call.dropFileKind, kind::kNone);
   EXPECT_EQ(AllColours(call.colours), AllColours(AnsiColours()));
   EXPECT_FALSE(call.eoOption);
@@ -93,18 +95,31 @@ TEST_F(PrepareCallTest, ColoursOnlyForAnAnsiCaller) {
   EXPECT_EQ(AllColours(call.colours), AllColours(AnsiColours()));
 }
 
-TEST_F(PrepareCallTest, MissingOrUnknownFilesGiveTheErrorLines) {
+TEST_F(PrepareCallTest, EveryFileThatIsNoDropFileIsRefusedWithItsCause) {
   const std::string missing = PathOf("DOOR.SYS");
   const std::string unknown = Write("README.TXT", "hello\r\n");
   std::filesystem::create_directories(dir_ / "CHAIN.TXT");
   const std::string directory = PathOf("CHAIN.TXT");
-  for (const std::string& path : {missing, unknown, directory}) {
-    PreparedCall call = PrepareCall(Argument(path));
+  const std::string fifo = PathOf("DORINFO1.DEF");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {missing, "the drop file " + missing +
+                    " cannot be read (No such file or directory): check the path the board "
+                    "starts the door with"},
+      {unknown, unknown + " is no drop file the door knows: give it a DORINFO*.DEF, DOOR.SYS, "
+                          "INFO.BBS, CALLINFO.BBS, SF*.DAT, CHAIN.TXT, PCBOARD.SYS or "
+                          "DOOR32.SYS"},
+      {directory, "the drop file " + directory +
+                      " is a directory: have the board write the drop file as a plain file"},
+      {fifo, "the drop file " + fifo +
+                 " is a FIFO: have the board write the drop file as a plain file"},
+  };
+  for (const Case& c : cases) {
+    PreparedCall call = PrepareCall(Argument(c.path));  // a FIFO must not hold it
     EXPECT_FALSE(call.ok());
-    EXPECT_EQ(call.errorLines,
-              (std::vector<std::string>{
-                  "", "ERROR: " + path + " not found or BBS type not recognized",
-                  ""}));
+    EXPECT_EQ(call.error, c.error);
     EXPECT_EQ(call.dropFileKind, kind::kNone);
   }
 }
@@ -120,15 +135,24 @@ TEST_F(PrepareCallTest, TheKindIgnoresCaseButTheFileDoesNot) {
   EXPECT_FALSE(PrepareCall(Argument(upper)).ok());
 }
 
-TEST_F(PrepareCallTest, EoAnywhereInTheArgumentText) {
-  const std::string inVideo = Write("video/DOOR.SYS", Lines(DoorSys("GR")));
-  const std::string plain = Write("node1/DOOR.SYS", Lines(DoorSys("GR")));
-  EXPECT_TRUE(PrepareCall(Argument(inVideo)).eoOption);
-  EXPECT_FALSE(PrepareCall(Argument(plain)).eoOption);
-  CommandLine words =
-      ParseCommandLine(std::vector<std::string>{plain, "eo"}).line;
-  EXPECT_TRUE(PrepareCall(words).eoOption) << "the whole text is the path";
-  EXPECT_FALSE(PrepareCall(words).ok()) << "the words make no file name";
+TEST_F(PrepareCallTest, EoInTheWordsAfterThePathOrTheFilesOwnName) {
+  const std::string inLeo = Write("home/leo/DOOR.SYS", Lines(DoorSys("GR")));
+  const std::string named = Write("node1/GEO-DORINFO1.DEF", Lines(Dorinfo("1")));
+  struct Case {
+    std::vector<std::string> words;
+    bool eo;
+  } cases[] = {
+      {{inLeo}, false},         // the directories never count
+      {{inLeo, "EO"}, true},
+      {{inLeo, "eo"}, true},
+      {{"--stdio", inLeo, "--utf8", "x", "video"}, true},
+      {{named}, true},          // the drop file's own name does
+  };
+  for (const Case& c : cases) {
+    PreparedCall call = PrepareCall(ParseCommandLine(c.words).line);
+    EXPECT_TRUE(call.ok()) << c.words[0] << ": " << call.error;
+    EXPECT_EQ(call.eoOption, c.eo) << testing::PrintToString(c.words);
+  }
 }
 
 TEST_F(PrepareCallTest, Door32HandsOnItsLine) {
@@ -138,6 +162,7 @@ TEST_F(PrepareCallTest, Door32HandsOnItsLine) {
   ASSERT_TRUE(call.ok());
   ASSERT_TRUE(call.door32.has_value());
   EXPECT_EQ(call.door32->commType, 2);
+  EXPECT_EQ(call.texts.node, "4") << "the door log names the board's node";
   EXPECT_EQ(call.door32->commHandle, 9);
   EXPECT_EQ(Describe(call.texts),
             Describe(Texts("Peter Parker", "115200 Baud", "9", "1", "20")));

@@ -6,9 +6,13 @@
 // door's line-by-line display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screen.h"
@@ -68,6 +72,37 @@ class ShownFile {
 
 // --- Rules every display file keeps -------------------------------------
 
+// Bytes 1-31 and 127 have glyphs on a PC screen but are control codes on
+// the caller's line: BEL rings, BS backs up, FF clears, and any of them
+// shifts what follows. Only ESC, CR and LF belong in what the game ships,
+// and a SUB where a SAUCE record follows it.
+TEST(EveryShippedFile, HoldsNoControlByteButEscCrAndLf) {
+  namespace fs = std::filesystem;
+  const fs::path art = fs::path(BALLGAME_SOURCE_DIR) / "art";
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(art)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const std::string name = fs::relative(entry.path(), art).string();
+    const std::string bytes = ReadArt(name);
+    size_t end = bytes.size();
+    if (size_t sauce = bytes.rfind("SAUCE00");
+        sauce != std::string::npos && sauce + 128 == bytes.size()) {
+      end = bytes.rfind('\x1a', sauce);
+    }
+    for (size_t i = 0; i < end; ++i) {
+      const unsigned char c = bytes[i];
+      const bool control = (c < 32 && c != 27 && c != 13 && c != 10) || c == 127;
+      if (control) {
+        ADD_FAILURE() << "art/" << name << ": byte " << static_cast<int>(c)
+                      << " at offset " << i;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(files, 10) << "the art directory was not found";
+}
+
 class DisplayFile : public testing::TestWithParam<const char*> {
  protected:
   std::string Ans() const { return ReadArt(std::string(GetParam()) + ".ANS"); }
@@ -100,11 +135,11 @@ TEST_P(DisplayFile, AnsiFormNeverScrollsTheCallersScreenNorTouchesColumn80) {
 
 TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
   const std::string asc = Asc();
-  ASSERT_FALSE(asc.empty());
-  EXPECT_EQ(asc[0], '\f') << "the plain form clears the screen first";
+  constexpr std::string_view kClear = "\x1b[2J\x1b[H";
+  ASSERT_TRUE(asc.starts_with(kClear)) << "the plain form clears the screen first";
   int lines = 1;
   int width = 0;
-  for (size_t i = 1; i < asc.size(); ++i) {
+  for (size_t i = kClear.size(); i < asc.size(); ++i) {
     const unsigned char c = asc[i];
     if (c == '\r') {
       ASSERT_TRUE(i + 1 < asc.size() && asc[i + 1] == '\n')
@@ -122,7 +157,7 @@ TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, DisplayFile,
-                         testing::Values("BASEBALL", "DIAMOND", "BO", "LL"));
+                         testing::Values("BASEBALL", "BASEBALW", "DIAMOND", "BO", "LL"));
 
 // Texts that both forms must show at the same place.
 struct SharedText {
@@ -140,6 +175,9 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
       {"BASEBALL", 16, 33, "League leaders"},
       {"BASEBALL", 18, 33, "Information"},
       {"BASEBALL", 20, 33, "Quit"},
+      {"BASEBALW", 16, 33, "League leaders"},
+      {"BASEBALW", 17, 33, "World league"},
+      {"BASEBALW", 18, 33, "Information"},
       {"DIAMOND", 5, 4, "Average"},
       {"DIAMOND", 15, 4, "Balls"},
       {"BO", 4, 9, "Player"},
@@ -159,18 +197,23 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
 // --- BASEBALL: the main menu ---------------------------------------------
 
 TEST(MainMenu, ShowsEveryHotKeyHighlightedBesideItsChoice) {
-  ShownFile menu("BASEBALL.ANS");
-  const struct {
+  struct Key {
     int row;
     const char* key;
-  } keys[] = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
-  for (const auto& k : keys) {
-    const CellLook key = menu.screen.At(k.row, 30);
-    const CellLook name = menu.screen.At(k.row, 33);
-    EXPECT_EQ(key.glyph, k.key) << menu.screen.Describe(k.row, 30, 1);
-    EXPECT_TRUE(key.bold && key.fg == kWhite && key.bg == kRed)
-        << menu.screen.Describe(k.row, 30, 1);
-    EXPECT_NE(name.bg, key.bg) << "the key stands out from its choice";
+  };
+  const std::vector<Key> keys = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
+  std::vector<Key> worldKeys = keys;
+  worldKeys.push_back({17, "W"});
+  for (const auto& [file, shown] : {std::pair{"BASEBALL.ANS", keys}, {"BASEBALW.ANS", worldKeys}}) {
+    ShownFile menu(file);
+    for (const Key& k : shown) {
+      const CellLook key = menu.screen.At(k.row, 30);
+      const CellLook name = menu.screen.At(k.row, 33);
+      EXPECT_EQ(key.glyph, k.key) << file << " " << menu.screen.Describe(k.row, 30, 1);
+      EXPECT_TRUE(key.bold && key.fg == kWhite && key.bg == kRed)
+          << file << " " << menu.screen.Describe(k.row, 30, 1);
+      EXPECT_NE(name.bg, key.bg) << "the key stands out from its choice";
+    }
   }
 }
 
@@ -190,7 +233,7 @@ TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
       ExpectBlank(s, {"inning runs", row, 44 + 3 * inning, 2, kBlue, kYellow, true});
     }
     ExpectBlank(s, {"runs total", row, 72, 2, kBlue, kYellow, true});
-    ExpectBlank(s, {"hits total", row, 77, 2, kBlue, kYellow, true});
+    ExpectBlank(s, {"hits total", row, 76, 3, kBlue, kYellow, true});
   }
   for (int inning = 0; inning < 9; ++inning) {
     ExpectText(s, 4, 44 + 3 * inning, std::to_string(inning + 1));
@@ -241,7 +284,8 @@ TEST(FieldScreen, DrawsTheLineThatTheStealPromptRestores) {
   ExpectText(s, 22, 4, line);
   for (int col = 4; col < 38; ++col) {
     const CellLook cell = s.At(22, col);
-    EXPECT_TRUE(cell.bg == kBlue && cell.fg == kWhite && cell.bold)
+    // In the frame's colour, as the game draws it back.
+    EXPECT_TRUE(cell.bg == kBlue && cell.fg == kCyan && !cell.bold)
         << s.Describe(22, col, 1);
   }
 }
@@ -264,6 +308,17 @@ TEST(FieldScreen, LeavesTheBasesAndFieldersPlacesBlankOnTheirGround) {
   }
 }
 
+TEST(FieldScreen, HasABagBesideEveryBaseInACellTheGameNeverWrites) {
+  ShownFile field("DIAMOND.ANS");
+  const Screen& s = field.screen;
+  // Beside first, second and third base.
+  for (auto [row, col] : {std::pair{18, 67}, {16, 61}, {18, 52}}) {
+    EXPECT_EQ(s.Text(row, col, 1), "■") << s.Describe(row, col, 1);
+    EXPECT_TRUE(s.At(row, col).fg == kWhite && s.At(row, col).bold)
+        << s.Describe(row, col, 1);
+  }
+}
+
 // --- BO: batting order and pitching staff --------------------------------
 
 TEST(RosterScreen, LeavesTheTableBlankInBoldYellowOnBlue) {
@@ -282,18 +337,25 @@ TEST(RosterScreen, HeadsTheBattingColumnsWhereTheStaffHeadingGoes) {
   } heads[] = {{27, "AB"}, {34, "BA"}, {45, "TH"}, {52, "S "},
                {59, "DO"}, {66, "HR"}, {73, "RBI"}};
   for (const auto& h : heads) ExpectText(s, 4, h.col, h.text);
-  // The staff heading is written in the colours the file ends with (reset)
-  // over columns 27 to 76; the batting heading must look the same and end
+  // The staff heading is written in bright cyan on the box's blue over
+  // columns 27 to 76; the batting heading must look the same and end
   // inside them, so nothing of it is left beside the staff heading.
-  for (int col = 27; col <= 77; ++col) {
+  for (int col = 5; col <= 77; ++col) {
     const CellLook cell = s.At(4, col);
-    EXPECT_TRUE(cell.fg == kWhite && !cell.bold && cell.bg == kBlack)
-        << s.Describe(4, col, 1);
+    EXPECT_EQ(cell.bg, kBlue) << s.Describe(4, col, 1);
+    if (cell.glyph != " ") {
+      EXPECT_TRUE(cell.fg == kCyan && cell.bold) << s.Describe(4, col, 1);
+    }
   }
   EXPECT_EQ(s.Text(4, 77, 1), " ");
+  // The header stands on the body's background.
+  for (int row = 3; row <= 15; ++row) {
+    EXPECT_EQ(s.At(row, 40).bg, kBlue) << s.Describe(row, 40, 1);
+  }
   Screen staff(24, 80);
   staff.Feed(ReadArt("BO.ANS"));
-  staff.Feed("\x1b[4;27HWs Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO");
+  staff.Feed("\x1b[0m\x1b[1m\x1b[36m\x1b[44m\x1b[4;27H"
+             "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO\x1b[0m");
   ExpectText(staff, 4, 27, "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO ");
 }
 
@@ -313,6 +375,25 @@ TEST(LeadersMenu, ListsTheEightChoicesWithRoomForTheMarker) {
     if (i < 7) ExpectText(s, row, 35, lines[i]);
   }
   EXPECT_TRUE(s.Contains("ENTER")) << s.Dump();
+  // The box stands centred under the logo, to within a column.
+  int logoLeft = 80, logoRight = 1;
+  for (int row = 2; row <= 7; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (s.At(row, col).glyph != " ") {
+        logoLeft = std::min(logoLeft, col);
+        logoRight = std::max(logoRight, col);
+      }
+    }
+  }
+  int boxLeft = 0, boxRight = 0;
+  for (int col = 1; col <= 80; ++col) {
+    if (s.Text(8, col, 1) == "╔") boxLeft = col;
+    if (s.Text(8, col, 1) == "╗") boxRight = col;
+  }
+  ASSERT_NE(boxLeft, 0);
+  ASSERT_NE(boxRight, 0);
+  EXPECT_LE(std::abs((logoLeft + logoRight) - (boxLeft + boxRight)), 2)
+      << "logo " << logoLeft << "-" << logoRight << ", box " << boxLeft << "-" << boxRight;
   EXPECT_TRUE(s.Contains("8") && s.Contains("2")) << s.Dump();
 }
 

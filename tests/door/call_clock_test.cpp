@@ -32,6 +32,31 @@ TEST(StatusLine, RemoteCallShowsTheSpeedAndCountsDown) {
   EXPECT_EQ(call.console.StatusText(25).substr(71, 9), " 119 min.");
 }
 
+// The time field ends at column 80 whatever the figure: a call of 10,000
+// minutes or more shows the largest figure there is room for.
+TEST(StatusLine, TimeFieldNeverPassesColumn80) {
+  struct Case {
+    const char* minutes;
+    const char* shown;  // columns 72 to 80
+  } cases[] = {
+      {"5", " 5 min.  "},
+      {"999", " 999 min."},
+      {"9999", " 9999 min"},
+      {"10000", " 9999 min"},
+      {"99999999", " 9999 min"},
+  };
+  for (const Case& c : cases) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", c.minutes));
+    call.door.DoorPrint("x");
+    EXPECT_EQ(call.console.StatusText(25).substr(71), c.shown) << c.minutes;
+    const std::string& log = call.console.statusLog();
+    size_t at = log.rfind("25,72:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LE(log.find('\n', at) - (at + 6), 9u) << "the field spills: " << log;
+  }
+}
+
 TEST(StatusLine, TwoMinuteWarningComesOnceUntilTimeIsAdded) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "3"));
@@ -123,7 +148,11 @@ TEST(StatusLine, MinutesBeyondAnyCallAreTheLongestCall) {
     int32_t left;  // 0: the call has ended at once
   } cases[] = {
       {"99999999", 1 << 24},
-      {"4294967295", 0},  // -1 in 32 bits, as the board's number wraps
+      // Numbers past 32 bits saturate before the cap; a wrap would have
+      // hung the caller up at once or granted him 60 minutes.
+      {"3000000000", 1 << 24},
+      {"4294967295", 1 << 24},
+      {"4294967356", 1 << 24},
       {"-99999999", 0},
   };
   for (const Case& c : cases) {

@@ -90,7 +90,7 @@ TEST(DoorInit, OpensTheLineWithCarrierWatchAndClearsTheScreen) {
   TestCall call;
   call.Start(RemoteCaller());
   EXPECT_EQ(call.caller.log(), "open 1 irq 0 flow 0\ncarrier watch 1\n");
-  EXPECT_EQ(call.caller.received(), "\f");
+  EXPECT_EQ(call.caller.received(), "\x1b[2J\x1b[H") << "xterm takes a bare FF as a line feed";
 }
 
 TEST(StopRequest, ASignalEndsTheCallAtTheNextOutput) {

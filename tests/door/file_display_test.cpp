@@ -68,6 +68,22 @@ TEST_F(FileDisplay, MissingFileShowsANoticeForSeventyTwoTicks) {
   EXPECT_EQ(call.door.TickCount() - before, 72);
 }
 
+TEST_F(FileDisplay, AMissingFileIsTheSysopsErrorInTheDoorLog) {
+  door::DoorLog log(dir_ / "BALLGAME.LOG");
+  TestCall call;
+  call.door.SetLog(&log);
+  call.Start(RemoteCaller());
+  std::string key;
+  call.door.DoorShowFile("NOPE", "", key, 1);
+  call.door.DoorShowTextFile("QZBOL.DAT", 0);
+  std::string logged;
+  std::ifstream in(dir_ / "BALLGAME.LOG");
+  for (std::string line; std::getline(in, line);) logged += line.substr(line.find("\" ") + 2) + "\n";
+  EXPECT_EQ(logged,
+            "error: the display file NOPE (.ANS or .ASC) cannot be read\n"
+            "error: QZBOL.DAT cannot be read\n");
+}
+
 TEST_F(FileDisplay, HotKeyTypedDuringTheDisplayCutsItShort) {
   std::string body(600, '.');
   Write("BIG.ANS", "start" + body + "END");
@@ -113,6 +129,7 @@ TEST_F(FileDisplay, TextLinesEndAsWrittenWhereverTheFileIsReadInPieces) {
   Write("BULL.DAT", "a\r\n" + longB + "\r\nc\rd\n" + std::string(5000, 'e') + "\nf");
   TestCall call;
   call.Start(RemoteCaller());
+  call.caller.Type("k");
   call.door.DoorShowTextFile("BULL.DAT", 1);
   const std::string expected = "a\r\n" + longB + "\r\nc\r\nd\r\n" +
                                std::string(4096, 'e') + "\r\nf\r\n";
@@ -123,7 +140,7 @@ TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
   Write("BULL.DAT", Lines(1, 50));
   TestCall call;
   call.Start(RemoteCaller());
-  call.caller.Type("x").Type("\r").Type("y");
+  call.caller.Type("x").Type("\r").Type("y").Type("k");
   call.door.DoorShowTextFile("BULL.DAT", 0);
   const std::string& got = call.caller.received();
   size_t first = got.find("More ");
@@ -138,6 +155,33 @@ TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
   // ENTER shows nothing; Y is echoed before the prompt is wiped.
   EXPECT_EQ(got.find(" ? \x1b[0m\b", first), got.find(" ? ", first));
   EXPECT_EQ(got.find(" ? Y\x1b[0m\b", second), got.find(" ? ", second));
+}
+
+// The last page, however short, stays on the screen under its prompt until
+// the caller has read it and pressed a key.
+TEST_F(FileDisplay, LastPageStaysWithItsPromptUntilAKey) {
+  struct Case {
+    int lines;
+    int lastRow;   // where the last line stands on the caller's screen
+    const char* keys;
+  } cases[] = {{3, 5, ""}, {30, 23, "\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Write("BULL.DAT", Lines(1, c.lines));
+    TestCall call;
+    call.Start(RemoteCaller());
+    if (*c.keys != '\0') call.caller.Type(c.keys);
+    call.caller.Type("k", Seconds(30));
+    int64_t before = call.clock.NowNs();
+    call.door.DoorShowTextFile("BULL.DAT", 0);
+    EXPECT_GE(call.clock.NowNs() - before, Seconds(30)) << "returned before the key";
+    EXPECT_TRUE(call.caller.scriptDone());
+    const Screen& s = call.screen();
+    const std::string last = "line " + std::to_string(c.lines);
+    EXPECT_EQ(s.Text(c.lastRow, 1, static_cast<int>(last.size())), last) << s.Dump();
+    EXPECT_EQ(s.Text(c.lastRow + 1, 1, 22), "Press any key to go on") << s.Dump();
+    EXPECT_EQ(ColourName(s.At(c.lastRow + 1, 1)), "bright green on black");
+  }
 }
 
 TEST_F(FileDisplay, NAtThePromptEndsTheBulletin) {
@@ -156,6 +200,7 @@ TEST_F(FileDisplay, StopKeyEndsTheBulletinOnlyWithTheStopForm) {
     TestCall call;
     call.Start(RemoteCaller());
     call.caller.TypeNow("s");
+    if (flag == 1) call.caller.Type("k");  // for the prompt after the last line
     call.door.DoorShowTextFile("BULL.DAT", flag);
     bool sawAll = call.caller.received().find("line 10") != std::string::npos;
     EXPECT_EQ(sawAll, flag == 1) << "flag " << flag;
@@ -175,11 +220,13 @@ TEST_F(FileDisplay, PauseLastsAtMostFifteenDoorSeconds) {
     TestCall call;
     call.Start(RemoteCaller());
     call.caller.TypeNow("p");
-    call.caller.Type("r", c.resumeAfter);
-    int64_t before = call.doorSeconds();
+    call.caller.Type("r", c.resumeAfter).Type("k");
+    int64_t before = call.clock.NowNs();
     call.door.DoorShowTextFile("BULL.DAT", 0);
-    EXPECT_EQ(call.doorSeconds() - before, c.expectedSeconds);
-    EXPECT_NE(call.caller.received().find("line 5"), std::string::npos);
+    std::optional<int64_t> resumed = call.caller.SentAtNs("line 5");
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(door::DoorSecondsAt(*resumed) - door::DoorSecondsAt(before),
+              c.expectedSeconds);
   }
 }
 

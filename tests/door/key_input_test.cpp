@@ -39,6 +39,7 @@ TEST(KeyInput, WaitingSleepsAboutOncePerDoorSecond) {
 TEST(KeyInput, OutputIsPushedBeforeEveryDelayWaitAndShell) {
   TestCall call;
   call.Start(RemoteCaller());
+  call.door.AllowShell(true);
   call.console.PressAlt(kAltJ, Seconds(2));
   size_t heldAtShell = 1;
   call.console.onShell = [&] { heldAtShell = call.caller.held(); };
@@ -125,9 +126,26 @@ TEST(SysopKeys, AltHDropsDtrForFiftyFiveTicksThenLeaves) {
   EXPECT_EQ(onTick - offTick, 55);
 }
 
+TEST(SysopKeys, AltJRunsNoShellUnlessTheSysopTurnedItOn) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.console.PressAlt(kAltJ, Seconds(2));
+  call.caller.Type("k", Seconds(5));
+  std::string key;
+  call.Run([&](door::Door& door) { key = door.DoorGetKey(); });
+  EXPECT_EQ(key, "k");
+  EXPECT_EQ(call.console.shellRuns(), 0);
+  EXPECT_NE(call.console.StatusText(25).find(
+                "The sysop shell is off (start the door with --sysop-shell)"),
+            std::string::npos)
+      << call.console.StatusText(25);
+  EXPECT_EQ(call.caller.received().find("shelled"), std::string::npos);
+}
+
 TEST(SysopKeys, AltJRunsTheShellAndGivesAFreshIdleTimer) {
   TestCall call;
   call.Start(RemoteCaller());
+  call.door.AllowShell(true);
   call.console.PressAlt(kAltJ, Seconds(80));
   call.console.onShell = [&] {
     EXPECT_TRUE(call.local().Contains("Type <EXIT> to Return to DOOR"));

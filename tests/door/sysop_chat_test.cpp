@@ -62,6 +62,24 @@ TEST(SysopChat, MinutesAfterChatEqualMinutesBefore) {
   EXPECT_EQ(chat.call.console.StatusText(25).substr(71, 8), " 30 min.");
 }
 
+// More minutes than 16 bits hold: chat hands back every one of them
+// instead of ending the call for a wrapped time limit.
+TEST(SysopChat, GivesBackMinutesBeyond16Bits) {
+  for (const char* minutes : {"32768", "40000", "1000000"}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", minutes));
+    call.console.PressAlt(door::scan::kAltC);
+    call.console.Press('\x1b', Seconds(60));
+    call.console.Press('k', Seconds(1));
+    std::string key;
+    int status = call.Run([&](door::Door& door) { key = door.DoorGetKey(); });
+    EXPECT_EQ(status, -1) << minutes << ": the call ended";
+    EXPECT_EQ(key, "k") << minutes;
+    EXPECT_EQ(call.door.DoorMinutesLeft(), std::stoi(minutes)) << minutes;
+    EXPECT_FALSE(call.screen().Contains("Time Limit Exceeded")) << minutes;
+  }
+}
+
 TEST(SysopChat, LongLinesWrapAtTheLastBlank) {
   struct Case {
     std::string typed;

@@ -14,6 +14,11 @@ TEST(ParseInt, ReadsTheNumberAtTheStart) {
       {"", 0},       {"  42 and more", 42}, {"-7", -7},     {"&H1F", 31},
       {"&hff", 255}, {"abc", 0},            {"  ", 0},      {"180", 180},
       {"12x3", 12},  {"-", 0},              {"007", 7},
+      // Too large for 32 bits: the nearest number there is, not a wrap.
+      {"3000000000", INT32_MAX},   {"4294967356", INT32_MAX},
+      {"99999999999999999999", INT32_MAX}, {"-3000000000", INT32_MIN},
+      {"2147483647", INT32_MAX},   {"-2147483648", INT32_MIN},
+      {"&HFFFFFFFF", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseInt(c.text), c.value) << "'" << c.text << "'";

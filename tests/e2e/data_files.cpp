@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -80,11 +80,11 @@ std::string NewClubProblem(const std::filesystem::path& dir, const std::string& 
   static const std::set<std::string> kPitchers = {
       "Ken Kofax",     "Gene Gibson",  "Sam Seaver",   "Burt Brown", "Pepper Pascual",
       "Chris Carlton", "Herm Higurea", "Stuart Smith", "Neil Niekro"};
-  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
-  app::RecordFile<app::PitcherRecord> pitchers(dir / app::kPitchersFile);
+  records::RecordFile<records::UserRecord> users(dir / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(dir / records::kTeamsFile);
+  records::RecordFile<records::PitcherRecord> pitchers(dir / records::kPitchersFile);
   for (int32_t n = 1; n <= users.RecordCount(); ++n) {
-    app::UserRecord user = users.Read(n);
+    records::UserRecord user = users.Read(n);
     if (user.userName.Trimmed() != callerName) continue;
     std::set<std::string> batters, staff;
     for (int32_t k = 0; k < 9; ++k) {

@@ -52,12 +52,15 @@ struct HangUpPoint {
   const char* name;
   std::vector<Step> steps;
   // False where the door may still write its files after the point is
-  // reached (the title comes before the club is made).
+  // reached.
   bool filesSettled = true;
+  // False where the hang-up comes before the caller's club is made: the
+  // title's pauses notice it and the call ends there.
+  bool clubMade = true;
 };
 
 const HangUpPoint kHangUpPoints[] = {
-    {"Title", {{"", "'QZ' Base"}}, false},
+    {"Title", {{"", "'QZ' Base"}}, true, false},
     {"Greeting", {kGreeting}},
     {"MainMenu", {kGreeting, kMainMenu}},
     {"Bulletin", {kGreeting, kMainMenu, {"i", "More"}}},
@@ -72,7 +75,7 @@ const HangUpPoint kHangUpPoints[] = {
     {"ForfeitPrompt", {kGreeting, kMainMenu, kPitchKind, {"q", "Are you sure"}}},
     {"BattingOrder", {kGreeting, kMainMenu, kEditor}},
     {"BattingOrderAfterASwap",
-     {kGreeting, kMainMenu, kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}},
+     {kGreeting, kMainMenu, kEditor, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch"}}},
     {"PitchingStaff", {kGreeting, kMainMenu, kStaff}},
     {"LeagueLeaders", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}}},
     {"LeagueListing", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}},
@@ -104,7 +107,9 @@ TEST_P(CallerHangsUp, DoorEndsAfterTheNoCarrierPauseWithItsFilesWhole) {
 
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_EQ(WholeRecordsProblem(after), "");
-  EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  if (point.clubMade) {
+    EXPECT_EQ(NewClubProblem(dir.path(), kRemoteCaller), "");
+  }
   if (point.filesSettled) {
     EXPECT_TRUE(after == atPoint) << "changed: " << ChangedRecords(atPoint, after);
   }
@@ -160,8 +165,8 @@ constexpr int kShards = 16;
 
 const Step kEsc{"\x1b", "Your call, skipper"};
 const SaveScenario kSaves[] = {
-    {"BattingOrderEditor", {kEditor, {"\r2\r", "2 \xE2\x95\x91 -> Peter Punch"}}, kEsc, 0, 8},
-    {"PitchingStaff", {kStaff, {"\r2\r", "2 \xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 8},
+    {"BattingOrderEditor", {kEditor, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch"}}, kEsc, 0, 8},
+    {"PitchingStaff", {kStaff, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 8},
     {"Forfeit", {kPitchKind, {"q", "Are you sure"}}, {"y", "press a key to exit"}, 0, 8},
     // The game plays on until the menu is back: its last key ends the game
     // and starts the save, and no one can tell which key that will be.
@@ -534,16 +539,16 @@ struct RefusedSave {
 // size limit stops the journal; the put-back of records written before a
 // refused one is tested on the save itself.
 const RefusedSave kRefusedSaves[] = {
-    {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+    {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
      "BALLGAME.JNL: cannot write"},
-    {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+    {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
      "BALLGAME.JNL: cannot write"},
-    {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2 \xE2\x95\x91 -> Ken Kofax",
+    {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2\xE2\x96\x8C\xE2\x95\x91 -> Ken Kofax",
      "BALLGAME.JNL: cannot write"},
-    {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch",
+    {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
      "USER.LST: cannot open"},
     {"ReadOnlyGameDirectory", RLIM_INFINITY, {".", "TEAMS.DAT", "PITCHERS.DAT", "USER.LST",
-     "BOTNINE.DAT"}, kEditor, "2 \xE2\x95\x91 -> Peter Punch", "TEAMS.DAT: cannot open"},
+     "BOTNINE.DAT"}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch", "TEAMS.DAT: cannot open"},
 };
 
 // Whether a door run as `kNobody` is refused a read-only file, as every
@@ -613,6 +618,14 @@ TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn)
   EXPECT_EQ(ColourName(seen.At(23, 30)), "bright red on black") << seen.Describe(23, 17, 46);
   EXPECT_NE(call.sysop().output().find(refused.statusText), std::string::npos)
       << call.sysop().screen().Row(25);
+  if (!refused.readOnly.empty()) {
+    // The sysop reads it in the door log too (under a size limit the log,
+    // past it already, takes no more lines).
+    const std::string log = FileBytes(dir.path() / "BALLGAME.LOG");
+    const size_t notSaved = log.find(" club not saved: ");
+    EXPECT_NE(notSaved, std::string::npos) << log;
+    EXPECT_NE(log.find(refused.statusText, notSaved), std::string::npos) << log;
+  }
 
   // The call goes on at the menu, and the files are as they were.
   ASSERT_EQ(call.ReachAll({{"", "Your call, skipper"}}), "") << seen.Dump();
@@ -642,6 +655,8 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
     ASSERT_EQ(first.door().WaitExit(), 0);
   }
   DataFiles before = DataFiles::Read(dir.path());
+  // The size limit holds for the log too: begun afresh, its lines fit.
+  fs::remove(dir.path() / "BALLGAME.LOG");
   // The new club's batters fit under the limit; its journal does not.
   WatchedRemoteCall call(dir, kFastClock, [] {
     rlimit limit{486 + 54 + 20, 486 + 54 + 20};
@@ -649,8 +664,10 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
   });
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.caller().screen().Dump();
-  EXPECT_EQ(call.sysop().WaitExit(), 0) << call.sysop().screen().Dump();
+  EXPECT_EQ(call.sysop().WaitExit(), 6) << call.sysop().screen().Dump();
   EXPECT_NE(call.sysop().output().find("BALLGAME.JNL: cannot write"), std::string::npos);
+  EXPECT_NE(FileBytes(dir.path() / "BALLGAME.LOG").find("error: BALLGAME.JNL: cannot write"),
+            std::string::npos) << FileBytes(dir.path() / "BALLGAME.LOG");
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);
 }

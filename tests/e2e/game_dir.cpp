@@ -27,7 +27,7 @@ GameDir::GameDir() {
   }
   // Copies, not links: botnine is found next to the running executable.
   const fs::path built(BALLGAME_BINARY_DIR);
-  for (const char* program : {"app/ballgame", "reset/botnine"}) {
+  for (const char* program : {"app/ballgame", "botnine/botnine"}) {
     fs::path from = built / program;
     if (fs::exists(from)) fs::copy_file(from, path_ / from.filename());
   }

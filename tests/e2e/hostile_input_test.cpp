@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "door/exit_status.h"
 #include "tests/e2e/data_files.h"
 #include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
@@ -214,7 +215,7 @@ TEST(OddFiles, ATeamsFileOfTwoBillionRecordsIsRefusedWithAMessageAndLeftAsItWas)
   LocalCall call(dir);
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.door().screen().Dump();
-  EXPECT_EQ(call.door().WaitExit(), 0);
+  EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
   EXPECT_NE(call.door().output().find("more records than a game file can hold"), std::string::npos);
   EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
   EXPECT_EQ(fs::file_size(dir.path() / "TEAMS.DAT"), sparse);
@@ -230,7 +231,7 @@ TEST(OddFiles, NoComputerClubAndNoBotnineSendsTheCallerBackWithoutAGame) {
   LocalCall call(dir);
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.door().screen().Dump();
-  EXPECT_EQ(call.door().WaitExit(), 0);
+  EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
   EXPECT_FALSE(call.door().screen().Contains("ERROR"));
   EXPECT_NE(call.door().output().find("BOTNINE.DAT"), std::string::npos);
   EXPECT_NE(dir.File("BALLGAME.LOG").find("BOTNINE.DAT"), std::string::npos);

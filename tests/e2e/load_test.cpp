@@ -14,9 +14,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
 #include "door/text.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/support/door_caller.h"
 
@@ -140,7 +140,7 @@ std::string Figure(long value) { return std::to_string(value); }
 
 // The editor's figures after the name: at bats, average, hitter type,
 // speed, doubles, home runs, runs batted in.
-void ExpectBatterShown(const app::BatterRecord& disk, const ShownRow& shown,
+void ExpectBatterShown(const records::BatterRecord& disk, const ShownRow& shown,
                        const std::string& who) {
   ASSERT_EQ(shown.figures.size(), 7u) << who << " " << shown.name;
   EXPECT_EQ(disk.name.Trimmed(), shown.name) << who;
@@ -152,7 +152,7 @@ void ExpectBatterShown(const app::BatterRecord& disk, const ShownRow& shown,
 }
 
 // The staff screen's first figures: wins, losses, endurance, Av, Cnt.
-void ExpectPitcherShown(const app::PitcherRecord& disk, const ShownRow& shown,
+void ExpectPitcherShown(const records::PitcherRecord& disk, const ShownRow& shown,
                         const std::string& who) {
   ASSERT_GE(shown.figures.size(), 5u) << who << " " << shown.name;
   EXPECT_EQ(disk.name.Trimmed(), shown.name) << who;
@@ -194,19 +194,19 @@ TEST(Load, ThirtyTwoNodesPlayEditAndSaveAtOnceAndTheFilesHoldTogether) {
   if (::testing::Test::HasFailure()) return;
 
   // Lengths: whole records, one club and one caller record per caller.
-  EXPECT_EQ(fs::file_size(dir.path() / app::kUserFile), kNodes * app::UserRecord::kSize);
-  EXPECT_EQ(fs::file_size(dir.path() / app::kTeamsFile),
-            kNodes * 9 * app::BatterRecord::kSize);
-  EXPECT_EQ(fs::file_size(dir.path() / app::kPitchersFile),
-            kNodes * 9 * app::PitcherRecord::kSize);
+  EXPECT_EQ(fs::file_size(dir.path() / records::kUserFile), kNodes * records::UserRecord::kSize);
+  EXPECT_EQ(fs::file_size(dir.path() / records::kTeamsFile),
+            kNodes * 9 * records::BatterRecord::kSize);
+  EXPECT_EQ(fs::file_size(dir.path() / records::kPitchersFile),
+            kNodes * 9 * records::PitcherRecord::kSize);
 
-  app::RecordFile<app::UserRecord> users(dir.path() / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teams(dir.path() / app::kTeamsFile);
-  app::RecordFile<app::PitcherRecord> pitchers(dir.path() / app::kPitchersFile);
+  records::RecordFile<records::UserRecord> users(dir.path() / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(dir.path() / records::kTeamsFile);
+  records::RecordFile<records::PitcherRecord> pitchers(dir.path() / records::kPitchersFile);
   std::set<int32_t> bases;
   std::set<std::string> owners;
   for (int r = 1; r <= kNodes; ++r) {
-    const app::UserRecord user = users.Read(r);
+    const records::UserRecord user = users.Read(r);
     const std::string who = user.userName.Trimmed();
     owners.insert(who);
     bases.insert(user.clubBaseRecord);
@@ -228,14 +228,14 @@ TEST(Load, ThirtyTwoNodesPlayEditAndSaveAtOnceAndTheFilesHoldTogether) {
 
   // The computer club: nine whole records of Byte Bombers, as one node saved
   // them after its games, never the sum of several nodes' games.
-  ASSERT_EQ(fs::file_size(dir.path() / app::kBotnineFile), 9 * app::BatterRecord::kSize);
-  app::RecordFile<app::BatterRecord> computer(dir.path() / app::kBotnineFile);
+  ASSERT_EQ(fs::file_size(dir.path() / records::kBotnineFile), 9 * records::BatterRecord::kSize);
+  records::RecordFile<records::BatterRecord> computer(dir.path() / records::kBotnineFile);
   const std::vector<std::string> names = {
       "Loop Johnson", "Casey Case",     "Bit Buster", "Byte Bomber", "Harry Connect",
       "Willie Window", "Francis Floppy", "Donny Door", "Micro Mike"};
   int atBats = 0;
   for (int k = 0; k < 9; ++k) {
-    const app::BatterRecord batter = computer.Read(k + 1);
+    const records::BatterRecord batter = computer.Read(k + 1);
     EXPECT_EQ(batter.name.Trimmed(), names[k]);
     EXPECT_LE(batter.singles + batter.doubles + batter.triples + batter.homeRuns,
               batter.atBats)

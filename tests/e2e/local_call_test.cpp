@@ -52,8 +52,8 @@ TEST(LocalCall, MissingCommSettingsStopsBeforeTheDoorStarts) {
   GameDir dir;
   std::filesystem::remove(dir.path() / "COMPARM.DAT");
   PtySession door(dir.ballgame(), {}, dir.path().string(), kFastClock);
-  EXPECT_EQ(door.WaitExit(), 1);
-  EXPECT_TRUE(door.screen().Contains("COMPARM.DAT")) << door.screen().Dump();
+  EXPECT_EQ(door.WaitExit(), 5);
+  EXPECT_TRUE(door.screen().Contains("COMPARM.DAT: cannot read")) << door.screen().Dump();
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "USER.LST"));
 }
 
@@ -61,9 +61,8 @@ TEST(LocalCall, UnknownDropFileIsReported) {
   GameDir dir;
   PtySession door(dir.ballgame(), {"nothing/here.txt"}, dir.path().string(),
                   kFastClock);
-  EXPECT_EQ(door.WaitExit(), 1);
-  EXPECT_TRUE(door.screen().Contains(
-      "ERROR: nothing/here.txt not found or BBS type not recognized"))
+  EXPECT_EQ(door.WaitExit(), 3);
+  EXPECT_TRUE(door.screen().Contains("nothing/here.txt is no drop file the door knows"))
       << door.screen().Dump();
 }
 

@@ -8,8 +8,8 @@
 
 #include <set>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/support/door_caller.h"
 
@@ -61,16 +61,16 @@ TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
   }
   for (pid_t pid : nodes) EXPECT_EQ(WaitNode(pid), 0);
 
-  app::RecordFile<app::UserRecord> users(dir.path() / app::kUserFile);
-  app::RecordFile<app::BatterRecord> teams(dir.path() / app::kTeamsFile);
-  app::RecordFile<app::PitcherRecord> pitchers(dir.path() / app::kPitchersFile);
+  records::RecordFile<records::UserRecord> users(dir.path() / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(dir.path() / records::kTeamsFile);
+  records::RecordFile<records::PitcherRecord> pitchers(dir.path() / records::kPitchersFile);
   ASSERT_EQ(users.RecordCount(), kNodes);
   EXPECT_EQ(teams.RecordCount(), 9 * kNodes);
   EXPECT_EQ(pitchers.RecordCount(), 9 * kNodes);
   std::set<std::string> names;
   std::set<int32_t> bases;
   for (int r = 1; r <= kNodes; ++r) {
-    app::UserRecord user = users.Read(r);
+    records::UserRecord user = users.Read(r);
     names.insert(user.userName.Trimmed());
     bases.insert(user.clubBaseRecord);
     EXPECT_EQ((user.clubBaseRecord - 1) % 9, 0) << user.userName.Trimmed();
@@ -109,9 +109,9 @@ TEST(Nodes, AFreshGameDirectoryGetsTheComputerClubBeforeTheFirstGame) {
 TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
   GameDir dir;
   {
-    app::RecordFile<app::BatterRecord> botnine(dir.path() / app::kBotnineFile);
+    records::RecordFile<records::BatterRecord> botnine(dir.path() / records::kBotnineFile);
     for (int slot = 1; slot <= 9; ++slot) {
-      app::BatterRecord b;
+      records::BatterRecord b;
       b.name.Set("Tired Player");
       b.hitterType = 5;
       b.speed = 2;

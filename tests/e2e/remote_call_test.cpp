@@ -43,9 +43,11 @@ TEST(TelnetCall, CallerHangingUpMidDisplayEndsTheDoorPromptly) {
     CallerEnd caller(callerFd, /*telnet=*/true);
     ASSERT_TRUE(caller.WaitFor("'QZ' Base")) << caller.screen().Dump();
   }
-  // Half-way through the title the caller is gone.
+  // Half-way through the title the caller is gone: the title's pause
+  // notices it, and the call ends before any club is made for him.
   EXPECT_EQ(WaitDoor(pid, milliseconds(5000)), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "USER.LST"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "USER.LST") &&
+               std::filesystem::file_size(dir.path() / "USER.LST") > 0);
 }
 
 TEST(SerialCall, TitleMenuAndQuitOverAPtyPair) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/club/club_data.h"
+#include "app/comm_settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // Fuzz target: ballgame's command line. The input is the argument words,
 // each ended by a NUL byte (as they lie in memory for main). Both forms of
 // the parser must agree, a sound parse keeps its documented shape, and the
-// drop-file kind and the EO option are read from the argument text as
-// start-up reads them.
+// drop-file kind is read from the path as start-up reads it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +31,9 @@ bool SameParse(const app::CommandLineParse& a, const app::CommandLineParse& b) {
   return a.error == b.error && x.help == y.help && x.version == y.version &&
          x.stdio == y.stdio && x.socketFd == y.socketFd && x.devicePath == y.devicePath &&
          x.raw == y.raw && x.utf8 == y.utf8 && x.argumentText == y.argumentText &&
-         x.upperArgumentText == y.upperArgumentText;
+         x.upperArgumentText == y.upperArgumentText && x.doorWords == y.doorWords &&
+         x.eoOption == y.eoOption && x.sysopShell == y.sysopShell &&
+         x.connectHost == y.connectHost && x.connectPort == y.connectPort;
 }
 
 void CheckSoundParse(const app::CommandLine& line) {
@@ -41,7 +42,11 @@ void CheckSoundParse(const app::CommandLine& line) {
   std::string upper = line.argumentText;
   door::UpperInPlace(upper);
   fuzzing::Check(line.upperArgumentText == upper, "the upper-cased copy matches");
-  fuzzing::Check(!(line.stdio && line.socketFd >= 0), "one caller at most");
+  fuzzing::Check((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) +
+                         (line.connectPort >= 0 ? 1 : 0) <= 1,
+                 "one caller's line at most");
+  fuzzing::Check(line.connectPort == -1 || (line.connectPort >= 1 && line.connectPort <= 65535),
+                 "a port to connect to is a TCP port");
   fuzzing::Check(line.socketFd >= -1, "a socket is a descriptor number");
 }
 

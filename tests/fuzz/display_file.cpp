@@ -100,7 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (setup.display == Display::kScreen && shown && setup.keys == 0 && !setup.hangUp &&
       file.find("SAUCE00") == std::string_view::npos) {
-    fuzzing::Check(call.caller.received().find(file) != std::string::npos,
+    // An ANSI caller's clear screen is the ANSI sequence, not a form feed.
+    std::string sent(file);
+    if (setup.ansi) {
+      for (size_t at = 0; (at = sent.find('\f', at)) != std::string::npos; at += 7) {
+        sent.replace(at, 1, "\x1b[2J\x1b[H");
+      }
+    }
+    fuzzing::Check(call.caller.received().find(sent) != std::string::npos,
                    "a screen without keys is sent whole, byte for byte");
   }
   return 0;

@@ -220,6 +220,29 @@ def comm_settings():
     }
 
 
+def crc32_line(body):
+    import zlib
+    return body + b"crc32: %08x\n" % zlib.crc32(body)
+
+
+def league_text():
+    packet = (b"ballgame standings 1\nleague: QZ World League\nfrom: 1:234/5\n"
+              b"to: 1:234/6\nboard: Byte Street BBS\nsequence: 42\n"
+              b"time: 2026-12-24T05:40:00Z\nclubs: 2\n"
+              b"club: 12 3 310 85 14 6 40 Joe Caller\nclub: 9 6 290 71 10 2 33 Ann Other\n")
+    store = (b"ballgame league 1\nsent: 7\nboards: 1\nboard: 1:234/6\nname: Night Owl BBS\n"
+             b"sequence: 42\ntime: 2026-12-24T05:40:00Z\nclubs: 1\n"
+             b"club: 12 3 310 85 14 6 40 Joe Caller\n")
+    return {
+        "packet": crc32_line(packet),
+        "packet_cut": crc32_line(packet)[:150],
+        "league_dat": crc32_line(store),
+        "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
+                   b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
+        "config_bad": b"address = 1:234\npeer 1:2/3\n",
+    }
+
+
 def main():
     corpora = {
         "drop_file": drop_files(),
@@ -230,6 +253,7 @@ def main():
         "record_file": record_files(),
         "display_file": display_file(),
         "command_line": command_line(),
+        "league_text": league_text(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/club/club_data.h"
-#include "app/pitching_staff.h"
-#include "app/records/record_types.h"
+#include "club/club_data.h"
 #include "game/rules/statistics.h"
-#include "league/batting_order.h"
 #include "league/league_table.h"
+#include "records/record_types.h"
+#include "roster/batting_order.h"
+#include "roster/pitching_staff.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -35,21 +35,21 @@ Record DecodeExactly(const typename Record::Bytes& bytes) {
   return record;
 }
 
-void CheckBatterLine(app::BatterRecord batter) {
-  league::BatterLine line = league::FormatBatterLine(batter);
+void CheckBatterLine(records::BatterRecord batter) {
+  roster::BatterLine line = roster::FormatBatterLine(batter);
   fuzzing::Check(line.average.size() == 5, "a batter's average is 5 characters");
   fuzzing::Check(game::PanelAverageText(batter.battingAverage).size() <= 5,
                  "the field panel's average fits its 5 cells");
 }
 
-void CheckPitcherLine(const app::PitcherRecord& pitcher) {
-  app::PitcherLine line = app::FormatPitcherLine(pitcher);
+void CheckPitcherLine(const records::PitcherRecord& pitcher) {
+  roster::PitcherLine line = roster::FormatPitcherLine(pitcher);
   fuzzing::Check(line[11].size() == 5, "a pitcher's ERA is 5 characters");
 }
 
-void CheckLeagueEntry(const app::Club& club, const app::UserRecord& user) {
+void CheckLeagueEntry(const club::Club& club, const records::UserRecord& user) {
   league::LeagueEntry entry = league::SummariseClub(club, user);
-  fuzzing::Check(entry.ownerName.Text().size() == app::kUserNameLength,
+  fuzzing::Check(entry.ownerName.Text().size() == club::kUserNameLength,
                  "the owner's name is the whole stored field");
   game::LeagueAverageText(entry.average);
   league::LeagueTable table({entry, entry});
@@ -60,18 +60,18 @@ void CheckLeagueEntry(const app::Club& club, const app::UserRecord& user) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput input(data, size);
-  app::Club club;
-  for (app::BatterRecord& batter : club) {
-    batter = DecodeExactly<app::BatterRecord>(NextBytes<app::BatterRecord>(input));
+  club::Club club;
+  for (records::BatterRecord& batter : club) {
+    batter = DecodeExactly<records::BatterRecord>(NextBytes<records::BatterRecord>(input));
     CheckBatterLine(batter);
   }
-  auto pitcher = DecodeExactly<app::PitcherRecord>(NextBytes<app::PitcherRecord>(input));
+  auto pitcher = DecodeExactly<records::PitcherRecord>(NextBytes<records::PitcherRecord>(input));
   CheckPitcherLine(pitcher);
-  auto user = DecodeExactly<app::UserRecord>(NextBytes<app::UserRecord>(input));
+  auto user = DecodeExactly<records::UserRecord>(NextBytes<records::UserRecord>(input));
   CheckLeagueEntry(club, user);
 
-  fuzzing::Check(app::IsCaller(user, user.userName.Trimmed()),
+  fuzzing::Check(club::IsCaller(user, user.userName.Trimmed()),
                  "a caller's stored name finds his record");
-  app::SeasonOver(club);
+  club::SeasonOver(club);
   return 0;
 }

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/club/club_data.h"
-#include "app/club/new_club.h"
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
+#include "club/club_data.h"
+#include "club/new_club.h"
 #include "league/league_table.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // record wholly past the end reads as zero bytes.
 template <class Record>
 void ReadEveryRecord(const fs::path& path, size_t length) {
-  app::RecordFile<Record> file(path);
+  records::RecordFile<Record> file(path);
   int32_t count = file.RecordCount();
   fuzzing::Check(count == static_cast<int32_t>((length + Record::kSize / 2) / Record::kSize),
                  "the record count is the length in records, rounded");
@@ -44,30 +44,30 @@ void ReadEveryRecord(const fs::path& path, size_t length) {
 }
 
 std::string ChosenCaller(const fs::path& dir, uint8_t choice) {
-  app::RecordFile<app::UserRecord> users(dir / app::kUserFile);
+  records::RecordFile<records::UserRecord> users(dir / records::kUserFile);
   if (choice == 0 || choice > users.RecordCount()) return "Newcomer Caller";
   return users.Read(choice).userName.Trimmed();
 }
 
 // The caller's club as start-up leaves it in memory.
-app::ClubData LoadOrCreate(const fs::path& dir, const std::string& caller) {
-  app::ClubData data;
-  app::LoadComputerClub(dir, data);
-  app::SeasonOver(data.computerClub);
-  if (!app::LoadCallerClub(dir, caller, data)) {
-    app::CreateNewClub(dir, caller, [] { return 0.5; }, data);
+club::ClubData LoadOrCreate(const fs::path& dir, const std::string& caller) {
+  club::ClubData data;
+  club::LoadComputerClub(dir, data);
+  club::SeasonOver(data.computerClub);
+  if (!club::LoadCallerClub(dir, caller, data)) {
+    club::CreateNewClub(dir, caller, [] { return 0.5; }, data);
   }
   return data;
 }
 
-void CheckSaved(const fs::path& dir, const app::ClubData& data, const std::string& caller) {
-  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
+void CheckSaved(const fs::path& dir, const club::ClubData& data, const std::string& caller) {
+  records::RecordFile<records::BatterRecord> teams(dir / records::kTeamsFile);
   int32_t base = data.currentUser.clubBaseRecord;
-  for (int k = 1; k <= app::kClubSize; ++k) {
+  for (int k = 1; k <= club::kClubSize; ++k) {
     fuzzing::Check(teams.Read(base + k - 1).Encode() == data.userClub[k - 1].Encode(),
                    "the club's batters are saved at its own records");
   }
-  std::optional<app::FoundCaller> found = app::FindCaller(dir, caller);
+  std::optional<club::FoundCaller> found = club::FindCaller(dir, caller);
   fuzzing::Check(found.has_value(), "the caller is found after the save");
   fuzzing::Check(found->user.wins == data.currentUser.wins &&
                      found->user.losses == data.currentUser.losses,
@@ -88,28 +88,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput input(data, size);
   const fs::path& dir = fuzzing::ScratchDir::Path();
   uint8_t choice = input.Byte();
-  const char* names[] = {app::kUserFile, app::kTeamsFile, app::kPitchersFile,
-                         app::kBotnineFile};
+  const char* names[] = {records::kUserFile, records::kTeamsFile, records::kPitchersFile,
+                         records::kBotnineFile};
   size_t lengths[4];
   for (int i = 0; i < 4; ++i) {
     std::string_view piece = input.Piece();
     fuzzing::WriteFile(dir / names[i], piece);
     lengths[i] = piece.size();
   }
-  ReadEveryRecord<app::UserRecord>(dir / app::kUserFile, lengths[0]);
-  ReadEveryRecord<app::BatterRecord>(dir / app::kTeamsFile, lengths[1]);
-  ReadEveryRecord<app::PitcherRecord>(dir / app::kPitchersFile, lengths[2]);
-  ReadEveryRecord<app::BatterRecord>(dir / app::kBotnineFile, lengths[3]);
+  ReadEveryRecord<records::UserRecord>(dir / records::kUserFile, lengths[0]);
+  ReadEveryRecord<records::BatterRecord>(dir / records::kTeamsFile, lengths[1]);
+  ReadEveryRecord<records::PitcherRecord>(dir / records::kPitchersFile, lengths[2]);
+  ReadEveryRecord<records::BatterRecord>(dir / records::kBotnineFile, lengths[3]);
 
   try {
     std::string caller = ChosenCaller(dir, choice);
-    app::ClubData club = LoadOrCreate(dir, caller);
+    club::ClubData club = LoadOrCreate(dir, caller);
     club.currentUser.wins = 3;
     club.currentUser.losses = 4;
-    app::SaveClub(dir, club, caller);
+    club::SaveClub(dir, club, caller);
     CheckSaved(dir, club, caller);
     BuildLeague(dir);
-  } catch (const app::DataFileError&) {
+  } catch (const records::DataFileError&) {
     // A data file the program cannot use is reported, not crashed on.
   }
   return 0;

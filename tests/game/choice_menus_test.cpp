@@ -211,14 +211,21 @@ TEST_F(ChoiceMenus, StealPromptsTakeYOrNAndRedrawTheLine) {
     StartCall(RemoteCaller());
     Keys(c.keys);
     bool yes = !c.yes;
-    call().Run([&](door::Door& d) { yes = game::OfferSteal(d, c.steal); });
+    call().Run([&](door::Door& d) {
+      d.DoorPrint("\x1b[0m\x1b[31m\x1b[42m");  // whatever came before
+      yes = game::OfferSteal(d, c.steal);
+    });
     EXPECT_EQ(yes, c.yes) << c.prompt;
     EXPECT_TRUE(call().caller.scriptDone()) << c.prompt;
     EXPECT_EQ(hook().calls, 0) << c.prompt;
     auto asked = ScreenAt(c.prompt);
     ASSERT_TRUE(asked) << c.prompt;
-    EXPECT_EQ(asked->Text(22, 4, static_cast<int>(std::string_view(c.prompt).size())), c.prompt);
-    EXPECT_EQ(screen().Text(22, 4, 34), line) << c.prompt;
+    const int length = static_cast<int>(std::string_view(c.prompt).size());
+    EXPECT_EQ(asked->Describe(22, 4, length),
+              "row 22 col 4: '" + std::string(c.prompt) + "' bright white on blue");
+    // The panel's edge comes back in the frame's colour.
+    EXPECT_EQ(screen().Describe(22, 4, 34), "row 22 col 4: '" + line + "' cyan on blue")
+        << c.prompt;
     EXPECT_EQ(screen().Text(22, 38, 1), " ") << c.prompt;
   }
 }

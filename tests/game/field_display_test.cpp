@@ -4,6 +4,8 @@
 // and the hitter-type error.
 #include "game/field_display.h"
 
+#include "door/exit_status.h"
+
 #include "game/screen_output.h"
 #include "tests/game/screen_fixture.h"
 
@@ -142,9 +144,10 @@ TEST_F(FieldDisplayTest, RunnersOnTheirBasesAndTheFieldClearedAtAChangeOfSides) 
   bases.at(3) = 1;
   Draw([&](FieldDisplay& view) { view.DrawRunners(bases); });
   Screen& s = screen();
-  EXPECT_EQ(s.Describe(18, 66, 1), "row 18 col 66: '☻' black on green");
-  EXPECT_EQ(s.Describe(16, 60, 1), "row 16 col 60: ' ' black on green");
-  EXPECT_EQ(s.Describe(18, 53, 1), "row 18 col 53: '☻' black on green");
+  EXPECT_EQ(s.Describe(18, 66, 1), "row 18 col 66: '☻' bright white on green");
+  EXPECT_EQ(s.Text(16, 60, 1), " ");
+  EXPECT_EQ(s.At(16, 60).bg, 2);
+  EXPECT_EQ(s.Describe(18, 53, 1), "row 18 col 53: '☻' bright white on green");
   EXPECT_EQ(s.CursorRow(), 1);
   EXPECT_EQ(s.CursorCol(), 23);
 
@@ -179,14 +182,16 @@ TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
   EXPECT_EQ(s.Describe(5, 44, 1), "row 5 col 44: '3' bright yellow on blue");
   EXPECT_EQ(s.Describe(7, 47, 1), "row 7 col 47: '0' bright yellow on blue");
   EXPECT_EQ(s.Text(7, 68, 2), "12");
-  EXPECT_EQ(s.Text(5, 72, 1) + s.Text(7, 72, 2) + s.Text(5, 77, 1) + s.Text(7, 77, 2), "313415");
+  // The hits stand right-aligned in columns 76 and 77, clear of the edge.
+  EXPECT_EQ(s.Text(5, 72, 1) + s.Text(7, 72, 2) + s.Text(5, 76, 2) + s.Text(7, 76, 2), "313 415");
+  EXPECT_EQ(s.Text(7, 78, 1), " ");
   EXPECT_EQ(ColourName(s.At(7, 77)), "bright yellow on blue");
   EXPECT_FALSE(s.Contains("Extra"));
 
   Draw([](FieldDisplay& view) { view.UpdateScoreboard({19, 1, 5, 6, 7, 18}); });
   EXPECT_EQ(s.Describe(9, 52, 16), "row 9 col 52: ' Extra  innings ' bright blue on white");
   EXPECT_EQ(s.Describe(7, 72, 1), "row 7 col 72: '6' bright green on blue");
-  EXPECT_EQ(s.Describe(7, 77, 2), "row 7 col 77: '18' bright green on blue");
+  EXPECT_EQ(s.Describe(7, 76, 2), "row 7 col 76: '18' bright green on blue");
   // The inning cells stay as they were.
   EXPECT_EQ(s.Text(7, 68, 2), "12");
   EXPECT_EQ(s.Text(7, 44, 1), " ");
@@ -232,6 +237,16 @@ TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
   }
 }
 
+// A hang-up while a play message shows ends the call from that pause.
+TEST_F(FieldDisplayTest, CallerWhoHangsUpDuringAPlayMessageIsGone) {
+  call().caller.HangUp(door::NsOfTick(5));
+  int64_t start = call().clock.NowNs();
+  EXPECT_EQ(Draw([](FieldDisplay& view) { view.ShowPlayMessage(Play::kSingle); }), 0);
+  int64_t gone = call().clock.NowNs() - start;
+  EXPECT_GE(gone, door::NsOfTick(5 + 17));
+  EXPECT_LE(gone, door::NsOfTick(5 + 19));
+}
+
 TEST_F(FieldDisplayTest, SafeForEighteenTicks) {
   int64_t before = 0;
   Draw([&](FieldDisplay& view) {
@@ -273,7 +288,12 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
   for (const Case& c : cases) {
     StartCall(RemoteCaller());
     Keys("x");
-    EXPECT_EQ(Draw([&](FieldDisplay& view) { view.ShowRainOut(c.verdict); }), -1);
+    // The box sets its own colours after a play message's bright white.
+    EXPECT_EQ(Draw([&](FieldDisplay& view) {
+                door().DoorPrint("\x1b[1m\x1b[36m\x1b[44m");
+                view.ShowRainOut(c.verdict);
+              }),
+              -1);
     EXPECT_TRUE(call().caller.scriptDone());
     Screen& s = screen();
     EXPECT_EQ(s.Text(8, 25, 32), "┌" + Repeat("─", 30) + "┐");
@@ -300,7 +320,7 @@ TEST_F(FieldDisplayTest, HitterTypeErrorBeepsFiveTimesAndEndsTheCall) {
     view.ShowHitterTypeError();
     ADD_FAILURE() << "the call went on";
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, door::exit_status::kFailed) << "a failed call, for the sysop";
   std::string sent = call().caller.received().substr(before);
   EXPECT_TRUE(sent.starts_with("\x1b[19;4H\a\a\a\a\aERROR!")) << sent;
   EXPECT_NE(call().caller.log().find("close"), std::string::npos);

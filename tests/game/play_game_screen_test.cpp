@@ -5,16 +5,18 @@
 #include "game/play_game_screen.h"
 
 #include <map>
+#include <sstream>
 
 #include "game/rules/game_flow.h"
 #include "game/rules/statistics.h"
 #include "tests/game/screen_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
 
-app::BatterRecord Record(std::string_view name, int16_t hitterType, int16_t speed) {
-  app::BatterRecord record;
+records::BatterRecord Record(std::string_view name, int16_t hitterType, int16_t speed) {
+  records::BatterRecord record;
   record.name.Set(name);
   record.hitterType = hitterType;
   record.speed = speed;
@@ -22,8 +24,8 @@ app::BatterRecord Record(std::string_view name, int16_t hitterType, int16_t spee
 }
 
 // Every hitterType and both speeds; both clubs have played before.
-app::ClubData TestClubs() {
-  app::ClubData clubs;
+club::ClubData TestClubs() {
+  club::ClubData clubs;
   clubs.computerClub = {Record("Ada Bytes", 3, 1),    Record("Bit Barker", 6, 1),
                         Record("Cy Cache", 1, 2),     Record("Dee Debug", 2, 2),
                         Record("Ed Endian", 4, 2),    Record("Flo Float", 5, 1),
@@ -34,12 +36,12 @@ app::ClubData TestClubs() {
                     Record("Walt Wall", 4, 2),   Record("Xav Xtra", 5, 2),
                     Record("Yul Yard", 6, 1),    Record("Zed Zone", 7, 2),
                     Record("Al Average", 5, 1)};
-  for (app::BatterRecord& batter : clubs.computerClub) {
+  for (records::BatterRecord& batter : clubs.computerClub) {
     batter.singles = 10;
     batter.atBats = 50;
     batter.battingAverage = 0.2f;
   }
-  for (app::BatterRecord& batter : clubs.userClub) {
+  for (records::BatterRecord& batter : clubs.userClub) {
     batter.singles = 20;
     batter.doubles = 5;
     batter.triples = 1;
@@ -53,10 +55,10 @@ app::ClubData TestClubs() {
   return clubs;
 }
 
-game::Club EngineClub(const app::Club& records) {
+game::Club EngineClub(const club::Club& records) {
   game::Club club;
   for (int i = 0; i < game::kClubSize; ++i) {
-    const app::BatterRecord& r = records[i];
+    const records::BatterRecord& r = records[i];
     club[i] = {r.name.bytes, r.battingAverage, r.hitterType, r.speed,  r.singles,
                r.doubles,    r.triples,        r.homeRuns,   r.atBats, r.runsBattedIn};
   }
@@ -111,7 +113,7 @@ struct Reference {
   ReferenceCaller view;
 };
 
-std::unique_ptr<Reference> PlayReference(const app::ClubData& clubs, uint64_t seed) {
+std::unique_ptr<Reference> PlayReference(const club::ClubData& clubs, uint64_t seed) {
   auto ref = std::make_unique<Reference>();
   ref->computer = EngineClub(clubs.computerClub);
   ref->user = EngineClub(clubs.userClub);
@@ -124,10 +126,10 @@ std::unique_ptr<Reference> PlayReference(const app::ClubData& clubs, uint64_t se
   return ref;
 }
 
-void ExpectSameRecords(const game::Club& engine, const app::Club& records, char side) {
+void ExpectSameRecords(const game::Club& engine, const club::Club& records, char side) {
   for (int i = 0; i < game::kClubSize; ++i) {
     const game::Batter& e = engine[i];
-    const app::BatterRecord& r = records[i];
+    const records::BatterRecord& r = records[i];
     std::string who = side + std::to_string(i + 1);
     EXPECT_EQ(r.name.bytes, e.name) << who;
     EXPECT_EQ(r.hitterType, e.hitterType) << who;
@@ -146,12 +148,26 @@ class PlayBallGame : public ScreenTest {
  protected:
   // Plays on the current call; the call's exit status (-1: the game
   // returned) and what PlayBallGame answered.
-  int Play(app::ClubData& clubs, uint64_t seed, bool& rescheduled) {
+  int Play(club::ClubData& clubs, uint64_t seed, bool& rescheduled) {
     game::Random random = game::Random::Seeded(seed);
+    call().door.SetLog(&log_);
     return call().Run([&](door::Door& d) {
       rescheduled = game::PlayBallGame(d, clubs, "Joe Caller", false, random, hook());
     });
   }
+  // What the game wrote to the door log, its time stamps and node left out.
+  std::string LogEvents() const {
+    std::string events;
+    std::istringstream lines(testing_support::FileBytes(logDir_ / "BALLGAME.LOG"));
+    for (std::string line; std::getline(lines, line);) {
+      events += line.substr(line.find("\" ") + 2) + "\n";
+    }
+    return events;
+  }
+
+ private:
+  testing_support::TempDir logDir_;
+  door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
 };
 
 constexpr uint64_t kSeed = 5;
@@ -159,10 +175,11 @@ constexpr uint64_t kSeed = 5;
 // Seeds for a win in the top of the ninth (no bottom half), a loss with
 // two-digit totals, and a win in the tenth inning.
 TEST_F(PlayBallGame, WholeGamesToGameOver) {
+  std::string results;
   for (uint64_t seed : {3, 5, 31}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     StartCall(RemoteCaller());
-    app::ClubData clubs = TestClubs();
+    club::ClubData clubs = TestClubs();
     auto ref = PlayReference(clubs, seed);
     ASSERT_NE(ref->outcome.result, game::GameResult::kRescheduled);
     // q at the first menu, answered "no": the game goes on unchanged, and
@@ -206,23 +223,31 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
     EXPECT_EQ(s.Contains(" Extra  innings "), halves > 18);
     auto total = [&s](int row, int col) {
       std::string text = s.Text(row, col, 3);
+      text.erase(0, text.find_first_not_of(' '));
       return text.substr(0, text.find(' '));
     };
     EXPECT_EQ(total(5, 72), std::to_string(ref->outcome.computerRuns));
     EXPECT_EQ(total(7, 72), std::to_string(ref->outcome.callerRuns));
-    EXPECT_EQ(total(5, 77), std::to_string(ref->outcome.computerHits));
-    EXPECT_EQ(total(7, 77), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(total(5, 76), std::to_string(ref->outcome.computerHits));
+    EXPECT_EQ(total(7, 76), std::to_string(ref->outcome.callerHits));
+    EXPECT_EQ(s.Text(5, 78, 1) + s.Text(7, 78, 1), "  ") << "a total touches the edge";
     EXPECT_EQ(ColourName(s.At(7, 77)),
               halves > 18 ? "bright green on blue" : "bright yellow on blue");
     EXPECT_EQ(s.Text(23, 26, 30),
               won ? "G A M E   O V E R!   You won. " : "G A M E   O V E R!   You lost.");
     EXPECT_EQ(s.Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
     EXPECT_EQ(s.Text(7, 31, 10), "Joe Caller");
+    results += std::string("game result: ") + (won ? "won" : "lost") + ", Byte Bombers " +
+               std::to_string(ref->outcome.computerRuns) + ", caller " +
+               std::to_string(ref->outcome.callerRuns) + " after " +
+               std::to_string(halves) + " half-innings\n";
   }
+  // One line per game, with its result and score.
+  EXPECT_EQ(LogEvents(), results);
 }
 
 TEST_F(PlayBallGame, WhatTheCallerSeesAlongTheWay) {
-  app::ClubData clubs = TestClubs();
+  club::ClubData clubs = TestClubs();
   auto ref = PlayReference(clubs, kSeed);
   Keys(ref->view.keys + "\r");
   bool rescheduled = true;
@@ -271,14 +296,15 @@ TEST_F(PlayBallGame, WhatTheCallerSeesAlongTheWay) {
 
 TEST_F(PlayBallGame, RainedOutAtTheFirstPitchIsRescheduled) {
   StartCall(RemoteCaller("Joe Caller", "2"));
-  app::ClubData clubs = TestClubs();
-  const app::ClubData before = clubs;
+  club::ClubData clubs = TestClubs();
+  const club::ClubData before = clubs;
   Keys("x");
   bool rescheduled = false;
   EXPECT_EQ(Play(clubs, kSeed, rescheduled), -1);
   EXPECT_TRUE(rescheduled);
   EXPECT_TRUE(call().caller.scriptDone());
   EXPECT_EQ(screen().Text(14, 27, 25), "Since the game is tied up");
+  EXPECT_EQ(LogEvents(), "rain-out: rescheduled, Byte Bombers 0, caller 0 after 0 half-innings\n");
   EXPECT_EQ(ColourName(screen().At(14, 27)), "blue on white");
   EXPECT_EQ(clubs.userClub, before.userClub);
   EXPECT_EQ(clubs.computerClub, before.computerClub);
@@ -290,7 +316,7 @@ TEST_F(PlayBallGame, RainedOutAtTheFirstPitchIsRescheduled) {
 // far are in the club data either way.
 TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   StartCall(RemoteCaller("Joe Caller", "12"));
-  app::ClubData clubs = TestClubs();
+  club::ClubData clubs = TestClubs();
   Keys(std::string(2000, '\r'), Seconds(2));
   bool rescheduled = false;
   ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
@@ -301,18 +327,18 @@ TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   EXPECT_EQ(clubs.currentUser.wins, verdict.starts_with("innings you get") ? 4 : 3);
   EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you loose") ? 3 : 2);
   int atBats = 0;
-  for (const app::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
-  for (const app::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;
+  for (const records::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
+  for (const records::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;
   EXPECT_GT(atBats, 0);
 }
 
 TEST_F(PlayBallGame, BadHitterTypeEndsTheCallWithNothingChanged) {
-  app::ClubData clubs = TestClubs();
-  for (app::BatterRecord& batter : clubs.computerClub) batter.hitterType = 8;
-  const app::ClubData before = clubs;
+  club::ClubData clubs = TestClubs();
+  for (records::BatterRecord& batter : clubs.computerClub) batter.hitterType = 8;
+  const club::ClubData before = clubs;
   Keys(std::string(200, '\r'));
   bool rescheduled = false;
-  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 0);
+  EXPECT_EQ(Play(clubs, kSeed, rescheduled), 1) << "the call ends as a failed one";
   EXPECT_NE(call().caller.received().find("\a\a\a\a\aERROR!"), std::string::npos);
   EXPECT_EQ(clubs.computerClub, before.computerClub);
   EXPECT_EQ(clubs.userClub, before.userClub);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -31,13 +31,13 @@ struct ClubSpec {
 // records 1, 2, ...; only the first `users` of them get a USER.LST record.
 inline void WriteClubs(const std::filesystem::path& dir,
                        const std::vector<ClubSpec>& clubs, size_t users = SIZE_MAX) {
-  app::RecordFile<app::BatterRecord> teams(dir / app::kTeamsFile);
-  app::RecordFile<app::UserRecord> userFile(dir / app::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(dir / records::kTeamsFile);
+  records::RecordFile<records::UserRecord> userFile(dir / records::kUserFile);
   for (size_t k = 0; k < clubs.size(); ++k) {
     const ClubSpec& c = clubs[k];
     auto base = static_cast<int32_t>(9 * k + 1);
     for (int32_t slot = 0; slot < 9; ++slot) {
-      app::BatterRecord batter;
+      records::BatterRecord batter;
       batter.name.Set("Batter " + std::to_string(slot + 1));
       batter.hitterType = 5;
       batter.speed = 2;
@@ -51,7 +51,7 @@ inline void WriteClubs(const std::filesystem::path& dir,
       teams.Write(base + slot, batter);
     }
     if (k < users) {
-      app::UserRecord user;
+      records::UserRecord user;
       user.userName.Set(c.owner);
       user.clubBaseRecord = base;
       user.wins = c.wins;

@@ -16,9 +16,9 @@ namespace {
 using league::LeagueEntry;
 using league::LeagueTable;
 
-app::BatterRecord Batter(int16_t singles, int16_t doubles, int16_t triples,
+records::BatterRecord Batter(int16_t singles, int16_t doubles, int16_t triples,
                          int16_t homeRuns, int16_t atBats, int16_t runs) {
-  app::BatterRecord b;
+  records::BatterRecord b;
   b.singles = singles;
   b.doubles = doubles;
   b.triples = triples;
@@ -29,11 +29,11 @@ app::BatterRecord Batter(int16_t singles, int16_t doubles, int16_t triples,
 }
 
 TEST(LeagueTable, SumsNineBattersLeavingOutTriplesAndKeeps16Bits) {
-  app::UserRecord user;
+  records::UserRecord user;
   user.userName.Set("Joe Caller");
   user.wins = 12;
   user.losses = -3;
-  std::array<app::BatterRecord, 9> club;
+  std::array<records::BatterRecord, 9> club;
   club.fill(Batter(4000, 100, 50, 30, 5000, 20));
   // 9 x 4130 = 37170 hits and 45000 at-bats wrap past 32767.
   LeagueEntry e = league::SummariseClub(club, user);
@@ -51,7 +51,7 @@ TEST(LeagueTable, SumsNineBattersLeavingOutTriplesAndKeeps16Bits) {
 
 TEST(LeagueTable, AverageIsHitsOverAtBatsOnlyWithHits) {
   struct Case {
-    app::BatterRecord batter;
+    records::BatterRecord batter;
     float average;
   } cases[] = {
       {Batter(2, 1, 0, 1, 16, 0), 0.25f},
@@ -62,9 +62,9 @@ TEST(LeagueTable, AverageIsHitsOverAtBatsOnlyWithHits) {
       {Batter(3, 0, 0, 0, 0, 0), 0.0f},
   };
   for (const Case& c : cases) {
-    std::array<app::BatterRecord, 9> club{};
+    std::array<records::BatterRecord, 9> club{};
     club[4] = c.batter;
-    EXPECT_EQ(league::SummariseClub(club, app::UserRecord{}).average, c.average)
+    EXPECT_EQ(league::SummariseClub(club, records::UserRecord{}).average, c.average)
         << c.batter.singles << " singles, " << c.batter.atBats << " at-bats";
   }
 }
@@ -76,7 +76,7 @@ TEST(LeagueTable, ClubCountIsTeamsLengthInClubsRounded) {
   } cases[] = {{0, 0}, {170, 0}, {171, 1}, {342, 1}, {342 * 2 + 170, 2}, {342 * 2 + 171, 3}};
   for (const Case& c : cases) {
     LeagueDir dir;
-    WriteFileBytes(dir.path() / app::kTeamsFile, std::string(c.bytes, '\0'));
+    WriteFileBytes(dir.path() / records::kTeamsFile, std::string(c.bytes, '\0'));
     EXPECT_EQ(LeagueTable::Build(dir.path()).size(), c.clubs) << c.bytes << " bytes";
   }
 }
@@ -98,11 +98,11 @@ TEST(LeagueTable, MissingUserRecordsGiveBlankNamesAndNoRecord) {
 
 TEST(LeagueTable, AFileThatCannotBeOpenedIsReportedWithItsName) {
   LeagueDir dir;
-  std::filesystem::create_directory(dir.path() / app::kTeamsFile);
+  std::filesystem::create_directory(dir.path() / records::kTeamsFile);
   try {
     LeagueTable::Build(dir.path());
     ADD_FAILURE() << "built a table without TEAMS.DAT";
-  } catch (const app::DataFileError& error) {
+  } catch (const records::DataFileError& error) {
     EXPECT_NE(std::string(error.what()).find("TEAMS.DAT"), std::string::npos) << error.what();
   }
 }

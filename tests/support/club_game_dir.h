@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "app/club/club_data.h"
-#include "app/records/record_file.h"
+#include "club/club_data.h"
+#include "records/record_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -38,16 +38,16 @@ std::string Encoded(const std::array<Record, N>& records) {
 class ClubGameDir {
  public:
   // Writes `other` as the other caller's club and `data` as the caller's.
-  ClubGameDir(const app::ClubData& other, app::ClubData& data)
+  ClubGameDir(const club::ClubData& other, club::ClubData& data)
       : data_(data), old_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir_.path());
     WriteFileBytes(dir_ / "BO.ANS", kBoScreen);
     data_.currentUser.userName.Set(kClubCaller);
     data_.currentUser.clubBaseRecord = kClubBase;
-    app::UserRecord otherUser = other.currentUser;
+    records::UserRecord otherUser = other.currentUser;
     otherUser.userName.Set(kOtherCaller);
     otherUser.clubBaseRecord = 1;
-    app::RecordFile<app::UserRecord> users(dir_ / app::kUserFile);
+    records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
     users.Write(1, otherUser);
     users.Write(2, data_.currentUser);
     users.Close();
@@ -61,7 +61,7 @@ class ClubGameDir {
   // The club save the app wires into its screens, counting its calls.
   std::function<void()> Save() {
     return [this] {
-      app::SaveClub(dir_.path(), data_, kClubCaller);
+      club::SaveClub(dir_.path(), data_, kClubCaller);
       ++saves_;
     };
   }
@@ -70,10 +70,10 @@ class ClubGameDir {
   const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  void WriteClub(const app::ClubData& club, int32_t base) {
-    app::RecordFile<app::BatterRecord> teams(dir_ / app::kTeamsFile);
-    app::RecordFile<app::PitcherRecord> pitchers(dir_ / app::kPitchersFile);
-    for (int k = 0; k < app::kClubSize; ++k) {
+  void WriteClub(const club::ClubData& club, int32_t base) {
+    records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+    records::RecordFile<records::PitcherRecord> pitchers(dir_ / records::kPitchersFile);
+    for (int k = 0; k < club::kClubSize; ++k) {
       teams.Write(base + k, club.userClub[k]);
       pitchers.Write(base + k, club.userStaff[k]);
     }
@@ -82,7 +82,7 @@ class ClubGameDir {
   }
 
   TempDir dir_;
-  app::ClubData& data_;
+  club::ClubData& data_;
   std::filesystem::path old_;
   int saves_ = 0;
 };

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/records/record_file.h"
-#include "app/records/record_types.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 
 namespace testing_support {
 
 inline void WriteComputerClub(const std::filesystem::path& dir) {
-  app::RecordFile<app::BatterRecord> botnine(dir / app::kBotnineFile);
+  records::RecordFile<records::BatterRecord> botnine(dir / records::kBotnineFile);
   for (int k = 1; k <= 9; ++k) {
-    app::BatterRecord batter;
+    records::BatterRecord batter;
     batter.name.Set("Bot " + std::to_string(k));
     batter.hitterType = static_cast<int16_t>(1 + (k - 1) % 7);
     batter.speed = 2;

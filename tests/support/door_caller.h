@@ -9,8 +9,8 @@
 // from silence: every Type also asks the door a telnet question it answers
 // as soon as it has read the key. Once the answer is in, the door is
 // waiting for the next key when the kernel shows it asleep in ppoll (its
-// only wait for input; delays sleep in clock_nanosleep, a full socket in
-// poll). One more question then, answered from inside that wait, arrives
+// only wait for input; delays sleep in clock_nanosleep or, watching the
+// line, in poll, and so does a full socket). One more question then, answered from inside that wait, arrives
 // behind everything the door sent before it: the screen is complete.
 #pragma once
 

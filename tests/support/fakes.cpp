@@ -25,6 +25,16 @@ void VirtualClock::WaitInput(std::span<const int>, int64_t deadlineNs) {
   for (ScriptedSource* source : sources_) source->Deliver(now_);
 }
 
+void VirtualClock::PauseWatching(std::span<const int>, int64_t deadlineNs) {
+  for (ScriptedSource* source : sources_) source->DoorSleeps();
+  int64_t next = deadlineNs;
+  for (ScriptedSource* source : sources_) {
+    next = std::min(next, source->NextDuringPauseNs(now_));
+  }
+  now_ = std::max(now_, next);
+  for (ScriptedSource* source : sources_) source->Deliver(now_);
+}
+
 // --- ScriptedCaller -------------------------------------------------------
 
 ScriptedCaller::ScriptedCaller(VirtualClock& clock, bool remote)
@@ -52,6 +62,11 @@ int64_t ScriptedCaller::NextArrivalNs(int64_t nowNs) {
   ScriptStep& step = steps_.front();
   if (!step.armedAt) step.armedAt = nowNs + step.delayNs;
   return *step.armedAt;
+}
+
+int64_t ScriptedCaller::NextDuringPauseNs(int64_t nowNs) {
+  if (steps_.empty() || !steps_.front().hangUp) return door::kNoDeadline;
+  return NextArrivalNs(nowNs);
 }
 
 void ScriptedCaller::Deliver(int64_t nowNs) {
@@ -96,7 +111,18 @@ void ScriptedCaller::SendText(std::string_view bytes) {
   if (!carrier_) return;  // a dead line drops what is sent
   held_ += bytes.size();
   received_ += bytes;
+  sendTimes_.push_back({received_.size(), clock_.NowNs()});
   screen_.Feed(bytes);
+}
+
+std::optional<int64_t> ScriptedCaller::SentAtNs(std::string_view text) const {
+  size_t at = received_.find(text);
+  if (at == std::string::npos) return std::nullopt;
+  size_t end = at + text.size();
+  for (const auto& [size, ns] : sendTimes_) {
+    if (size >= end) return ns;
+  }
+  return std::nullopt;
 }
 
 bool ScriptedCaller::CarrierLost() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/clock.h"
@@ -35,6 +36,9 @@ class ScriptedSource {
   virtual void Deliver(int64_t nowNs) = 0;
   // The door goes to sleep: a delay or a wait for input.
   virtual void DoorSleeps() {}
+  // A pause that watches the line: when the next step may happen during
+  // one (a hang-up), the time it happens; else kNoDeadline.
+  virtual int64_t NextDuringPauseNs(int64_t) { return door::kNoDeadline; }
 };
 
 class VirtualClock final : public door::Clock {
@@ -42,6 +46,9 @@ class VirtualClock final : public door::Clock {
   int64_t NowNs() override { return now_; }
   void SleepUntilNs(int64_t deadlineNs) override;
   void WaitInput(std::span<const int> fds, int64_t deadlineNs) override;
+  // Keys are typed when the door waits for input, not during a pause; a
+  // scripted hang-up happens during a pause too.
+  void PauseWatching(std::span<const int> fds, int64_t deadlineNs) override;
 
   void Advance(int64_t ns) { now_ += ns; }
   void AddSource(ScriptedSource& source) { sources_.push_back(&source); }
@@ -75,6 +82,8 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
 
   // Everything the door sent, and the caller's screen.
   const std::string& received() const { return received_; }
+  // The virtual time at which the first copy of `text` had been sent.
+  std::optional<int64_t> SentAtNs(std::string_view text) const;
   Screen& screen() { return screen_; }
   // Events on the line, one per line: "open 1", "dtr off", "flush", ...
   const std::string& log() const { return log_; }
@@ -103,6 +112,7 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   // ScriptedSource
   int64_t NextArrivalNs(int64_t nowNs) override;
   void Deliver(int64_t nowNs) override;
+  int64_t NextDuringPauseNs(int64_t nowNs) override;
   void DoorSleeps() override {
     if (held_ > 0) ++sleepsWithOutputHeld_;
   }
@@ -115,6 +125,8 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   std::deque<ScriptStep> steps_;
   std::deque<unsigned char> ring_;
   std::string received_;
+  // After each send: the length of received_ and the time.
+  std::vector<std::pair<size_t, int64_t>> sendTimes_;
   std::string log_;
   Screen screen_{24, 80};
   bool carrier_ = true;

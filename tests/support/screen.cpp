@@ -27,7 +27,7 @@ void Screen::Feed(std::string_view bytes) {
         sequence_ = "\x1b";
         break;
       case 12:
-        utf8 += "\x1b[2J\x1b[H";
+        utf8 += formFeedClears_ ? "\x1b[2J\x1b[H" : "\n";
         break;
       case 7:
       case 8:

@@ -34,6 +34,9 @@ class Screen {
   void Feed(std::string_view bytes);
   // Feeds bytes as a UTF-8 terminal gets them (the sysop's terminal).
   void FeedUtf8(std::string_view bytes);
+  // An ANSI-BBS terminal clears on a form feed (the default); xterm, PuTTY,
+  // tmux and the Linux console take it for a line feed.
+  void SetFormFeedClears(bool on) { formFeedClears_ = on; }
 
   // The text of `len` cells from row, col (UTF-8, blanks kept).
   std::string Text(int row, int col, int len) const;
@@ -61,6 +64,7 @@ class Screen {
   bool TakeSequenceByte(unsigned char c, std::string& out);
   static std::string Tamed(const std::string& sequence);
 
+  bool formFeedClears_ = true;
   int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
   std::string sequence_;  // the ANSI sequence under way
 };

@@ -1,0 +1,50 @@
+// Writing a new file whole.
+#include "interbbs/durable_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace interbbs {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, int error) {
+  throw std::runtime_error(what + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes) {
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create " + temp.string(), errno);
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : ENOSPC;
+    else bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    Fail("cannot write " + temp.string(), error);
+  }
+}
+
+void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path temp = file.string() + ".tmp";
+  WriteSyncedFile(temp, bytes);
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    Fail("cannot put " + file.string() + " in place", error);
+  }
+}
+
+}  // namespace interbbs

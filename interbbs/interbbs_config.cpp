@@ -1,0 +1,170 @@
+// Reading INTERBBS.CFG. Every line is checked, so that a sysop sees all
+// faults of the file at once; a file with any fault gives no config.
+#include "interbbs/interbbs_config.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "door/text.h"
+
+namespace interbbs {
+
+namespace {
+
+// The line without its comment: "#" at the start or after a blank.
+std::string_view WithoutComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// "" when the name is fit to show; otherwise what is wrong with it.
+std::string NameProblem(std::string_view name, size_t longest) {
+  if (name.empty()) return "is empty";
+  if (name.size() > longest) return "is longer than " + std::to_string(longest) + " bytes";
+  if (!PrintableName(name)) return "holds a control byte";
+  return {};
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::filesystem::path& gameDir) : gameDir_(gameDir) {}
+
+  void Line(int number, std::string_view raw) {
+    std::string_view line = Trimmed(WithoutComment(raw));
+    if (line.empty()) return;
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return Fault(number, "no '=' between key and value");
+    std::string key(Trimmed(line.substr(0, equals)));
+    door::LowerInPlace(key);
+    std::string_view value = Trimmed(line.substr(equals + 1));
+    if (key == "peer") return Peer(number, value);
+    if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
+        key != "inbound") {
+      return Fault(number, "unknown key '" + key + "'");
+    }
+    if (seen_.count(key)) {
+      return Fault(number, "'" + key + "' again (first on line " +
+                               std::to_string(seen_[key]) + ")");
+    }
+    seen_[key] = number;
+    if (value.empty()) return Fault(number, "'" + key + "' has no value");
+    if (key == "board" || key == "league") {
+      std::string problem = NameProblem(value, key == "board" ? kMaxBoardName : kMaxLeagueName);
+      if (!problem.empty()) return Fault(number, "the " + key + " name " + problem);
+      (key == "board" ? config_.board : config_.league) = std::string(value);
+    } else if (key == "address") {
+      std::optional<FtnAddress> address = ParseFtnAddress(value);
+      if (!address) return Fault(number, "'" + std::string(value) + "' is no zone:net/node address");
+      config_.address = *address;
+    } else {
+      std::filesystem::path dir = gameDir_ / std::filesystem::path(value);
+      (key == "outbound" ? config_.outbound : config_.inbound) = dir.lexically_normal();
+    }
+  }
+
+  ConfigRead Finish() {
+    for (const char* key : {"board", "address", "league", "outbound", "inbound"}) {
+      if (!seen_.count(key)) {
+        read_.errors.push_back(std::string(kInterBbsConfigFile) + ": no '" + key + "' line");
+      }
+    }
+    if (seen_.count("address")) {
+      for (const auto& [line, address] : peerLines_) {
+        if (address == config_.address) {
+          Fault(line, "the peer " + address.Text() + " is this board's own address");
+        }
+      }
+    }
+    read_.exists = true;
+    if (read_.errors.empty()) read_.config = std::move(config_);
+    return std::move(read_);
+  }
+
+ private:
+  void Peer(int number, std::string_view value) {
+    size_t blank = value.find_first_of(" \t");
+    std::string_view addressText = value.substr(0, blank);
+    std::string_view board = blank == std::string_view::npos ? "" : Trimmed(value.substr(blank));
+    std::optional<FtnAddress> address = ParseFtnAddress(addressText);
+    if (!address) {
+      return Fault(number, "the peer '" + std::string(addressText) + "' is no zone:net/node address");
+    }
+    std::string problem = NameProblem(board, kMaxBoardName);
+    if (!problem.empty()) return Fault(number, "the peer's board name " + problem);
+    if (config_.FindPeer(*address)) return Fault(number, "the peer " + address->Text() + " again");
+    config_.peers.push_back({*address, std::string(board)});
+    peerLines_.emplace_back(number, *address);
+  }
+
+  void Fault(int number, const std::string& what) {
+    read_.errors.push_back(std::string(kInterBbsConfigFile) + " line " +
+                           std::to_string(number) + ": " + what);
+  }
+
+  std::filesystem::path gameDir_;
+  InterBbsConfig config_;
+  ConfigRead read_;
+  std::map<std::string, int> seen_;
+  std::vector<std::pair<int, FtnAddress>> peerLines_;
+};
+
+}  // namespace
+
+const Peer* InterBbsConfig::FindPeer(const FtnAddress& address) const {
+  for (const interbbs::Peer& peer : peers) {
+    if (peer.address == address) return &peer;
+  }
+  return nullptr;
+}
+
+bool PrintableName(std::string_view name) {
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+bool LeagueIsOn(const std::filesystem::path& gameDir) {
+  std::error_code error;
+  return std::filesystem::exists(gameDir / kInterBbsConfigFile, error);
+}
+
+ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::path& gameDir) {
+  Reader reader(std::filesystem::absolute(gameDir));
+  int number = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    reader.Line(++number, text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return reader.Finish();
+}
+
+ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
+  const std::filesystem::path file = gameDir / kInterBbsConfigFile;
+  if (!LeagueIsOn(gameDir)) return {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    ConfigRead read;
+    read.exists = true;
+    read.errors.push_back(std::string(kInterBbsConfigFile) + ": cannot be read");
+    return read;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  return ParseInterBbsConfig(text, gameDir);
+}
+
+}  // namespace interbbs

@@ -1,0 +1,57 @@
+// INTERBBS.CFG in the game directory: which league this board plays in,
+// under which name and address, where the mailer's outbound and secure
+// inbound are and which boards are its peers. The league is on exactly
+// when the file exists. Plain text, one "key = value" a line; "#" at the
+// start of a line or after a blank begins a comment.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interbbs/ftn_address.h"
+
+namespace interbbs {
+
+inline constexpr const char* kInterBbsConfigFile = "INTERBBS.CFG";
+// The longest board or league name, in bytes.
+inline constexpr size_t kMaxBoardName = 40;
+inline constexpr size_t kMaxLeagueName = 40;
+
+struct Peer {
+  FtnAddress address;
+  std::string board;
+};
+
+struct InterBbsConfig {
+  std::string board;
+  FtnAddress address;
+  std::string league;
+  std::filesystem::path outbound;  // absolute: relative paths are taken
+  std::filesystem::path inbound;   // from the game directory
+  std::vector<Peer> peers;
+
+  // The peer line naming `address`, or nullptr.
+  const Peer* FindPeer(const FtnAddress& address) const;
+};
+
+struct ConfigRead {
+  bool exists = false;
+  std::optional<InterBbsConfig> config;  // set when it exists and is sound
+  // "INTERBBS.CFG line 7: unknown key 'boards'", one per fault found.
+  std::vector<std::string> errors;
+};
+
+// Whether the league is on: INTERBBS.CFG exists in the game directory.
+bool LeagueIsOn(const std::filesystem::path& gameDir);
+
+ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir);
+// The same from the file's text (for the tests).
+ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::path& gameDir);
+
+// True when every byte of `name` is printable: no control byte, no DEL.
+bool PrintableName(std::string_view name);
+
+}  // namespace interbbs

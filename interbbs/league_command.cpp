@@ -1,0 +1,74 @@
+// Running a league command: the config, the door log, then the halves.
+#include "interbbs/league_command.h"
+
+#include <time.h>
+
+#include <string>
+
+#include "door/door_log.h"
+#include "interbbs/interbbs_config.h"
+#include "interbbs/league_exchange.h"
+
+namespace interbbs {
+
+namespace {
+
+void Say(std::FILE* stream, const std::string& line) {
+  std::fputs((line + "\n").c_str(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+LeagueCommand LeagueCommandNamed(std::string_view option) {
+  if (option == "league-send") return LeagueCommand::kSend;
+  if (option == "league-receive") return LeagueCommand::kReceive;
+  if (option == "league-sync") return LeagueCommand::kSync;
+  return LeagueCommand::kNone;
+}
+
+int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
+                     std::FILE* out, std::FILE* err) {
+  door::DoorLog log(gameDir / "BALLGAME.LOG");
+  ConfigRead read = ReadInterBbsConfig(gameDir);
+  if (!read.exists) {
+    std::string line = std::string("ballgame: no ") + kInterBbsConfigFile +
+                       " in the game directory: the league across boards is off";
+    Say(err, line);
+    log.Write(line);
+    return 1;
+  }
+  if (!read.config) {
+    for (const std::string& error : read.errors) {
+      Say(err, "ballgame: " + error);
+      log.Write("league: " + error);
+    }
+    Say(err, std::string("ballgame: ") + kInterBbsConfigFile +
+                 " has faults: the league exchange did nothing");
+    return 1;
+  }
+
+  auto report = [&](const ExchangeResult& result) {
+    for (const std::string& problem : result.problems) Say(err, "ballgame: " + problem);
+    return result.ok;
+  };
+  const InterBbsConfig& config = *read.config;
+  if (command == LeagueCommand::kSend) {
+    ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
+    Say(out, sent.line);
+    return report(sent) ? 0 : 1;
+  }
+  ExchangeResult received = ReceiveStandings(gameDir, config, log);
+  if (command == LeagueCommand::kReceive || !received.ok) {
+    Say(out, received.line);
+    return report(received) ? 0 : 1;
+  }
+  ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
+  // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
+  Say(out, "league sync: " + received.line.substr(received.line.find(": ") + 2) + "; " +
+               sent.line.substr(sent.line.find(": ") + 2));
+  bool ok = report(received);
+  return report(sent) && ok ? 0 : 1;
+}
+
+}  // namespace interbbs

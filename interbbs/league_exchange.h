@@ -1,0 +1,49 @@
+// The two halves of the league exchange, each meant for the board's nightly
+// event or the end of a mail session: sending this board's standings to
+// every peer through the mailer's outbound, and taking the peers' packets
+// from its secure inbound into LEAGUE.DAT. Both hold LEAGUE.LCK while they
+// work, so that two runs take turns.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interbbs/interbbs_config.h"
+
+namespace door {
+class DoorLog;
+}
+
+namespace interbbs {
+
+struct ExchangeResult {
+  bool ok = true;
+  std::string line;  // what was done, one line without its end
+  // Each packet refused, each peer not sent to, and why: for standard error.
+  std::vector<std::string> problems;
+};
+
+// Inbound files with this ending (in any case) are standings packets.
+inline constexpr const char* kPacketEnding = ".lgs";
+// The folder of the inbound that refused packets are moved into.
+inline constexpr const char* kBadFolder = "bad";
+
+// One packet per peer into the outbound, each with its attach entry. The
+// sequence number is one above the last send's, or the time in seconds if
+// that is higher, so a LEAGUE.DAT lost with its count still sends numbers
+// the peers take.
+ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                             door::DoorLog& log, int64_t now,
+                             std::chrono::milliseconds mailerPatience = std::chrono::seconds(30));
+
+// Every packet of the inbound: taken into LEAGUE.DAT and removed, or
+// refused, logged and moved to the inbound's bad/ folder. Packets are taken
+// in the order of their boards' sequence numbers, whatever order they came
+// in, so one run over any set of packets leaves the same table.
+ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
+                                const InterBbsConfig& config, door::DoorLog& log);
+
+}  // namespace interbbs

@@ -1,0 +1,82 @@
+// Writing and reading standings packets.
+#include "interbbs/standings_packet.h"
+
+#include "interbbs/interbbs_config.h"
+
+namespace interbbs {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "ballgame standings 1";
+
+std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) {
+  std::optional<std::string_view> value = reader.Take(key);
+  if (!value) return std::nullopt;
+  std::optional<FtnAddress> address = ParseFtnAddress(*value);
+  if (!address) reader.Refuse("'" + std::string(*value) + "' is no zone:net/node address");
+  return address;
+}
+
+std::optional<std::string> TakeName(LineReader& reader, std::string_view key, size_t longest) {
+  std::optional<std::string_view> value = reader.Take(key);
+  if (!value) return std::nullopt;
+  if (value->size() > longest) {
+    reader.Refuse("the " + std::string(key) + " name is longer than " +
+                  std::to_string(longest) + " bytes");
+    return std::nullopt;
+  }
+  if (!PrintableName(*value)) {
+    reader.Refuse("a control byte in the " + std::string(key) + " name");
+    return std::nullopt;
+  }
+  return std::string(*value);
+}
+
+}  // namespace
+
+std::string EncodePacket(const StandingsPacket& p) {
+  std::string text(kFirstLine);
+  text += "\nleague: " + p.league + "\nfrom: " + p.from.Text() + "\nto: " + p.to.Text() +
+          "\nboard: " + p.board + "\nsequence: " + std::to_string(p.sequence) +
+          "\ntime: " + IsoTime(p.time) + "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
+  for (const ClubStanding& club : p.clubs) text += ClubLine(club);
+  return WithCrc(std::move(text));
+}
+
+PacketRead DecodePacket(std::string_view bytes) {
+  if (bytes.size() > kMaxPacketBytes) {
+    return {std::nullopt, "too large: " + std::to_string(bytes.size()) + " bytes, at most " +
+                              std::to_string(kMaxPacketBytes)};
+  }
+  if (bytes.substr(0, kFirstLine.size() + 1) != std::string(kFirstLine) + "\n") {
+    return {std::nullopt, "not a standings packet"};
+  }
+  LineReader reader(bytes);
+  reader.TakeFixed(kFirstLine);
+  StandingsPacket p;
+  std::optional<std::string> league = TakeName(reader, "league", kMaxLeagueName);
+  std::optional<FtnAddress> from = TakeAddress(reader, "from");
+  std::optional<FtnAddress> to = TakeAddress(reader, "to");
+  std::optional<std::string> board = TakeName(reader, "board", kMaxBoardName);
+  std::optional<int64_t> sequence = reader.TakeNumber("sequence", 1, INT64_MAX);
+  std::optional<std::string_view> time = reader.Take("time");
+  std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
+  if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
+  std::optional<int64_t> clubs =
+      reader.TakeNumber("clubs", 0, static_cast<int64_t>(kMaxPacketClubs));
+  if (clubs) {
+    for (int64_t k = 0; k < *clubs && reader.ok(); ++k) {
+      if (std::optional<ClubStanding> club = reader.TakeClub()) p.clubs.push_back(*club);
+    }
+  }
+  if (!reader.AtEnd()) return {std::nullopt, reader.refusal()};
+  p.league = *league;
+  p.from = *from;
+  p.to = *to;
+  p.board = *board;
+  p.sequence = *sequence;
+  p.time = *when;
+  return {std::move(p), {}};
+}
+
+}  // namespace interbbs

@@ -1,0 +1,205 @@
+// The World league lists: the boards, the most winning clubs and the best
+// hitting clubs, drawn like the League leaders listing.
+#include "interbbs/world_league.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "door/door.h"
+#include "door/text.h"
+#include "game/rules/statistics.h"
+#include "interbbs/local_standings.h"
+#include "league/league_leaders.h"
+
+namespace interbbs {
+
+namespace {
+
+constexpr int kFirstListRow = 10;
+constexpr int kLastListRow = 20;
+
+constexpr const char* kBoardColumns =
+    "  #  Board                                    Clubs  Wins   Losses  As of";
+constexpr const char* kClubColumns =
+    "  #  Owner                     Board                  Wins  Losses  Avg";
+
+struct ClubOfBoard {
+  const ClubStanding* club;
+  const WorldBoard* board;
+};
+
+void WriteAt(door::Door& door, int row, int col, const std::string& text) {
+  door.DoorLocate(row, col);
+  door.DoorPrint(text);
+}
+
+std::string Place(size_t place) {
+  std::string text = std::to_string(place + 1);
+  return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text;
+}
+
+std::string Cut(const std::string& text, size_t width) { return text.substr(0, width); }
+
+// "today" for standings of today (UTC), else their date.
+std::string AsOf(const WorldBoard& board, int64_t now) {
+  if (board.own) return "today";
+  std::string date = IsoDate(board.time);
+  return date == IsoDate(now) ? "today" : date;
+}
+
+// Title, league name, rule, heading and column names, as League leaders
+// draws them.
+void WriteHeading(door::Door& door, const std::string& league, const std::string& heading,
+                  const char* columns) {
+  door.DoorPrint("\x1b[0m");
+  door.DoorClearScreen();
+  door.DoorLocate(1, 1);
+  door.DoorPrint("\x1b[1m\x1b[34m" + door.CenterText("World League"));
+  door.DoorLocate(2, 1);
+  door.DoorPrint("\x1b[0m\x1b[36m" + door.CenterText(league));
+  door.DoorLocate(4, 1);
+  door.DoorPrint("\x1b[0m\x1b[37m" + std::string(80, '-'));
+  door.DoorLocate(5, 1);
+  door.DoorPrint("\x1b[1m\x1b[33m" + door.CenterText(heading));
+  door.DoorLocate(7, 1);
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
+  door.DoorPrint(columns);
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
+}
+
+// Lists `count` rows, 11 a page, with "More" between pages; false when the
+// caller answered "N" (and wants the main menu).
+template <class WriteRow>
+bool ListPages(door::Door& door, size_t count, const std::string& last, WriteRow writeRow) {
+  int row = kFirstListRow - 1;
+  for (size_t place = 0; place < count; ++place) {
+    ++row;
+    writeRow(row, place);
+    if (row == kLastListRow) {
+      if (!league::MorePages(door)) return false;
+      row = kFirstListRow - 1;
+    }
+  }
+  WriteAt(door, 22, 4, "Press a key for " + last);
+  door.DoorGetKey();
+  return true;
+}
+
+bool ListBoards(door::Door& door, const std::string& league,
+                const std::vector<WorldBoard>& boards, int64_t now) {
+  WriteHeading(door, league, "Boards by Wins", kBoardColumns);
+  return ListPages(door, boards.size(), "the clubs", [&](int row, size_t place) {
+    const WorldBoard& b = boards[place];
+    WriteAt(door, row, 1, Place(place));
+    WriteAt(door, row, 6, b.name);
+    WriteAt(door, row, 47, door::IntToText(static_cast<long>(b.clubs.size())));
+    WriteAt(door, row, 54, door::IntToText(static_cast<long>(b.wins)));
+    WriteAt(door, row, 61, door::IntToText(static_cast<long>(b.losses)));
+    WriteAt(door, row, 69, AsOf(b, now));
+  });
+}
+
+bool ListClubs(door::Door& door, const std::string& league, const std::string& heading,
+               const std::vector<ClubOfBoard>& clubs, const std::string& last) {
+  WriteHeading(door, league, heading, kClubColumns);
+  return ListPages(door, clubs.size(), last, [&](int row, size_t place) {
+    const ClubStanding& c = *clubs[place].club;
+    WriteAt(door, row, 1, Place(place));
+    WriteAt(door, row, 6, c.owner);
+    WriteAt(door, row, 32, Cut(clubs[place].board->name, 22));
+    WriteAt(door, row, 55, door::IntToText(c.wins));
+    WriteAt(door, row, 61, door::IntToText(c.losses));
+    WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));
+  });
+}
+
+// The best `kTopClubs` of all boards by `better`.
+template <class Better>
+std::vector<ClubOfBoard> TopClubs(const std::vector<WorldBoard>& boards, Better better) {
+  std::vector<ClubOfBoard> all;
+  for (const WorldBoard& b : boards) {
+    for (const ClubStanding& c : b.clubs) all.push_back({&c, &b});
+  }
+  size_t shown = std::min(all.size(), kTopClubs);
+  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown), all.end(),
+                    [&](const ClubOfBoard& x, const ClubOfBoard& y) {
+                      if (better(*x.club, *y.club)) return true;
+                      if (better(*y.club, *x.club)) return false;
+                      if (x.board->name != y.board->name) return x.board->name < y.board->name;
+                      return x.club->owner < y.club->owner;
+                    });
+  all.resize(shown);
+  return all;
+}
+
+// A fault the caller cannot mend: the sysop hears of it, the caller gets a
+// short note and the main menu.
+void ReportFault(door::Door& door, const std::vector<std::string>& faults) {
+  for (const std::string& fault : faults) door.Log().Write("world league: " + fault);
+  door.StatusMessage(faults.front());
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
+  door.DoorLocate(23, 1);
+  door.DoorPrint(door.CenterText("Sorry, the world league cannot be shown right now."));
+  door.DoorPrint("\x1b[0m");
+  door.DelayTicks(54);
+}
+
+}  // namespace
+
+std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueStore& store,
+                                   std::vector<ClubStanding> ownClubs) {
+  std::vector<WorldBoard> boards;
+  boards.push_back({config.board, true, 0, std::move(ownClubs), 0, 0});
+  for (const BoardStandings& b : store.boards) {
+    // A board whose peer line is gone is out of the league.
+    if (const Peer* peer = config.FindPeer(b.address)) {
+      boards.push_back({peer->board, false, b.time, b.clubs, 0, 0});
+    }
+  }
+  for (WorldBoard& b : boards) {
+    for (const ClubStanding& c : b.clubs) {
+      b.wins += c.wins;
+      b.losses += c.losses;
+    }
+  }
+  std::stable_sort(boards.begin(), boards.end(), [](const WorldBoard& x, const WorldBoard& y) {
+    if (x.wins != y.wins) return x.wins > y.wins;
+    if (x.losses != y.losses) return x.losses < y.losses;
+    return x.name < y.name;
+  });
+  return boards;
+}
+
+void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now) {
+  std::vector<WorldBoard> boards;
+  std::string league;
+  try {
+    ConfigRead read = ReadInterBbsConfig(gameDir);
+    if (!read.config) {
+      if (read.errors.empty()) read.errors.push_back(std::string("no ") + kInterBbsConfigFile);
+      return ReportFault(door, read.errors);
+    }
+    LeagueStoreRead stored = ReadLeagueStore(gameDir);
+    if (!stored.note.empty()) door.Log().Write("world league: " + stored.note);
+    boards = RankBoards(*read.config, stored.store, ReadLocalStandings(gameDir));
+    league = read.config->league;
+  } catch (const std::runtime_error& error) {
+    return ReportFault(door, {error.what()});
+  }
+
+  if (!ListBoards(door, league, boards, now)) return;
+  std::vector<ClubOfBoard> byWins =
+      TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
+        if (x.wins != y.wins) return x.wins > y.wins;
+        return x.losses < y.losses;
+      });
+  if (!ListClubs(door, league, "Most Wins, All Boards", byWins, "the batting averages")) return;
+  std::vector<ClubOfBoard> byAverage =
+      TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
+        if (x.Average() != y.Average()) return x.Average() > y.Average();
+        return x.atBats > y.atBats;
+      });
+  ListClubs(door, league, "Highest Batting Average, All Boards", byAverage, "the menu");
+}
+
+}  // namespace interbbs

@@ -1,0 +1,86 @@
+// The lineup help's panel and its two pages. Each page is a table of rows
+// and texts, written from column 16 inside a green-on-white frame whose
+// interior spans columns 16 to 65.
+#include "roster/lineup_help.h"
+
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/window_frames.h"
+
+namespace roster {
+
+namespace {
+
+struct HelpLine {
+  int row;
+  std::string_view text;
+};
+
+constexpr int kTextCol = 16;
+constexpr int kRuleLength = 49;
+
+constexpr HelpLine kPageOne[] = {
+    {8, " BA is the players Batting average               "},
+    {10, " TH is Type of Hitter. There are 7 different     "},
+    {11, " hitter types in the game numbered 1-7.          "},
+    {12, " Type 1 ---> SuperStar hits for power and average"},
+    {13, " Type 2 ---> Hits for power - lower average      "},
+    {14, " Type 3 ---> Hits for high average - little power"},
+    {15, " Type 4 ---> Some power - lower average          "},
+    {16, " Type 5 ---> Average skills                      "},
+    {17, " Type 6 ---> Everyday player so-so               "},
+    {18, " Type 7 ---> Weak hitter                         "},
+};
+constexpr int kPageOneRule = 9;
+
+constexpr HelpLine kPageTwo[] = {
+    {8, " S is the players speed                         "},
+    {9, " A speed value of 1 = FAST                      "},
+    {10, " A speed value of 2 = AVERAGE                   "},
+    {12, " DO is the number of Doubles                     "},
+    {13, " HR the number of Home Runs                      "},
+    {14, " RBI the number of Runs Batted In                "},
+    {16, " Use the Numeric keypad and <ENTER> to tag       "},
+    {17, " players.                                        "},
+};
+constexpr int kPageTwoRule = 11;
+
+// The panel's interior rows, blanked between the pages from column 17;
+// column 16 holds only the leading blank of every text.
+constexpr int kFirstInnerRow = 8;
+constexpr int kLastInnerRow = 18;
+constexpr int kBlankCol = 17;
+constexpr int kBlankWidth = 48;
+
+template <size_t N>
+void ShowPage(door::Door& door, const HelpLine (&lines)[N], int ruleRow) {
+  for (const HelpLine& line : lines) {
+    door.DoorLocate(line.row, kTextCol);
+    door.DoorPrint(line.text);
+  }
+  door.DoorLocate(ruleRow, kTextCol);
+  door.DoorPrint(std::string(kRuleLength, '-'));
+}
+
+void WaitAnyKey(door::Door& door) { door.DoorGetKey(); }
+
+}  // namespace
+
+void ShowLineupHelp(door::Door& door) {
+  door.DoorPrint("\x1b[32m\x1b[47m");
+  door::Wind(door, 7, 18, 15, 50, door::frame::kSingle, "\x1b[32m", "\x1b[47m", 0);
+  door.DoorPrint("\x1b[0m\x1b[34m\x1b[47m");
+  ShowPage(door, kPageOne, kPageOneRule);
+  WaitAnyKey(door);
+  const std::string blanks(kBlankWidth, ' ');
+  for (int row = kFirstInnerRow; row <= kLastInnerRow; ++row) {
+    door.DoorLocate(row, kBlankCol);
+    door.DoorPrint(blanks);
+  }
+  ShowPage(door, kPageTwo, kPageTwoRule);
+  WaitAnyKey(door);
+}
+
+}  // namespace roster

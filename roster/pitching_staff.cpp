@@ -1,0 +1,92 @@
+// The pitching-staff screen over the shared reorder table of the lineup
+// editor: the BO screen file with the staff's column heading, one pitcher
+// per row, exchanges of whole records.
+#include "roster/pitching_staff.h"
+
+#include <utility>
+
+#include "door/door.h"
+#include "door/text.h"
+#include "game/rules/statistics.h"
+#include "roster/reorder_screen.h"
+
+namespace roster {
+
+namespace {
+
+constexpr int kHeadingRow = 4;
+constexpr int kHeadingCol = 27;
+constexpr const char* kHeading =
+    "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO";
+// The colours of the screen file's own heading: bright cyan on the box's
+// blue.
+constexpr const char* kHeadingColours = "\x1b[0m\x1b[1m\x1b[36m\x1b[44m";
+
+// Blanks after each column, so that one-digit figures stand under the
+// first letter of their heading.
+constexpr int kGapAfter[kPitcherColumns] = {2, 2, 3, 2, 3, 3, 3,
+                                            2, 3, 3, 1, 1, 2, 0};
+
+// The pitcher's row from column 9 on: the stored name, then the fourteen
+// columns, each starting under its heading while the figures have one
+// digit.
+std::string PitcherRowText(const records::PitcherRecord& pitcher) {
+  PitcherLine line = FormatPitcherLine(pitcher);
+  std::string text = pitcher.name.Text();
+  for (int i = 0; i < kPitcherColumns; ++i) {
+    text += line[i];
+    text.append(kGapAfter[i], ' ');
+  }
+  return text;
+}
+
+class StaffTable final : public roster::ReorderTable {
+ public:
+  explicit StaffTable(club::Staff& staff) : staff_(staff) {}
+
+  void DrawBackground(door::Door& door) override {
+    std::string noKey;
+    door.DoorShowFile("BO", "", noKey, 1);
+    door.DoorLocate(kHeadingRow, kHeadingCol);
+    door.DoorPrint(std::string(kHeadingColours) + kHeading + "\x1b[0m");
+  }
+  std::string RowText(int slot) override {
+    return PitcherRowText(staff_[slot - 1]);
+  }
+  void Exchange(int slotA, int slotB) override {
+    std::swap(staff_[slotA - 1], staff_[slotB - 1]);
+  }
+
+ private:
+  club::Staff& staff_;
+};
+
+}  // namespace
+
+PitcherLine FormatPitcherLine(const records::PitcherRecord& p) {
+  using door::IntToText;
+  return PitcherLine{
+      IntToText(p.wins),
+      IntToText(p.losses),
+      IntToText(p.endurance),
+      IntToText(p.av),
+      IntToText(p.cnt),
+      IntToText(p.inningsPitched),
+      IntToText(p.hitsAllowed),
+      IntToText(p.walksAllowed),
+      IntToText(p.runsAllowed),
+      IntToText(p.strikeouts),
+      IntToText(p.homeRunsAllowed),
+      game::EraText(p.era),
+      IntToText(p.completeGames),
+      IntToText(p.shutouts),
+  };
+}
+
+void PitchingStaffScreen(door::Door& door, club::Staff& staff,
+                         const std::function<void()>& save) {
+  StaffTable table(staff);
+  roster::RunReorderScreen(door, table, save);
+}
+
+}  // namespace roster

@@ -1,0 +1,116 @@
+// The door log: the form of its lines, the escaping of what outside input
+// puts in them, whole lines from concurrent writers and the size cap.
+#include "door/door_log.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+
+namespace door {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::TempDir;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(DoorLog, LineHoldsTimeNodeCallerAndEvent) {
+  TempDir dir;
+  DoorLog log(dir / "BALLGAME.LOG");
+  log.SetNode("3");
+  log.SetCaller("John Smith");
+  log.Write("call start: DOOR.SYS drop file, standard I/O line");
+  std::vector<std::string> lines = Lines(FileBytes(dir / "BALLGAME.LOG"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      lines[0],
+      std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d node=3 )"
+                 R"(caller="John Smith" call start: DOOR\.SYS drop file, standard I/O line)")))
+      << lines[0];
+}
+
+TEST(DoorLog, NodeIsTheProcessIdUntilTheDropFileNamesOne) {
+  DoorLog log("unused");
+  EXPECT_EQ(log.FormatLine("T", "e"),
+            "T node=" + std::to_string(getpid()) + " caller=\"\" e");
+  log.SetNode("");  // a drop file without a node keeps the pid
+  EXPECT_EQ(log.FormatLine("T", "e"),
+            "T node=" + std::to_string(getpid()) + " caller=\"\" e");
+}
+
+TEST(DoorLog, OutsideTextStaysOnOneLine) {
+  struct Case {
+    std::string caller, event, expected;
+  } cases[] = {
+      {"Evil\r\n2026 node=1", "x", "T node=7 caller=\"Evil\\x0D\\x0A2026 node=1\" x"},
+      {"Bob \"the\" \\", "x", "T node=7 caller=\"Bob \\\"the\\\" \\\\\" x"},
+      {"\x1b[2J\x7f", "x", "T node=7 caller=\"\\x1B[2J\\x7F\" x"},
+      {"Bob", "error: /srv/a\nb cannot be read", "T node=7 caller=\"Bob\" error: /srv/a\\x0Ab cannot be read"},
+      {"Ren\xC3\xA9", "x", "T node=7 caller=\"Ren\xC3\xA9\" x"},
+  };
+  for (const Case& c : cases) {
+    DoorLog log("unused");
+    log.SetNode("7");
+    log.SetCaller(c.caller);
+    EXPECT_EQ(log.FormatLine("T", c.event), c.expected);
+  }
+}
+
+TEST(DoorLog, AnEmptyLogWritesNothing) {
+  DoorLog log;
+  log.Write("nothing");  // must not throw or create a file here
+  SUCCEED();
+}
+
+TEST(DoorLog, ConcurrentNodesWriteWholeLines) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "BALLGAME.LOG";
+  std::vector<pid_t> children;
+  for (int node = 1; node <= 4; ++node) {
+    children.push_back(testing_support::StartChild([&file, node] {
+      DoorLog log(file);
+      log.SetNode(std::to_string(node));
+      log.SetCaller("Caller " + std::to_string(node));
+      std::string event(300, static_cast<char>('a' + node));
+      for (int i = 0; i < 200; ++i) log.Write(event);
+      return 0;
+    }));
+  }
+  for (pid_t child : children) EXPECT_EQ(testing_support::WaitChild(child), 0);
+  std::vector<std::string> lines = Lines(FileBytes(file));
+  ASSERT_EQ(lines.size(), 800u);
+  std::regex whole(R"(\S+ node=([1-4]) caller="Caller \1" ([b-e])\2{299})");
+  for (const std::string& line : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, whole)) << line.substr(0, 80);
+    EXPECT_EQ(m[2].str()[0], 'a' + std::stoi(m[1].str()));
+  }
+}
+
+TEST(DoorLog, AFullLogBecomesTheOldOne) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "BALLGAME.LOG";
+  const std::string full(DoorLog::kCapBytes - 10, 'x');
+  { std::ofstream(dir / "BALLGAME.OLD") << "the oldest\n"; }
+  { std::ofstream(file, std::ios::binary) << full; }
+  DoorLog log(file);
+  log.Write("the next event");
+  EXPECT_EQ(FileBytes(dir / "BALLGAME.OLD"), full);
+  std::vector<std::string> lines = Lines(FileBytes(file));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the next event"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace door

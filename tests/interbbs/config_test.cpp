@@ -1,0 +1,80 @@
+// INTERBBS.CFG: a sound file gives the league's settings; every bad line is
+// named by its number.
+#include "interbbs/interbbs_config.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace interbbs {
+namespace {
+
+constexpr const char* kSound =
+    "# the league across boards\n"
+    "board    = Byte Street BBS        # this board's name\n"
+    "address  = 1:234/5\n"
+    "league   = QZ World League\n"
+    "outbound = /var/spool/ftn/out\n"
+    "inbound  = in\r\n"
+    "\n"
+    "peer     = 1:234/6 Night Owl BBS  # one line per other board\n"
+    "PEER = 2:5/7 Board#9\n";
+
+TEST(InterBbsConfig, ReadsEveryKey) {
+  ConfigRead read = ParseInterBbsConfig(kSound, "/bbs/doors/baseball");
+  ASSERT_TRUE(read.config) << (read.errors.empty() ? "" : read.errors[0]);
+  const InterBbsConfig& c = *read.config;
+  EXPECT_EQ(c.board, "Byte Street BBS");
+  EXPECT_EQ(c.address, (FtnAddress{1, 234, 5}));
+  EXPECT_EQ(c.league, "QZ World League");
+  EXPECT_EQ(c.outbound, "/var/spool/ftn/out");
+  EXPECT_EQ(c.inbound, "/bbs/doors/baseball/in") << "relative to the game directory";
+  ASSERT_EQ(c.peers.size(), 2u);
+  EXPECT_EQ(c.peers[0].address, (FtnAddress{1, 234, 6}));
+  EXPECT_EQ(c.peers[0].board, "Night Owl BBS");
+  EXPECT_EQ(c.peers[1].board, "Board#9") << "a # not after a blank is kept";
+}
+
+TEST(InterBbsConfig, NamesEachBadLine) {
+  struct Case {
+    std::string line;  // put in place of line 3 (the address)
+    std::string error;
+  } cases[] = {
+      {"address = 1:234", "line 3: '1:234' is no zone:net/node address"},
+      {"address 1:234/5", "line 3: no '=' between key and value"},
+      {"adress = 1:234/5", "line 3: unknown key 'adress'"},
+      {"address =", "line 3: 'address' has no value"},
+      {"board = Again", "line 3: 'board' again (first on line 2)"},
+      {"peer = 1:234/9", "line 3: the peer's board name is empty"},
+      {"peer = x Night", "line 3: the peer 'x' is no zone:net/node address"},
+      {"peer = 1:234/6 Twice", "line 8: the peer 1:234/6 again"},
+      {"league = " + std::string(41, 'L'), "line 3: the league name is longer than 40 bytes"},
+      {"peer = 1:2/3 Bell\x07", "line 3: the peer's board name holds a control byte"},
+  };
+  for (const Case& c : cases) {
+    std::string text = kSound;
+    size_t start = text.find("address");
+    text.replace(start, text.find('\n', start) - start, c.line);
+    // The replaced address line leaves none, except where it was the fault.
+    if (c.line.rfind("address", 0) != 0) text += "address = 1:234/5\n";
+    ConfigRead read = ParseInterBbsConfig(text, "/g");
+    EXPECT_FALSE(read.config) << c.line;
+    ASSERT_FALSE(read.errors.empty()) << c.line;
+    EXPECT_EQ(read.errors[0], std::string("INTERBBS.CFG ") + c.error);
+  }
+}
+
+TEST(InterBbsConfig, MissingKeysAndOwnAddressAsPeer) {
+  ConfigRead read = ParseInterBbsConfig("board = B\npeer = 1:1/1 Me\naddress = 1:1/1\n", "/g");
+  EXPECT_FALSE(read.config);
+  std::string all;
+  for (const std::string& e : read.errors) all += e + "\n";
+  EXPECT_EQ(all,
+            "INTERBBS.CFG: no 'league' line\n"
+            "INTERBBS.CFG: no 'outbound' line\n"
+            "INTERBBS.CFG: no 'inbound' line\n"
+            "INTERBBS.CFG line 2: the peer 1:1/1 is this board's own address\n");
+}
+
+}  // namespace
+}  // namespace interbbs

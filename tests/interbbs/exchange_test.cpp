@@ -1,0 +1,285 @@
+// The league exchange on disk: packets taken from the inbound into
+// LEAGUE.DAT or refused into bad/, whatever their order, and sends that put
+// a packet and its attach entry into the outbound.
+#include "interbbs/league_exchange.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "door/door_log.h"
+#include "interbbs/league_command.h"
+#include "interbbs/league_store.h"
+#include "interbbs/standings_packet.h"
+#include "tests/league/league_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace interbbs {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
+
+constexpr const char* kConfig =
+    "board = Byte Street BBS\n"
+    "address = 1:234/5\n"
+    "league = QZ World League\n"
+    "outbound = out\n"
+    "inbound = in\n"
+    "peer = 1:234/6 Night Owl BBS\n"
+    "peer = 1:234/7 Third Base\n";
+
+StandingsPacket FromNightOwl(int64_t sequence, int16_t wins = 12) {
+  StandingsPacket p;
+  p.league = "QZ World League";
+  p.from = {1, 234, 6};
+  p.to = {1, 234, 5};
+  p.board = "Night Owl BBS";
+  p.sequence = sequence;
+  p.time = 1766554800;
+  p.clubs = {{"Owl Owner", wins, 3, 310, 85, 14, 6, 40}};
+  return p;
+}
+
+class Exchange : public ::testing::Test {
+ protected:
+  Exchange() : game_(dir_.path() / "game"), inbound_(game_ / "in"), outbound_(game_ / "out") {
+    fs::create_directories(inbound_);
+    WriteFileBytes(game_ / kInterBbsConfigFile, kConfig);
+    config_ = *ReadInterBbsConfig(game_).config;
+  }
+
+  void Arrive(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(inbound_ / name, bytes);
+  }
+  void Arrive(const std::string& name, const StandingsPacket& p) { Arrive(name, EncodePacket(p)); }
+
+  ExchangeResult Receive() { return ReceiveStandings(game_, config_, log_); }
+  LeagueStore Store() { return ReadLeagueStore(game_).store; }
+  std::string Log() { return FileBytes(game_ / "BALLGAME.LOG"); }
+  std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(dir, error)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing_support::TempDir dir_;
+  fs::path game_, inbound_, outbound_;
+  InterBbsConfig config_;
+  door::DoorLog log_{game_ / "BALLGAME.LOG"};
+};
+
+TEST_F(Exchange, APacketFromAPeerReplacesItsStandingsAndIsRemoved) {
+  Arrive("a.lgs", FromNightOwl(5, 10));
+  EXPECT_EQ(Receive().line, "league receive: 1 packet taken (1:234/6)");
+  Arrive("b.LGS", FromNightOwl(6, 11));
+  Arrive("netmail.pkt", "not ours");
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(r.ok);
+  LeagueStore store = Store();
+  ASSERT_EQ(store.boards.size(), 1u);
+  EXPECT_EQ(store.boards[0].board, "Night Owl BBS");
+  EXPECT_EQ(store.boards[0].sequence, 6);
+  EXPECT_EQ(store.boards[0].time, 1766554800);
+  EXPECT_EQ(store.boards[0].clubs, FromNightOwl(6, 11).clubs);
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{"netmail.pkt"})
+      << "taken packets go, other mail stays";
+  EXPECT_NE(Log().find("league receive: took b.LGS from 1:234/6, sequence 6, 1 clubs"),
+            std::string::npos);
+}
+
+TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
+  Arrive("first.lgs", FromNightOwl(5));
+  Receive();
+  const std::string table = FileBytes(game_ / kLeagueFile);
+
+  StandingsPacket stranger = FromNightOwl(9);
+  stranger.from = {1, 234, 99};
+  StandingsPacket otherLeague = FromNightOwl(9);
+  otherLeague.league = "Another League";
+  StandingsPacket notForUs = FromNightOwl(9);
+  notForUs.to = {1, 234, 7};
+  std::string damaged = EncodePacket(FromNightOwl(9));
+  damaged[damaged.find("Owl Owner")] = 'X';
+  std::string longName = EncodePacket(FromNightOwl(9));
+  StandingsPacket controlName = FromNightOwl(9);
+  controlName.clubs[0].owner = "Owl\x1b[5mOwner";
+  std::string tooMany = EncodePacket(FromNightOwl(9));
+  {
+    std::string body = "clubs: 10001\n";
+    for (int k = 0; k < 10001; ++k) body += "club: 1 0 1 1 0 0 0 C\n";
+    tooMany.replace(tooMany.find("clubs: 1\n"), tooMany.find("crc32") - tooMany.find("clubs: 1\n"), body);
+    tooMany = WithCrc(tooMany.substr(0, tooMany.rfind("crc32: ")));
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;  // "" for the directory and the link
+    const char* why;
+  } cases[] = {
+      {"stranger.lgs", EncodePacket(stranger), "from 1:234/99, which no peer line names"},
+      {"league.lgs", EncodePacket(otherLeague), "for the league 'Another League'"},
+      {"notforus.lgs", EncodePacket(notForUs), "addressed to 1:234/7, not to this board"},
+      {"damaged.lgs", damaged, "CRC mismatch"},
+      {"old.lgs", EncodePacket(FromNightOwl(4)), "sequence 4 is not above 5"},
+      {"repeated.lgs", EncodePacket(FromNightOwl(5)), "sequence 5 is not above 5"},
+      {"toomany.lgs", tooMany, "10001"},
+      {"control.lgs", EncodePacket(controlName), "control byte in the owner name"},
+      {"truncated.lgs", EncodePacket(FromNightOwl(9)).substr(0, 100), "cut short"},
+      {"dir.lgs", "", "a directory"},
+      {"link.lgs", "", "a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    if (c.name == "dir.lgs") {
+      fs::create_directory(inbound_ / c.name);
+    } else if (c.name == "link.lgs") {
+      WriteFileBytes(dir_.path() / "elsewhere", EncodePacket(FromNightOwl(9)));
+      fs::create_symlink(dir_.path() / "elsewhere", inbound_ / c.name);
+    } else {
+      Arrive(c.name, c.bytes);
+    }
+  }
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(r.ok) << "refusing packets is the receive doing its work";
+  EXPECT_EQ(r.line.substr(0, 49), "league receive: 0 packets taken, 11 refused and m");
+  EXPECT_EQ(FileBytes(game_ / kLeagueFile), table) << "nothing else changes";
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{"bad"});
+  std::vector<std::string> bad = Names(inbound_ / "bad");
+  EXPECT_EQ(bad.size(), std::size(cases));
+  EXPECT_TRUE(fs::is_symlink(inbound_ / "bad" / "link.lgs")) << "the link moved, not its target";
+  EXPECT_TRUE(fs::exists(dir_.path() / "elsewhere"));
+  const std::string log = Log();
+  for (const Case& c : cases) {
+    std::string line = "league receive: refused " + c.name + ": ";
+    size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << log;
+    std::string logged = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(logged.find(c.why), std::string::npos) << logged;
+    EXPECT_NE(logged.find("moved to bad/" + c.name), std::string::npos) << logged;
+  }
+}
+
+TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
+  std::vector<std::string> tables;
+  for (const std::vector<int>& order : {std::vector<int>{5, 7}, {7, 5}}) {
+    fs::remove(game_ / kLeagueFile);
+    fs::remove_all(inbound_ / "bad");
+    // Names that sort the other way round from the sequence numbers.
+    for (int seq : order) {
+      Arrive("p" + std::to_string(12 - seq) + ".lgs", FromNightOwl(seq, static_cast<int16_t>(seq)));
+    }
+    Receive();
+    tables.push_back(FileBytes(game_ / kLeagueFile));
+    // A packet that comes again later is refused; the table stays.
+    Arrive("again.lgs", FromNightOwl(5, 5));
+    Receive();
+    Receive();
+    EXPECT_EQ(FileBytes(game_ / kLeagueFile), tables.back());
+  }
+  EXPECT_EQ(tables[0], tables[1]);
+  EXPECT_EQ(Store().boards.at(0).clubs.at(0).wins, 7);
+}
+
+TEST_F(Exchange, ThePacketsOfTheNonSecureInboundAreNeverTaken) {
+  fs::create_directories(game_ / "insecure");
+  WriteFileBytes(game_ / "insecure" / "p.lgs", EncodePacket(FromNightOwl(5)));
+  Receive();
+  EXPECT_TRUE(Store().boards.empty());
+  EXPECT_TRUE(fs::exists(game_ / "insecure" / "p.lgs"));
+}
+
+TEST_F(Exchange, ALeagueFileCutShortIsNeverHalfRead) {
+  Arrive("a.lgs", FromNightOwl(5, 10));
+  Receive();
+  Arrive("b.lgs", FromNightOwl(6, 11));
+  Receive();
+  // The disk lost the end of the newest table: the one before it is read.
+  std::string whole = FileBytes(game_ / kLeagueFile);
+  WriteFileBytes(game_ / kLeagueFile, whole.substr(0, whole.size() - 20));
+  LeagueStoreRead read = ReadLeagueStore(game_);
+  EXPECT_NE(read.note.find("LEAGUE.DAT is damaged"), std::string::npos);
+  EXPECT_EQ(read.store.boards.at(0).sequence, 5);
+  EXPECT_EQ(read.store.boards.at(0).clubs.at(0).wins, 10);
+  // A receive then goes on from that table and never makes the damaged
+  // file the backup.
+  Arrive("c.lgs", FromNightOwl(7, 12));
+  EXPECT_TRUE(Receive().ok);
+  EXPECT_EQ(Store().boards.at(0).sequence, 7);
+  EXPECT_EQ(DecodeLeagueStore(FileBytes(game_ / kLeagueBackupFile)).boards.at(0).sequence, 5);
+  // Neither whole: the receive fails and writes nothing.
+  WriteFileBytes(game_ / kLeagueFile, "ballgame league 1\nsent: 0\n");
+  WriteFileBytes(game_ / kLeagueBackupFile, "");
+  Arrive("d.lgs", FromNightOwl(8, 13));
+  ExchangeResult r = Receive();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.line.find("LEAGUE.DAT is damaged"), std::string::npos) << r.line;
+  EXPECT_TRUE(fs::exists(inbound_ / "d.lgs"));
+}
+
+TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}, {"Ann Other", 1, 4}});
+  ExchangeResult first = SendStandings(game_, config_, log_, 1000);
+  ASSERT_TRUE(first.ok) << first.line;
+  EXPECT_EQ(first.line, "league send: sequence 1000, 2 clubs, for 1:234/6, 1:234/7");
+  EXPECT_EQ(Names(outbound_), (std::vector<std::string>{
+                                  "00ea0006.flo", "00ea0007.flo", "lg1000-1.234.5-1.234.6.lgs",
+                                  "lg1000-1.234.5-1.234.7.lgs"}));
+  EXPECT_EQ(FileBytes(outbound_ / "00ea0006.flo"),
+            "^" + (outbound_ / "lg1000-1.234.5-1.234.6.lgs").string() + "\n");
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  EXPECT_EQ(read.packet->board, "Byte Street BBS");
+  EXPECT_EQ(read.packet->to, (FtnAddress{1, 234, 6}));
+  EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 5, 2, 30, 14, 3, 1, 6}));
+
+  // The number rises with every send, even one in the same second.
+  EXPECT_EQ(SendStandings(game_, config_, log_, 1000).line.substr(0, 27),
+            "league send: sequence 1001,");
+  EXPECT_EQ(SendStandings(game_, config_, log_, 5000).line.substr(0, 27),
+            "league send: sequence 5000,");
+  const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
+  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
+}
+
+TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
+  fs::create_directories(outbound_);
+  WriteFileBytes(outbound_ / "00ea0007.bsy", "");
+  ExchangeResult r = SendStandings(game_, config_, log_, 1000, std::chrono::milliseconds(0));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.line.find("for 1:234/6; FAILED: the mailer is busy with 1:234/7"), std::string::npos)
+      << r.line;
+  EXPECT_EQ(Names(outbound_), (std::vector<std::string>{"00ea0006.flo", "00ea0007.bsy",
+                                                        "lg1000-1.234.5-1.234.6.lgs"}));
+}
+
+TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
+  WriteFileBytes(game_ / kInterBbsConfigFile, std::string(kConfig) + "peer = 1:234 Broken\n");
+  Arrive("a.lgs", FromNightOwl(5));
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  for (LeagueCommand c : {LeagueCommand::kSend, LeagueCommand::kReceive, LeagueCommand::kSync}) {
+    EXPECT_EQ(RunLeagueCommand(c, game_, out, err), 1);
+  }
+  std::rewind(err);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, err));
+  EXPECT_STREQ(line,
+               "ballgame: INTERBBS.CFG line 8: the peer '1:234' is no zone:net/node address\n");
+  EXPECT_EQ(std::ftell(out), 0) << "nothing done, nothing to tell";
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_NE(Log().find("league: INTERBBS.CFG line 8: the peer '1:234'"), std::string::npos);
+  EXPECT_FALSE(fs::exists(game_ / kLeagueFile));
+  EXPECT_FALSE(fs::exists(outbound_));
+  EXPECT_TRUE(fs::exists(inbound_ / "a.lgs"));
+}
+
+}  // namespace
+}  // namespace interbbs

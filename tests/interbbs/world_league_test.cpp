@@ -1,0 +1,148 @@
+// The World league screen as the caller sees it: the boards ranked by
+// wins with the date of each board's standings, then the clubs of all
+// boards by wins and by batting average, paged with "More".
+#include "interbbs/world_league.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interbbs/league_store.h"
+#include "tests/league/league_files.h"
+#include "tests/support/test_call.h"
+
+namespace testing_support {
+namespace {
+
+using interbbs::BoardStandings;
+using interbbs::ClubStanding;
+
+constexpr int64_t kNow = 1798090000;  // 2026-12-24T04:46:40Z
+constexpr int64_t kDay = 86400;
+constexpr const char* kMore = "More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]";
+
+class WorldLeague : public ::testing::Test {
+ protected:
+  WorldLeague() {
+    call_.Start(RemoteCaller());
+    WriteFileBytes(dir_.path() / "INTERBBS.CFG",
+                   "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
+                   "outbound = out\ninbound = in\n"
+                   "peer = 1:234/6 Night Owl BBS\npeer = 1:234/7 Third Base\n");
+  }
+
+  void Peers(std::vector<BoardStandings> boards) {
+    interbbs::LeagueStore store;
+    for (BoardStandings& b : boards) store.Replace(std::move(b));
+    interbbs::WriteLeagueStore(dir_.path(), store);
+  }
+
+  int Visit(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) call_.caller.Type(key, Seconds(1));
+    call_.caller.HangUp(Seconds(1));
+    return call_.Run([&](door::Door& door) { interbbs::WorldLeague(door, dir_.path(), kNow); });
+  }
+
+  // The caller's screen as it stood when the `nth` `text` had been sent.
+  std::unique_ptr<Screen> At(const std::string& text, int nth = 1) {
+    const std::string& bytes = call_.caller.received();
+    size_t at = std::string::npos;
+    for (int k = 0; k < nth; ++k) {
+      at = bytes.find(text, at == std::string::npos ? 0 : at + 1);
+      if (at == std::string::npos) return nullptr;
+    }
+    auto screen = std::make_unique<Screen>(24, 80);
+    screen->Feed(std::string_view(bytes).substr(0, at + text.size()));
+    return screen;
+  }
+
+  TempDir dir_;
+  TestCall call_;
+};
+
+TEST_F(WorldLeague, BoardsRankByWinsAndAnOlderPacketShowsItsDate) {
+  WriteClubs(dir_.path(), {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}, {"Ann Other", 1, 4, 5, 0, 0, 20}});
+  Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow - 3600, {{"Owl One", 8, 1, 40, 20, 2, 1, 9},
+                                                          {"Owl Two", 4, 5, 50, 10, 1, 0, 3}}},
+         {{1, 234, 7}, "Third Base", 3, kNow - 4 * kDay, {{"Base Man", 2, 9, 60, 30, 4, 2, 12}}}});
+  EXPECT_EQ(Visit({"\r", "\r", "\r"}), -1) << "back to the main menu";
+
+  std::unique_ptr<Screen> boards = At("Press a key for the clubs");
+  ASSERT_TRUE(boards);
+  Screen& s = *boards;
+  EXPECT_EQ(s.Describe(1, 35, 12), "row 1 col 35: 'World League' bright blue on black");
+  EXPECT_EQ(s.Text(2, 33, 15), "QZ World League");
+  EXPECT_EQ(s.Row(4), std::string(80, '-'));
+  EXPECT_EQ(s.Describe(5, 34, 14), "row 5 col 34: 'Boards by Wins' bright yellow on black");
+  EXPECT_EQ(s.Row(7), "  #  Board                                    Clubs  Wins   Losses  As of");
+  EXPECT_EQ(s.Row(10), "  1  Night Owl BBS                            2      12     6       today");
+  EXPECT_EQ(s.Row(11), "  2  Byte Street BBS                          2      6      6       today");
+  EXPECT_EQ(s.Row(12), "  3  Third Base                               1      2      9       2026-12-20");
+  EXPECT_EQ(ColourName(s.At(10, 6)), "bright blue on black");
+  EXPECT_EQ(s.Row(13), "");
+
+  std::unique_ptr<Screen> wins = At("Press a key for the batting averages");
+  ASSERT_TRUE(wins);
+  EXPECT_EQ(wins->Text(5, 30, 21), "Most Wins, All Boards");
+  EXPECT_EQ(wins->Row(7), "  #  Owner                     Board                  Wins  Losses  Avg");
+  EXPECT_EQ(wins->Row(10), "  1  Owl One                   Night Owl BBS          8     1       .500");
+  EXPECT_EQ(wins->Row(11), "  2  Joe Caller                Byte Street BBS        5     2       .466");
+  EXPECT_EQ(wins->Row(12), "  3  Owl Two                   Night Owl BBS          4     5       .200");
+  EXPECT_EQ(wins->Row(13), "  4  Base Man                  Third Base             2     9       .500");
+  EXPECT_EQ(wins->Row(14), "  5  Ann Other                 Byte Street BBS        1     4       .250");
+
+  std::unique_ptr<Screen> average = At("Press a key for the menu");
+  ASSERT_TRUE(average);
+  EXPECT_EQ(average->Text(5, 23, 35), "Highest Batting Average, All Boards");
+  // Equal averages: more at-bats first.
+  EXPECT_EQ(average->Text(10, 1, 40), "  1  Base Man                  Third Bas");
+  EXPECT_EQ(average->Text(11, 6, 7), "Owl One");
+  EXPECT_EQ(average->Text(12, 6, 10), "Joe Caller");
+  EXPECT_EQ(average->Text(13, 6, 9), "Ann Other");
+  EXPECT_EQ(average->Text(14, 6, 7), "Owl Two");
+}
+
+TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
+  std::vector<ClubStanding> owls;
+  for (int k = 1; k <= 13; ++k) {
+    owls.push_back({"Owl " + std::to_string(k), static_cast<int32_t>(100 - k), 0, 10, 1, 0, 0, 0});
+  }
+  Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow, owls}});
+  // Boards, then the wins list: page one, Y, page two, then N at the
+  // average list's first page... which has 13 rows too.
+  EXPECT_EQ(Visit({"\r", "Y", "\r", "n", "k"}), -1);
+
+  std::unique_ptr<Screen> first = At(kMore, 1);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Text(10, 6, 5), "Owl 1");
+  EXPECT_EQ(first->Text(20, 1, 11), " 11  Owl 11");
+  EXPECT_EQ(first->Text(22, 4, 10), "More [Y/n]");
+
+  std::unique_ptr<Screen> second = At("Press a key for the batting averages");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Text(10, 1, 11), " 12  Owl 12");
+  EXPECT_EQ(second->Text(11, 1, 11), " 13  Owl 13");
+  EXPECT_EQ(second->Row(12), "");
+  EXPECT_EQ(second->Text(22, 4, 10), "Press a ke");
+
+  ASSERT_TRUE(At(kMore, 2));
+  EXPECT_TRUE(At(" press a key for menu"));
+  EXPECT_FALSE(At("Press a key for the menu")) << "N leaves the rest of the lists";
+}
+
+TEST_F(WorldLeague, AFaultyConfigIsToldToTheSysopNotShown) {
+  WriteFileBytes(dir_.path() / "INTERBBS.CFG", "board = B\naddress = nowhere\n");
+  door::DoorLog log(dir_.path() / "BALLGAME.LOG");
+  call_.door.SetLog(&log);
+  EXPECT_EQ(Visit({}), -1);
+  EXPECT_TRUE(call_.screen().Contains("Sorry, the world league cannot be shown right now."))
+      << call_.screen().Dump();
+  EXPECT_NE(FileBytes(dir_.path() / "BALLGAME.LOG")
+                .find("world league: INTERBBS.CFG line 2: 'nowhere' is no zone:net/node address"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace testing_support
