@@ -7,6 +7,8 @@
 //   CRC-32 of everything before it (4).
 #include "records/journal.h"
 
+#include "records/crc32.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,21 +119,6 @@ void WriteRecords(const JournalFiles& files, const std::vector<JournalRecord>& r
 }
 
 }  // namespace
-
-uint32_t Crc32(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (char c : bytes) crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 std::string EncodeJournal(const std::vector<JournalRecord>& records) {
   std::string out(kMagic);

@@ -58,9 +58,6 @@ JournalState DecodeJournal(const std::string& bytes,
                            const std::array<size_t, kJournalTargets>& lengths,
                            std::vector<JournalRecord>& records);
 
-// CRC-32 (the common polynomial 0xEDB88320) of `bytes`.
-uint32_t Crc32(std::string_view bytes);
-
 // Reads the journal of `gameDir` without changing anything.
 JournalState InspectJournal(const std::filesystem::path& gameDir,
                             const std::array<size_t, kJournalTargets>& lengths,

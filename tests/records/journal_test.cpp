@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/crc32.h"
 #include "records/record_types.h"
 #include "tests/support/temp_dir.h"
 
@@ -129,11 +130,6 @@ TEST(Journal, DamagedOrForeignJournalsAreNeverWritten) {
   std::vector<JournalRecord> read;
   EXPECT_EQ(DecodeJournal(EncodeJournal(AChange()), kLengths, read), JournalState::kWhole);
   EXPECT_EQ(read.size(), AChange().size());
-}
-
-TEST(Journal, Crc32IsTheCommonOne) {
-  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
-  EXPECT_EQ(Crc32(""), 0u);
 }
 
 }  // namespace
