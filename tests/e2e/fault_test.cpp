@@ -181,6 +181,7 @@ struct SaveVersions {
   DataFiles saved;
   int writes = 0;
   std::chrono::microseconds length{0};
+  std::string screen;  // the door's screen after the save, for messages
 };
 
 // The steps from the main menu through the save.
@@ -234,6 +235,7 @@ SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
   call->door().Kill(SIGKILL);
   call->door().WaitExit();
   versions.saved = DataFiles::Read(dir.path());
+  versions.screen = call->door().screen().Dump();
 
   // How long the save runs from its first write (the journal's) until the
   // journal is gone again: the span the timed kills are drawn from.
@@ -289,7 +291,9 @@ class SaveInterrupted : public testing::TestWithParam<SaveShard> {
  protected:
   void SetUp() override {
     versions_ = MakeVersions(dir_, scenario());
-    ASSERT_FALSE(versions_.saved == versions_.before) << "the save changed nothing";
+    ASSERT_FALSE(versions_.saved == versions_.before)
+        << "the save changed nothing; " << versions_.writes << " writes\n"
+        << versions_.screen;
     ASSERT_EQ(WholeRecordsProblem(versions_.saved), "");
     if (versions_.writes == 0) std::cout << "no tracing here: only timed rounds\n";
   }
