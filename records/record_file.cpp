@@ -19,10 +19,18 @@ namespace records {
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   do {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) Fail("cannot open", errno);
-  int64_t length = ByteLength();
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DataFileError(path_.string() + ": not a regular file: refused");
+  }
+  // Opened without blocking so that a FIFO in a record file's place cannot
+  // hang the open; a regular file's reads and writes never block anyway.
+  int64_t length = st.st_size;
   if (length / static_cast<int64_t>(recordLength_) > kMostRecords) {
     ::close(fd_);
     fd_ = -1;
