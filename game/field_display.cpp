@@ -229,7 +229,9 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
 void FieldDisplay::ShowHitterTypeError() {
   for (int i = 0; i < 5; ++i) door_.DoorBeep();
   door_.DoorPrint("ERROR!");
-  door_.Log().Write("error: a batter record holds a hitter type outside 1 to 7");
+  door_.Log().Write(
+      "error: a batter record holds a hitter type outside 1 to 7 (ballgame --check --repair "
+      "mends it)");
   door_.DoorExit("a club's records cannot be played", door::exit_status::kFailed);
 }
 
