@@ -205,7 +205,9 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
     }
   }
   for (const std::string& name : names) {
-    if (name.find('\x1b') == std::string::npos) EXPECT_EQ(after.count(name), 1u) << name;
+    if (name.find('\x1b') == std::string::npos) {
+      EXPECT_EQ(after.count(name), 1u) << name;
+    }
   }
 }
 

@@ -301,7 +301,9 @@ TEST(NewClubs, ACreationKilledAtAnyWriteLeavesNoOrphanAndLaterClubsAtTheirOwnBas
     bool made = users.size() == 66;
     EXPECT_TRUE(made || after == before) << "killed at write " << write << ": "
                                          << ChangedRecords(before, after);
-    if (made) EXPECT_EQ(NewClubProblem(dir.path(), "Telnet Tester"), "");
+    if (made) {
+      EXPECT_EQ(NewClubProblem(dir.path(), "Telnet Tester"), "");
+    }
     dir.Write("DORINFO1.DEF", DorinfoFile("COM1", "38400 BAUD,N,8,1", "Later", "Caller", 60));
     auto [laterDoor, laterCaller] = TcpPair();
     pid_t later = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, laterDoor, fast);
