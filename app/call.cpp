@@ -4,9 +4,11 @@
 
 #include <time.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
@@ -66,13 +68,17 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
                            prepared_.eoOption, random_, *this);
   }
   bool gameRescheduled() const override { return gameRescheduled_; }
-  void SaveClub() override {
+  void SaveClub() override { Save(); }
+  // False when the club could not be saved (the caller and sysop are told).
+  bool Save() {
     try {
       club::SaveClub(gameDir_, data_, prepared_.texts.callerName);
       door_.Log().Write("club saved: " + RecordText(data_.currentUser));
+      return true;
     } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("club not saved: ") + error.what());
       ReportSaveFailure(door_, error);
+      return false;
     }
   }
   void BattingOrder() override {
@@ -93,7 +99,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   // q or Q in one of the game's menus.
   void ConfirmForfeit() override {
-    app::ConfirmForfeit(door_, data_, [this] { SaveClub(); });
+    app::ConfirmForfeit(door_, data_, [this] { return Save(); });
   }
 
  private:
@@ -110,8 +116,33 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
              const std::filesystem::path& gameDir) {
-  // The door's tables, then the door itself.
-  door.DoorInit(BuildMessageTable(prepared.texts, prepared.colours),
+  // A save or new club that a killed node left half written is finished
+  // (or, never begun, dropped) first of all, before the line is even used
+  // and before anything reads the clubs; a failure is told once the door
+  // can tell it.
+  std::optional<records::DataFileError> recoveryFailure;
+  try {
+    switch (club::RecoverClubFiles(gameDir)) {
+      case records::JournalState::kWhole:
+        door.Log().Write("finished the club change a stopped node left in BALLGAME.JNL");
+        break;
+      case records::JournalState::kTorn:
+        door.Log().Write("dropped the torn BALLGAME.JNL of a stopped node; no record was written");
+        break;
+      case records::JournalState::kNone:
+        break;
+    }
+  } catch (const records::DataFileError& error) {
+    recoveryFailure = error;
+  }
+
+  // The door's tables, then the door itself. The name and city in the
+  // door's messages and status row are shown, never obeyed; the caller is
+  // still found by the name as given.
+  CallTexts shownTexts = prepared.texts;
+  shownTexts.callerName = door.Shown(prepared.texts.callerName);
+  shownTexts.callerCity = door.Shown(prepared.texts.callerCity);
+  door.DoorInit(BuildMessageTable(shownTexts, prepared.colours),
                 BuildSettingsTable(), comm.flowControl, comm.irq);
 
   // A caller without ANSI is sent back.
@@ -129,6 +160,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   door.DoorPrint("\x1b[0m");
   club::ClubData data;
   try {
+    if (recoveryFailure) throw *recoveryFailure;
     club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const records::DataFileError& error) {

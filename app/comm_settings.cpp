@@ -1,45 +1,25 @@
 // Reading COMPARM.DAT.
 #include "app/comm_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "door/regular_file.h"
 #include "records/record_file.h"
 
 namespace app {
 namespace {
 
-// The whole of a small text file; throws when it cannot be opened or read.
+// The start of a small text file, as far as anyone needs; throws when it
+// cannot be opened or read, or is no regular file (a FIFO would hang the
+// open, /dev/zero would never end).
 std::string ReadSmallFile(const std::filesystem::path& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  auto fail = [&path](int error) {
-    return records::DataFileError(path.string() + ": cannot read: " +
-                         std::generic_category().message(error));
-  };
-  if (fd < 0) throw fail(errno);
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      throw fail(error);
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return text;
+  constexpr size_t kLongestSettings = 4096;
+  std::string why;
+  std::optional<std::string> text = door::ReadRegularFile(path.string(), kLongestSettings, &why);
+  if (!text) throw records::DataFileError(path.string() + ": cannot read: " + why);
+  return *text;
 }
 
 // The whole number at the start of a line after blanks; 0 when there is

@@ -68,6 +68,10 @@ std::string ApplyOption(std::string_view name,
     line.raw = true;
   } else if (name == "utf8") {
     line.utf8 = true;
+  } else if (name == "check") {
+    line.check = true;
+  } else if (name == "repair") {
+    line.repair = true;
   } else if (name == "sysop-shell") {
     line.sysopShell = true;
   } else if (name == "connect") {
@@ -119,6 +123,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     }
     parse.error = ApplyOption(name, value, parse.line);
     if (!parse.ok()) return parse;
+  }
+  if (parse.line.repair && !parse.line.check) {
+    parse.error = "--repair goes with --check";
+    return parse;
   }
   CommandLine& line = parse.line;
   if ((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) + (line.connectPort >= 0 ? 1 : 0) > 1) {
@@ -181,6 +189,11 @@ std::string UsageText() {
       "                 127.0.0.1 unless given) and talk plain bytes with\n"
       "                 the caller there\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
+      "  --check        check the data files of the game directory (the\n"
+      "                 current one) and report; exit 0 when all is well,\n"
+      "                 1 when something is wrong\n"
+      "  --repair       with --check: mend what it finds, each changed file\n"
+      "                 copied to FILE.BAK first\n"
       "  --sysop-shell  let Alt-J open a shell on the sysop's terminal; off\n"
       "                 unless given, since on a board that runs the door on\n"
       "                 a pty that terminal may be the caller's\n"

@@ -311,12 +311,16 @@ int DropFileKind(std::string_view upperPath) {
 
 std::optional<DropFile> ReadDropFile(const std::string& path, int kind) {
   if (kind == kind::kNone) return std::nullopt;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK so that a FIFO in the drop file's place cannot hang the open
+  // waiting for a writer; the reads after it block as usual.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   DropReader in(fd);
-  // A directory opens for reading on Linux, yet holds no drop file.
+  // A directory opens for reading on Linux, yet holds no drop file; a FIFO
+  // holds none a board wrote before the call.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode)) return std::nullopt;
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return ReadKind(in, kind);
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr int kPromptRow = 23;
 constexpr const char* kReset = "\x1b[0m";
 constexpr const char* kBold = "\x1b[1m";
+constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kYellow = "\x1b[33m";
 constexpr const char* kBlue = "\x1b[34m";
 constexpr const char* kWhite = "\x1b[37m";
@@ -35,7 +36,7 @@ std::string YesOrNo(door::Door& door) {
 }  // namespace
 
 void ConfirmForfeit(door::Door& door, club::ClubData& data,
-                    const std::function<void()>& save) {
+                    const std::function<bool()>& save) {
   const std::string yellow = kYellow;
   const std::string blue = kBlue;
   door.DoorPrint(std::string(kReset) + kBold + kYellow);
@@ -45,9 +46,14 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
   if (YesOrNo(door) == "Y") {
     ++data.currentUser.losses;
     door.Log().Write("forfeit: the game counts as a loss");
-    save();
+    bool saved = save();
     BlankPromptRow(door);
     door.DoorLocate(kPromptRow, 2);
+    if (!saved) {
+      door.Log().Write("forfeit: the loss could not be recorded");
+      door.DoorPrint(std::string(kReset) + kBold + kRed +
+                     "Your loss could not be recorded. " + kYellow);
+    }
     door.DoorPrint("press a key to exit to the board");
     door.DoorGetKey();
     door.DoorExit("the caller forfeited the game");

@@ -20,6 +20,8 @@
 #include "app/command_line.h"
 #include "app/game_directory.h"
 #include "app/prepare_call.h"
+#include "club/club_check.h"
+#include "club/run_botnine.h"
 #include "door/door.h"
 #include "door/door_log.h"
 #include "door/exit_status.h"
@@ -77,6 +79,18 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
   options.hangUpFlag = signals.hangUpFlag();
   options.stopRequested = std::move(stopRequested);
   return options;
+}
+
+// ballgame --check [--repair] in the game directory: the report on
+// standard output; 0 when all is well (or all was mended), 1 otherwise.
+int CheckFiles(bool repair) {
+  game::Random random = MakeRandom();
+  random.Reseed();
+  club::CheckResult result = club::CheckGameFiles(
+      ".", repair, [&random] { return random.Uniform(); },
+      [] { return club::RunBotnine(club::BotninePath(), "."); });
+  for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+  return (repair ? result.left : result.faults) == 0 ? 0 : 1;
 }
 
 // What the sysop should do about a line that did not open.
@@ -166,6 +180,7 @@ int RunDoor(const app::CommandLine& line) {
   door::Door door(clock, *transport, *console);
   door.SetStopRequest(signals.fd(), stopRequested);
   door.SetLog(&log);
+  door.SetUtf8Line(line.utf8);
   door.AllowShell(line.sysopShell);
   int status = exit_status::kCallEnded;
   try {
@@ -205,5 +220,6 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return 0;
   }
+  if (parsed.line.check) return CheckFiles(parsed.line.repair);
   return RunDoor(parsed.line);
 }

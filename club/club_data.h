@@ -74,9 +74,12 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
 // clubBaseRecord, the caller's wins and losses into the caller's own record
 // of USER.LST (found again by name; nothing else of it changes, and nothing
 // is written there when it is not found), and computerClub to records 1 to 9
-// of BOTNINE.DAT. All four files are opened before the first write; when a
-// write fails, the records already written are put back as they were
-// before the DataFileError is thrown.
+// of BOTNINE.DAT. All four files are opened before the first write, and
+// the records are written as one change through the journal under the
+// USER.LST lock: a kill at any instant leaves the caller's club and the
+// computer club each wholly as before or wholly saved. When a write fails,
+// the records already written are put back as they were before the
+// DataFileError is thrown.
 void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
               std::string_view callerName);
 

@@ -1,9 +1,13 @@
 // A new club's built-in names, its random ratings and its creation on disk
-// under the USER.LST lock.
+// under the USER.LST lock, through the journal.
 #include "club/new_club.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
+
+#include "club/club_files.h"
 
 namespace club {
 namespace {
@@ -33,38 +37,6 @@ int16_t R(const UniformDraw& draw, int n) {
   return static_cast<int16_t>(draw() * n);
 }
 
-// What must be cut off again if writing the new club fails part-way.
-class AppendUndo {
- public:
-  AppendUndo(records::RecordFile<records::BatterRecord>& teams, records::RecordFile<records::PitcherRecord>& pitchers,
-             records::RecordFile<records::UserRecord>& users)
-      : teams_(teams), pitchers_(pitchers), users_(users),
-        teamsLength_(teams.ByteLength()),
-        pitchersLength_(pitchers.ByteLength()),
-        usersLength_(users.ByteLength()) {}
-
-  // Best effort: the write error that brought us here is what gets reported.
-  void Undo() noexcept {
-    CutBack(teams_, teamsLength_);
-    CutBack(pitchers_, pitchersLength_);
-    CutBack(users_, usersLength_);
-  }
-
- private:
-  template <class File>
-  static void CutBack(File& file, int64_t length) noexcept {
-    try {
-      if (file.ByteLength() > length) file.Truncate(length);
-    } catch (const records::DataFileError&) {
-    }
-  }
-
-  records::RecordFile<records::BatterRecord>& teams_;
-  records::RecordFile<records::PitcherRecord>& pitchers_;
-  records::RecordFile<records::UserRecord>& users_;
-  int64_t teamsLength_, pitchersLength_, usersLength_;
-};
-
 }  // namespace
 
 void FillNewClub(const UniformDraw& draw, ClubData& data) {
@@ -88,46 +60,64 @@ void FillNewClub(const UniformDraw& draw, ClubData& data) {
   }
 }
 
+int64_t NextClubBase(const records::RecordFile<records::BatterRecord>& teams,
+                     const records::RecordFile<records::PitcherRecord>& pitchers,
+                     const records::RecordFile<records::UserRecord>& users) {
+  const int64_t filesEnd = std::max(teams.RecordsTouched(), pitchers.RecordsTouched());
+  const int64_t count = users.RecordsTouched();
+  // A base further out than one club per caller past the files' end is not
+  // a club at all but a damaged record (--check names it); following it
+  // would leave a hole of gigabytes in TEAMS.DAT.
+  const int64_t farthest = filesEnd + count * kClubSize + 1;
+  int64_t end = filesEnd;
+  constexpr int64_t kUsersPerRead = 512;
+  for (int64_t first = 1; first <= count; first += kUsersPerRead) {
+    const int64_t n = std::min(kUsersPerRead, count - first + 1);
+    for (const records::UserRecord& user : users.ReadRange(first, n)) {
+      if (user.clubBaseRecord > 0 && user.clubBaseRecord <= farthest) {
+        end = std::max(end, int64_t{user.clubBaseRecord} + kClubSize - 1);
+      }
+    }
+  }
+  return end + 1;
+}
+
 NewClubResult CreateNewClub(const std::filesystem::path& gameDir,
                             std::string_view callerName,
                             const UniformDraw& draw, ClubData& data) {
   ClubData made = data;
   FillNewClub(draw, made);
 
-  records::RecordFile<records::UserRecord> users(gameDir / records::kUserFile);
-  records::RecordFile<records::BatterRecord> teams(gameDir / records::kTeamsFile);
-  records::RecordFile<records::PitcherRecord> pitchers(gameDir / records::kPitchersFile);
-  // Held until `users` is closed at the end; USER.LST must not be opened
-  // anywhere else meanwhile, since closing that would drop the lock.
-  users.Lock();
+  ClubFiles files(gameDir);
+  files.LockAndRecover();
 
-  if (std::optional<FoundCaller> found = FindCaller(users, callerName)) {
-    LoadClub(teams, pitchers, found->user.clubBaseRecord, made);
+  if (std::optional<FoundCaller> found = FindCaller(files.users, callerName)) {
+    LoadClub(files.teams, files.pitchers, found->user.clubBaseRecord, made);
     made.currentUser = found->user;
     data = made;
     return NewClubResult::kFound;
   }
 
-  int32_t base = teams.RecordCount() + 1;
+  int64_t base = NextClubBase(files.teams, files.pitchers, files.users);
+  if (base + kClubSize > records::RawRecordFile::kMostRecords) {
+    throw records::DataFileError(files.teams.path().string() + ": no room for another club");
+  }
   made.currentUser = records::UserRecord{};
   made.currentUser.userName.Set(callerName);
-  made.currentUser.clubBaseRecord = base;
+  made.currentUser.clubBaseRecord = static_cast<int32_t>(base);
 
-  AppendUndo undo(teams, pitchers, users);
-  try {
-    for (int k = 1; k <= kClubSize; ++k) {
-      teams.Write(base + k - 1, made.userClub[k - 1]);
-      pitchers.Write(base + k - 1, made.userStaff[k - 1]);
-    }
-    // The caller's record last: until it exists, no one points at the club.
-    users.Write(users.RecordCount() + 1, made.currentUser);
-    teams.Close();
-    pitchers.Close();
-  } catch (const records::DataFileError&) {
-    undo.Undo();
-    throw;
+  using records::JournalTarget;
+  std::vector<records::JournalRecord> changes;
+  for (int k = 1; k <= kClubSize; ++k) {
+    changes.push_back(JournalOf(JournalTarget::kTeams, base + k - 1, made.userClub[k - 1]));
   }
-  users.Close();
+  for (int k = 1; k <= kClubSize; ++k) {
+    changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, made.userStaff[k - 1]));
+  }
+  changes.push_back(
+      JournalOf(JournalTarget::kUsers, files.users.RecordsTouched() + 1, made.currentUser));
+  files.Write(changes);
+  files.Close();
   data = made;
   return NewClubResult::kCreated;
 }

@@ -6,7 +6,14 @@
 // therefore holds an exclusive lock on USER.LST from reading the file
 // lengths until every record is written, and looks for the caller once more
 // under that lock: when another process has just created this caller's
-// club, that club is loaded instead of a second one being made.
+// club, that club is loaded instead of a second one being made. The
+// records are written as one change through the journal, so a creation
+// killed at any instant leaves either the whole club or none of it.
+//
+// A new club never takes records anyone may still own: its base lies past
+// the end of TEAMS.DAT and PITCHERS.DAT (a torn last record included) and
+// past the last club any USER.LST record names, so a TEAMS.DAT restored
+// from an older copy cannot hand a new caller an existing caller's club.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +36,12 @@ enum class NewClubResult {
 // drawing four times per slot, slots 1 to 9: batter hitterType, batter
 // speed, pitcher endurance, pitcher cnt.
 void FillNewClub(const UniformDraw& draw, ClubData& data);
+
+// The first record of a new club: past every record of TEAMS.DAT and
+// PITCHERS.DAT and past every club USER.LST names.
+int64_t NextClubBase(const records::RecordFile<records::BatterRecord>& teams,
+                     const records::RecordFile<records::PitcherRecord>& pitchers,
+                     const records::RecordFile<records::UserRecord>& users);
 
 // Creates the caller's club (FillNewClub, then the records on disk) and sets
 // currentUser, or loads the club when the caller turns out to have one.

@@ -26,14 +26,26 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
   door.DelayTicks(18);
   door.DoorClearScreen();
 }
-// A game directory without a whole computer club (a fresh install, a lost
-// file) would give nine nameless batters of no hitter type, and the first
-// pitch would end the call with an error: botnine writes the club first.
-void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+bool ComputerClubMissing(const std::filesystem::path& gameDir) {
   records::RecordFile<records::BatterRecord> botnine(gameDir / records::kBotnineFile);
   bool missing = botnine.RecordCount() < club::kClubSize;
   botnine.Close();
-  if (missing) club::RunBotnine(club::BotninePath(), gameDir);
+  return missing;
+}
+
+// A game directory without a whole computer club (a fresh install, a lost
+// file) would give nine nameless batters of no hitter type, and the first
+// pitch would end the call with an error: botnine writes the club first.
+// Without botnine (or when it fails) the call cannot be played.
+void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+  if (!ComputerClubMissing(gameDir)) return;
+  club::RunBotnine(club::BotninePath(), gameDir);
+  if (ComputerClubMissing(gameDir)) {
+    throw records::DataFileError(
+        std::string(records::kBotnineFile) +
+        ": the computer club is missing or short, and botnine (beside ballgame) could not "
+        "write it");
+  }
 }
 
 }  // namespace
@@ -49,7 +61,7 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
   // The caller's club, found or created.
   if (club::LoadCallerClub(gameDir, callerName, data)) {
     door.DoorLocate(16, 1);
-    door.DoorPrint(door.CenterText(" Welcome back " + std::string(callerName) + " "));
+    door.DoorPrint(door.CenterText(" Welcome back " + door.Shown(callerName) + " "));
   } else {
     random.Reseed();
     door.DoorLocate(15, 1);

@@ -1,6 +1,8 @@
 // The display file reader: plain descriptors and one buffer.
 #include "door/display_file.h"
 
+#include "door/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,12 +12,13 @@
 
 namespace door {
 
-std::optional<DisplayFile> DisplayFile::Open(const std::string& name) {
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
+std::optional<DisplayFile> DisplayFile::Open(const std::string& name, std::string* refusal) {
+  std::string why;
+  int fd = OpenRegularFile(name, &why);
+  if (fd < 0) {
+    // A missing file is the usual "not found"; anything else is worth a
+    // line to the sysop.
+    if (refusal != nullptr && errno != ENOENT) *refusal = name + ": " + why;
     return std::nullopt;
   }
   return DisplayFile(fd);
@@ -25,7 +28,8 @@ DisplayFile::DisplayFile(DisplayFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       buffer_(other.buffer_),
       at_(other.at_),
-      end_(other.end_) {}
+      end_(other.end_),
+      taken_(other.taken_) {}
 
 DisplayFile& DisplayFile::operator=(DisplayFile&& other) noexcept {
   if (this != &other) {
@@ -34,6 +38,7 @@ DisplayFile& DisplayFile::operator=(DisplayFile&& other) noexcept {
     buffer_ = other.buffer_;
     at_ = other.at_;
     end_ = other.end_;
+    taken_ = other.taken_;
   }
   return *this;
 }
@@ -44,11 +49,13 @@ DisplayFile::~DisplayFile() {
 
 bool DisplayFile::Fill() {
   at_ = end_ = 0;
+  if (taken_ >= kLongestFile) return false;
   for (;;) {
     ssize_t n = read(fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     end_ = static_cast<std::size_t>(n);
+    taken_ += end_;
     return true;
   }
 }

@@ -14,9 +14,15 @@ namespace door {
 
 class DisplayFile {
  public:
-  // The file, or nothing when it cannot be opened for reading or is a
-  // directory.
-  static std::optional<DisplayFile> Open(const std::string& name);
+  // No display file is longer than this; the rest of a longer one (an
+  // endless file, a mistake) is never read.
+  static constexpr std::size_t kLongestFile = 4 * 1024 * 1024;
+
+  // The file, or nothing when it cannot be opened for reading or is not a
+  // regular file (a FIFO, a device, a directory); then `refusal`, when
+  // given, names the file and why, unless the file is simply missing.
+  static std::optional<DisplayFile> Open(const std::string& name,
+                                         std::string* refusal = nullptr);
 
   DisplayFile(DisplayFile&& other) noexcept;
   DisplayFile& operator=(DisplayFile&& other) noexcept;
@@ -41,6 +47,7 @@ class DisplayFile {
   std::array<char, 4096> buffer_{};
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  std::size_t taken_ = 0;  // bytes read from the file so far
 };
 
 }  // namespace door

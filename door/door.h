@@ -15,6 +15,7 @@
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
+#include "door/text.h"
 #include "door/transport.h"
 
 namespace door {
@@ -109,6 +110,9 @@ class Door {
   void MorePrompt(std::string_view prompt, std::string_view keys,
                   std::string& answer, int kind);
   void FileNotFoundNotice();
+  // A display file that is there but no regular file: told to the sysop's
+  // status row and the log ("" tells nothing).
+  void TellRefusedFile(const std::string& refusal);
 
   // --- Machine utilities ------------------------------------------------
   void DelayTicks(int count);
@@ -128,6 +132,12 @@ class Door {
   // one is set. The door does not own it.
   DoorLog& Log() { return log_ ? *log_ : noLog_; }
   void SetLog(DoorLog* log) { log_ = log; }
+
+  // The caller's line carries UTF-8: outside text shown through Shown then
+  // loses the C1 range too.
+  void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
+  // A name, city or other outside text made safe to show (ShownText).
+  std::string Shown(std::string_view text) const { return ShownText(text, utf8Line_); }
 
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }
@@ -176,6 +186,7 @@ class Door {
 
   MessageTable messages_;
   SettingsTable settings_;
+  bool utf8Line_ = false;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

@@ -39,8 +39,11 @@ size_t ShownLength(std::string_view bytes) {
 void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
                         std::string& outKey, int mode) {
   std::optional<DisplayFile> file;
-  if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS");
-  if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC");
+  std::string refusal;
+  if (graphics_ != 0) file = DisplayFile::Open(std::string(baseName) + ".ANS", &refusal);
+  if (!file) file = DisplayFile::Open(std::string(baseName) + ".ASC", &refusal);
+  // The sysop hears of a refused .ANS even when the .ASC stands in for it.
+  TellRefusedFile(refusal);
   if (!file) {
     Log().Write("error: the display file " + std::string(baseName) + " (.ANS or .ASC) cannot be read");
     FileNotFoundNotice();
@@ -58,6 +61,12 @@ void Door::DoorShowTextFile(std::string_view fileName, int flag) {
   DoorTypeFile(fileName, mode, keys);
 }
 
+void Door::TellRefusedFile(const std::string& refusal) {
+  if (refusal.empty()) return;
+  Log().Write("display file refused: " + refusal);
+  StatusMessage(refusal);
+}
+
 void Door::FileNotFoundNotice() {
   DoorPrintLine(messages_[16]);
   DelayTicks(settings_[5]);
@@ -66,11 +75,13 @@ void Door::FileNotFoundNotice() {
 void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
                         std::string& hotKeys) {
   if (mode > 3) {
-    std::optional<DisplayFile> file = DisplayFile::Open(std::string(nameOrText));
+    std::string refusal;
+    std::optional<DisplayFile> file = DisplayFile::Open(std::string(nameOrText), &refusal);
     if (file) {
       TypeDisplayFile(*file, mode, hotKeys);
       return;
     }
+    TellRefusedFile(refusal);
     UpperInPlace(hotKeys);
     StatusUpdate(0);
     Log().Write("error: " + std::string(nameOrText) + " cannot be read");

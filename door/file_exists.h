@@ -5,7 +5,7 @@
 
 namespace door {
 
-// True when the file can be opened for reading (and is not a directory).
+// True when the file is a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
 
 }  // namespace door

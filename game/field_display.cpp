@@ -81,7 +81,7 @@ void FieldDisplay::ShowField() {
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
   PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
-  std::string name = ScoreboardName(callerName_);
+  std::string name = door_.Shown(ScoreboardName(callerName_));
   PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
                 name);
   door_.DoorPrint(colour::kReset);
@@ -113,7 +113,7 @@ void FieldDisplay::ShowCount(int16_t balls, int16_t strikes, int16_t outs) {
 
 void FieldDisplay::ShowBatter(const Batter& batter, int, bool) {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  PrintAt(door_, 4, 4, std::string_view(batter.name.data(), batter.name.size()));
+  PrintAt(door_, 4, 4, door_.Shown(std::string_view(batter.name.data(), batter.name.size())));
   PrintAt(door_, 5, 19, PanelAverageText(batter.battingAverage) + " ");
   PrintAt(door_, 6, 20, IntToText(batter.atBats) + "  ");
   PrintAt(door_, 7, 20, IntToText(batter.hitterType));
@@ -229,7 +229,9 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
 void FieldDisplay::ShowHitterTypeError() {
   for (int i = 0; i < 5; ++i) door_.DoorBeep();
   door_.DoorPrint("ERROR!");
-  door_.Log().Write("error: a batter record holds a hitter type outside 1 to 7");
+  door_.Log().Write(
+      "error: a batter record holds a hitter type outside 1 to 7 (ballgame --check --repair "
+      "mends it)");
   door_.DoorExit("a club's records cannot be played", door::exit_status::kFailed);
 }
 

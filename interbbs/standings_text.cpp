@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "interbbs/crc32.h"
+#include "records/crc32.h"
 #include "interbbs/interbbs_config.h"
 
 namespace interbbs {
@@ -90,7 +90,7 @@ std::string ClubLine(const ClubStanding& c) {
 }
 
 std::string WithCrc(std::string body) {
-  uint32_t crc = Crc32(body);
+  uint32_t crc = records::Crc32(body);
   body += kCrcKey;
   body += CrcText(crc);
   body += '\n';
@@ -111,7 +111,7 @@ LineReader::LineReader(std::string_view bytes) {
     return;
   }
   std::string_view body = bytes.substr(0, start);
-  if (last.substr(kCrcKey.size()) != CrcText(Crc32(body))) {
+  if (last.substr(kCrcKey.size()) != CrcText(records::Crc32(body))) {
     refusal_ = "CRC mismatch: the file was changed or damaged on the way";
     return;
   }

@@ -56,7 +56,7 @@ void WriteHeading(door::Door& door, const std::string& league, const std::string
   door.DoorLocate(1, 1);
   door.DoorPrint("\x1b[1m\x1b[34m" + door.CenterText("World League"));
   door.DoorLocate(2, 1);
-  door.DoorPrint("\x1b[0m\x1b[36m" + door.CenterText(league));
+  door.DoorPrint("\x1b[0m\x1b[36m" + door.CenterText(door.Shown(league)));
   door.DoorLocate(4, 1);
   door.DoorPrint("\x1b[0m\x1b[37m" + std::string(80, '-'));
   door.DoorLocate(5, 1);
@@ -91,7 +91,7 @@ bool ListBoards(door::Door& door, const std::string& league,
   return ListPages(door, boards.size(), "the clubs", [&](int row, size_t place) {
     const WorldBoard& b = boards[place];
     WriteAt(door, row, 1, Place(place));
-    WriteAt(door, row, 6, b.name);
+    WriteAt(door, row, 6, door.Shown(b.name));
     WriteAt(door, row, 47, door::IntToText(static_cast<long>(b.clubs.size())));
     WriteAt(door, row, 54, door::IntToText(static_cast<long>(b.wins)));
     WriteAt(door, row, 61, door::IntToText(static_cast<long>(b.losses)));
@@ -105,8 +105,8 @@ bool ListClubs(door::Door& door, const std::string& league, const std::string& h
   return ListPages(door, clubs.size(), last, [&](int row, size_t place) {
     const ClubStanding& c = *clubs[place].club;
     WriteAt(door, row, 1, Place(place));
-    WriteAt(door, row, 6, c.owner);
-    WriteAt(door, row, 32, Cut(clubs[place].board->name, 22));
+    WriteAt(door, row, 6, door.Shown(c.owner));
+    WriteAt(door, row, 32, door.Shown(Cut(clubs[place].board->name, 22)));
     WriteAt(door, row, 55, door::IntToText(c.wins));
     WriteAt(door, row, 61, door::IntToText(c.losses));
     WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));

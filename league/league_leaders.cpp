@@ -39,7 +39,7 @@ void WriteAt(door::Door& door, int row, int col, const std::string& text) {
 }
 
 void WriteEntry(door::Door& door, int row, const LeagueEntry& entry) {
-  WriteAt(door, row, 1, entry.ownerName.Text());
+  WriteAt(door, row, 1, door.Shown(entry.ownerName.Text()));
   WriteAt(door, row, 26, door::IntToText(entry.wins));
   WriteAt(door, row, 33, door::IntToText(entry.losses));
   WriteAt(door, row, 40, game::LeagueAverageText(entry.average));

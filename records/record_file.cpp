@@ -19,9 +19,24 @@ namespace records {
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   do {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) Fail("cannot open", errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DataFileError(path_.string() + ": not a regular file: refused");
+  }
+  // Opened without blocking so that a FIFO in a record file's place cannot
+  // hang the open; a regular file's reads and writes never block anyway.
+  int64_t length = st.st_size;
+  if (length / static_cast<int64_t>(recordLength_) > kMostRecords) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DataFileError(path_.string() + ": " + std::to_string(length) +
+                        " bytes, more records than a game file can hold: refused");
+  }
 }
 
 RawRecordFile::RawRecordFile(RawRecordFile&& other) noexcept
@@ -52,14 +67,14 @@ void RawRecordFile::CheckOpen() const {
   if (fd_ < 0) Fail("used after close", EBADF);
 }
 
-int64_t RawRecordFile::OffsetOf(int32_t number) const {
-  if (number < 1) {
+int64_t RawRecordFile::OffsetOf(int64_t number) const {
+  if (number < 1 || number > kMostRecords + 16) {
     throw DataFileError(path_.string() + ": there is no record " + std::to_string(number));
   }
-  return (int64_t{number} - 1) * static_cast<int64_t>(recordLength_);
+  return (number - 1) * static_cast<int64_t>(recordLength_);
 }
 
-void RawRecordFile::ReadRecord(int32_t number, std::span<uint8_t> out) const {
+void RawRecordFile::ReadRecord(int64_t number, std::span<uint8_t> out) const {
   CheckOpen();
   int64_t offset = OffsetOf(number);
   ssize_t got;
@@ -70,7 +85,7 @@ void RawRecordFile::ReadRecord(int32_t number, std::span<uint8_t> out) const {
   std::fill(out.begin() + got, out.end(), uint8_t{0});
 }
 
-void RawRecordFile::ReadRecords(int32_t first, std::span<uint8_t> out) const {
+void RawRecordFile::ReadRecords(int64_t first, std::span<uint8_t> out) const {
   CheckOpen();
   int64_t offset = OffsetOf(first);
   size_t done = 0;
@@ -85,7 +100,7 @@ void RawRecordFile::ReadRecords(int32_t first, std::span<uint8_t> out) const {
   std::fill(out.begin() + static_cast<ptrdiff_t>(done), out.end(), uint8_t{0});
 }
 
-void RawRecordFile::WriteRecord(int32_t number, std::span<const uint8_t> bytes) {
+void RawRecordFile::WriteRecord(int64_t number, std::span<const uint8_t> bytes) {
   CheckOpen();
   int64_t offset = OffsetOf(number);
   size_t length = std::min(bytes.size(), recordLength_);
@@ -127,10 +142,50 @@ int64_t RawRecordFile::ByteLength() const {
   return st.st_size;
 }
 
-int32_t RawRecordFile::RecordCount() const {
+int64_t RawRecordFile::RecordCount() const {
   int64_t length = static_cast<int64_t>(recordLength_);
-  int64_t count = (ByteLength() + length / 2) / length;
-  return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+  return (ByteLength() + length / 2) / length;
+}
+
+int64_t RawRecordFile::RecordsTouched() const {
+  int64_t length = static_cast<int64_t>(recordLength_);
+  return (ByteLength() + length - 1) / length;
+}
+
+void RawRecordFile::Sync() {
+  CheckOpen();
+  int result;
+  do {
+    result = ::fdatasync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail("cannot write to the disk", errno);
+}
+
+std::string RawRecordFile::ReadWhole() const {
+  std::string bytes(static_cast<size_t>(ByteLength()), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail("cannot read", errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void RawRecordFile::ReplaceWhole(const std::string& bytes) {
+  CheckOpen();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) Fail("cannot write", put < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(put);
+  }
+  Truncate(static_cast<int64_t>(bytes.size()));
+  Sync();
 }
 
 void RawRecordFile::Truncate(int64_t length) {

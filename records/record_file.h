@@ -8,6 +8,11 @@
 // with the file's name in the message; nothing is reported as success that
 // did not happen.
 //
+// Counts and offsets are 64-bit. A file longer than any game file can be
+// (more records than a record number can name) is refused when opened, so
+// a sparse file of billions of records never reaches the code that reads
+// clubs.
+//
 // The optional lock is a POSIX record lock over the whole file. Such locks
 // belong to the process and the file, not to one descriptor: closing ANY
 // descriptor of the same file in this process drops the lock, so while one
@@ -15,6 +20,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,19 +47,32 @@ class RawRecordFile {
   RawRecordFile& operator=(const RawRecordFile&) = delete;
   ~RawRecordFile();
 
+  // The most records a game file may hold: every record number and every
+  // club's last record (base + 8) fits an int32.
+  static constexpr int64_t kMostRecords = INT32_MAX - 64;
+
   // Fills `out` (one record length) from record `number`; zeros past the end.
-  void ReadRecord(int32_t number, std::span<uint8_t> out) const;
+  void ReadRecord(int64_t number, std::span<uint8_t> out) const;
   // Fills `out` (any number of whole records) from record `first` on, in as
   // few reads as the system allows; zeros past the end. For files read whole.
-  void ReadRecords(int32_t first, std::span<uint8_t> out) const;
+  void ReadRecords(int64_t first, std::span<uint8_t> out) const;
   // Writes `bytes` (one record length) as record `number`. When only part
   // of it gets through, the record is put back as it was (and the file cut
   // back to its old end) before the error is thrown.
-  void WriteRecord(int32_t number, std::span<const uint8_t> bytes);
+  void WriteRecord(int64_t number, std::span<const uint8_t> bytes);
 
   // File length / record length, rounded to the nearest whole number.
-  int32_t RecordCount() const;
+  int64_t RecordCount() const;
+  // Records that hold at least one byte: a torn last record counts.
+  int64_t RecordsTouched() const;
   int64_t ByteLength() const;
+  // Writes what the file holds to the disk (fdatasync).
+  void Sync();
+  // Every byte of the file, a torn last record included.
+  std::string ReadWhole() const;
+  // Makes the file hold exactly `bytes` (for repairs; not one record at a
+  // time, so a copy is kept first).
+  void ReplaceWhole(const std::string& bytes);
   // Cuts the file back to `length` bytes (used to undo appended records).
   void Truncate(int64_t length);
 
@@ -68,7 +87,7 @@ class RawRecordFile {
 
  private:
   [[noreturn]] void Fail(const std::string& what, int error) const;
-  int64_t OffsetOf(int32_t number) const;
+  int64_t OffsetOf(int64_t number) const;
   void CheckOpen() const;
 
   std::filesystem::path path_;
@@ -83,13 +102,13 @@ class RecordFile {
  public:
   explicit RecordFile(std::filesystem::path path) : file_(std::move(path), Record::kSize) {}
 
-  Record Read(int32_t number) const {
+  Record Read(int64_t number) const {
     typename Record::Bytes bytes;
     file_.ReadRecord(number, bytes);
     return Record::Decode(bytes);
   }
   // Records `first` to `first` + count - 1, read in one go.
-  std::vector<Record> ReadRange(int32_t first, int32_t count) const {
+  std::vector<Record> ReadRange(int64_t first, int64_t count) const {
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * Record::kSize);
     file_.ReadRecords(first, bytes);
     std::vector<Record> records;
@@ -101,17 +120,22 @@ class RecordFile {
     }
     return records;
   }
-  void Write(int32_t number, const Record& record) {
+  void Write(int64_t number, const Record& record) {
     file_.WriteRecord(number, record.Encode());
   }
 
-  int32_t RecordCount() const { return file_.RecordCount(); }
+  int64_t RecordCount() const { return file_.RecordCount(); }
+  int64_t RecordsTouched() const { return file_.RecordsTouched(); }
   int64_t ByteLength() const { return file_.ByteLength(); }
+  void Sync() { file_.Sync(); }
   void Truncate(int64_t length) { file_.Truncate(length); }
+  std::string ReadWhole() const { return file_.ReadWhole(); }
+  void ReplaceWhole(const std::string& bytes) { file_.ReplaceWhole(bytes); }
   void Lock() { file_.Lock(); }
   void Unlock() { file_.Unlock(); }
   void Close() { file_.Close(); }
   const std::filesystem::path& path() const { return file_.path(); }
+  RawRecordFile& raw() { return file_; }
 
  private:
   RawRecordFile file_;

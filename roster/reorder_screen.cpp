@@ -77,7 +77,8 @@ class ReorderLoop {
   // before: the table's width at least, and more where an earlier, longer
   // text reached further.
   void WriteRowText(int row) {
-    std::string text = table_.RowText(SlotOf(row));
+    // The row holds stored names: shown, never obeyed.
+    std::string text = door_.Shown(table_.RowText(SlotOf(row)));
     int last = kRowTextCol + static_cast<int>(text.size()) - 1;
     int& reached = rowEnd_[SlotOf(row) - 1];
     int blankTo = std::max(kTableRightCol, reached);

@@ -36,13 +36,15 @@ StopSignals::StopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+  // SIGQUIT is Ctrl-\ on the sysop's keyboard: it ends the call the same
+  // way, never with a core dump and the terminal left raw.
+  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(number, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
 StopSignals::~StopSignals() {
-  for (int number : {SIGTERM, SIGHUP, SIGINT}) ::signal(number, SIG_DFL);
+  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) ::signal(number, SIG_DFL);
   for (int& end : wakePipe) {
     if (end >= 0) close(end);
     end = -1;

@@ -1,4 +1,4 @@
-// SIGTERM, SIGHUP and SIGINT ask the door to end the call: the handler
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT ask the door to end the call: the handler
 // only notes the request and wakes the door's waits through a pipe; the
 // door then leaves through DoorExit, which restores the terminal.
 #pragma once
@@ -20,7 +20,7 @@ class StopSignals {
 
   // Readable once a request has come.
   int fd() const;
-  // SIGTERM or SIGINT came, or SIGHUP while `hangUpEndsCall`.
+  // SIGTERM, SIGINT or SIGQUIT came, or SIGHUP while `hangUpEndsCall`.
   bool requested(bool hangUpEndsCall = true) const;
   // Set once SIGHUP came: the caller's line on standard I/O is gone.
   const volatile std::sig_atomic_t* hangUpFlag() const;

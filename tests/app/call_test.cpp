@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/random.h"
+#include "tests/support/computer_club.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
@@ -20,6 +21,7 @@ class Call : public ::testing::Test {
     old_ = fs::current_path();
     fs::current_path(dir_.path());
     WriteFileBytes(dir_ / "BASEBALL.ANS", "\x1b[0m\x1b[2JMAIN MENU");
+    WriteComputerClub(dir_.path());
   }
   void TearDown() override { fs::current_path(old_); }
   int Run(const app::CallTexts& texts) {

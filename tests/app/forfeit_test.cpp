@@ -32,11 +32,16 @@ class Forfeit : public ::testing::Test {
     call_.door.SetLog(&log_);
     usersBefore_ = dir_.Bytes(records::kUserFile);
   }
-  int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false) {
+  // `saved` is what the save answers: false when the club could not be
+  // saved (nothing is written then).
+  int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false, bool saved = true) {
     for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
     if (hangUp) call_.caller.HangUp(Seconds(0.5));
     return call_.Run([&](door::Door& door) {
-      app::ConfirmForfeit(door, data_, dir_.Save());
+      app::ConfirmForfeit(door, data_, [this, saved] {
+        if (saved) dir_.Save()();
+        return saved;
+      });
     });
   }
   // USER.LST as it must read: the other caller's record as it was, the
@@ -104,6 +109,19 @@ TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
   const size_t end = log.find(" call end: the caller forfeited the game\n");
   EXPECT_NE(end, std::string::npos) << log;
   EXPECT_GT(end, forfeit) << log;
+}
+
+TEST_F(Forfeit, ASaveThatFailsTellsTheCallerTheLossIsNotRecordedAndTheCallStillEnds) {
+  // The caller hangs up at the last key wait, so row 23 still shows it.
+  EXPECT_EQ(RunPrompt({"y"}, true, /*saved=*/false), 0);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), usersBefore_);
+  Screen& s = screen();
+  EXPECT_EQ(s.Text(23, 2, 65),
+            "Your loss could not be recorded. press a key to exit to the board");
+  EXPECT_EQ(ColourName(s.At(23, 2)), "bright red on black");
+  EXPECT_EQ(ColourName(s.At(23, 35)), "bright yellow on black");
+  const std::string log = FileBytes(logDir_ / "BALLGAME.LOG");
+  EXPECT_NE(log.find(" forfeit: the loss could not be recorded\n"), std::string::npos) << log;
 }
 
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {

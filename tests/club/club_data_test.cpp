@@ -2,6 +2,8 @@
 // season test.
 #include "club/club_data.h"
 
+#include "records/journal.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -211,23 +213,30 @@ TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
 }
 
 TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
-  // Ann Lee's club: TEAMS.DAT bytes 342 to 683, PITCHERS.DAT 486 to 971;
-  // batters and pitchers are written in turn, then USER.LST, then
-  // BOTNINE.DAT. A file-size limit fails the writes at and past it; a
-  // directory in a file's place cannot be opened, not even by root.
+  // The save first writes its journal (about 1.3 KB), then Ann Lee's nine
+  // batters, her nine pitchers, USER.LST and BOTNINE.DAT. Her club lies at
+  // record 1000 here, far past where the journal ends, so that a file-size
+  // limit can let the journal through and fail a record write. A directory
+  // in a file's place cannot be opened, not even by root.
+  constexpr int64_t kBase = 1000;
   struct Case {
     const char* what;
     rlim_t sizeLimit;
     const char* directoryInstead;
   } cases[] = {
-      {"inside the first batter", 342 + 5, nullptr},
-      {"at the first pitcher, after the first batter", 486, nullptr},
-      {"inside the fifth pitcher, after five batters", 486 + 4 * 54 + 7, nullptr},
+      {"the journal itself", 200, nullptr},
+      {"inside the first batter", (kBase - 1) * 38 + 5, nullptr},
+      {"at the first pitcher, after nine batters", (kBase - 1) * 54, nullptr},
+      {"inside the fifth pitcher", (kBase - 1 + 4) * 54 + 7, nullptr},
       {"USER.LST cannot be opened", RLIM_INFINITY, records::kUserFile},
       {"BOTNINE.DAT cannot be opened", RLIM_INFINITY, records::kBotnineFile},
   };
   for (const Case& c : cases) {
     SetUp();
+    WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", kBase, 2, 3)});
+    WriteFileBytes(dir_ / records::kTeamsFile, std::string((kBase + 8) * 38, 'T'));
+    WriteFileBytes(dir_ / records::kPitchersFile, std::string((kBase + 8) * 54, 'P'));
+    data_.currentUser = User("Ann Lee", kBase, 7, 8);
     if (c.directoryInstead != nullptr) {
       std::filesystem::remove(dir_ / c.directoryInstead);
       std::filesystem::create_directory(dir_ / c.directoryInstead);
@@ -245,7 +254,8 @@ TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
       return 1;
     });
     EXPECT_EQ(result, 0) << c.what << ": the failed save was reported as success";
-    EXPECT_EQ(Files(), before) << c.what;
+    EXPECT_TRUE(Files() == before) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / records::kJournalFile)) << c.what;
     if (c.directoryInstead != nullptr) std::filesystem::remove(dir_ / c.directoryInstead);
   }
 }

@@ -161,18 +161,45 @@ TEST(CreateNewClub, ReturningCallersAreFoundAgainAndGetNoSecondClub) {
   EXPECT_EQ(FileBytes(dir / records::kUserFile), users);
 }
 
-TEST(CreateNewClub, BaseFollowsTheRoundedRecordCountOfATornTeamsFile) {
+TEST(CreateNewClub, BaseLiesPastEveryRecordOnDiskAndEveryClubUserListNames) {
+  // USER.LST as a sysop may have it: bases of earlier clubs, a club that
+  // reached past a TEAMS.DAT restored from an older copy, a wild number.
   struct Case {
-    size_t tail;  // bytes of a torn tenth record
+    const char* what;
+    size_t teamsBytes;
+    size_t pitchersBytes;
+    std::vector<int32_t> userBases;
     int32_t base;
-  } cases[] = {{0, 10}, {10, 10}, {18, 10}, {19, 11}, {37, 11}};
+  } cases[] = {
+      {"whole records", 9 * 38, 9 * 54, {1}, 10},
+      {"a torn tenth batter", 9 * 38 + 10, 9 * 54, {1}, 11},
+      {"a torn tenth batter of 37 bytes", 9 * 38 + 37, 9 * 54, {1}, 11},
+      {"PITCHERS.DAT longer", 9 * 38, 18 * 54, {1}, 19},
+      {"TEAMS.DAT lost, USER.LST kept", 0, 0, {1, 10, 19}, 28},
+      {"TEAMS.DAT cut inside the second club", 12 * 38, 12 * 54, {1, 10}, 19},
+      {"bases out of order", 27 * 38, 27 * 54, {19, 1, 28}, 37},
+      {"a wild base is not followed", 9 * 38, 9 * 54, {1, 1'052'566'959}, 10},
+  };
   for (const Case& c : cases) {
     TempDir dir;
-    WriteFileBytes(dir / records::kTeamsFile, std::string(9 * 38 + c.tail, 'x'));
+    WriteFileBytes(dir / records::kTeamsFile, std::string(c.teamsBytes, 'x'));
+    WriteFileBytes(dir / records::kPitchersFile, std::string(c.pitchersBytes, 'x'));
+    std::string users;
+    for (int32_t base : c.userBases) {
+      records::UserRecord user;
+      user.userName.Set("Caller " + std::to_string(base));
+      user.clubBaseRecord = base;
+      auto bytes = user.Encode();
+      users.append(bytes.begin(), bytes.end());
+    }
+    WriteFileBytes(dir / records::kUserFile, users);
     ClubData data;
     CreateNewClub(dir.path(), "John Smith", Signature(1, 1, 5), data);
-    EXPECT_EQ(data.currentUser.clubBaseRecord, c.base) << c.tail;
-    EXPECT_EQ(FileBytes(dir / records::kTeamsFile).size(), (c.base + 8u) * 38) << c.tail;
+    EXPECT_EQ(data.currentUser.clubBaseRecord, c.base) << c.what;
+    EXPECT_EQ(FileBytes(dir / records::kTeamsFile).size(), (c.base + 8u) * 38) << c.what;
+    EXPECT_EQ(FileBytes(dir / records::kTeamsFile).substr(0, c.teamsBytes), std::string(c.teamsBytes, 'x'))
+        << c.what << ": no byte on disk is taken";
+    EXPECT_EQ(FileBytes(dir / records::kUserFile).substr(0, users.size()), users) << c.what;
   }
 }
 

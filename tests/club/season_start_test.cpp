@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/random.h"
+#include "tests/support/computer_club.h"
 #include "records/record_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
@@ -16,6 +17,8 @@ struct StartCall {
   TestCall call;
   game::Random random = game::Random::Seeded(11);
   club::ClubData data;
+
+  StartCall() { WriteComputerClub(dir.path()); }
 
   std::string Start(const std::string& name) {
     call.Start(RemoteCaller(name));
@@ -65,6 +68,22 @@ TEST(SeasonStart, A622AtBatComputerBatterDoesNotEndTheSeason) {
   start.Start("Joe Caller");
   EXPECT_FALSE(start.call.screen().Contains("season has ended"));
   EXPECT_EQ(start.data.computerClub[0].atBats, 622);
+}
+
+TEST(SeasonStart, NoComputerClubAndNoBotnineIsAnErrorNamingTheFileNotAGame) {
+  // A short BOTNINE.DAT, then none at all; no botnine beside the tests.
+  for (bool shortFile : {true, false}) {
+    StartCall start;
+    std::filesystem::resize_file(start.dir / records::kBotnineFile, shortFile ? 4 * 38 : 0);
+    if (!shortFile) std::filesystem::remove(start.dir / records::kBotnineFile);
+    try {
+      start.Start("Joe Caller");
+      ADD_FAILURE() << "the call went on without a computer club";
+    } catch (const records::DataFileError& error) {
+      EXPECT_NE(std::string(error.what()).find("BOTNINE.DAT"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(start.dir / records::kUserFile)) << "no club was made";
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ DataFiles DataFiles::Read(const fs::path& dir) {
 }
 
 void DataFiles::Restore(const fs::path& dir) const {
+  // The files as they were include no journal of a change under way.
+  fs::remove(dir / "BALLGAME.JNL");
   for (size_t i = 0; i < bytes.size(); ++i) {
     fs::path path = dir / RecordFileKinds()[i].name;
     if (!bytes[i].empty() || fs::exists(path)) WriteFileBytes(path, bytes[i]);

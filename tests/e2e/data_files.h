@@ -27,7 +27,8 @@ struct DataFiles {
   std::vector<std::string> bytes;
 
   static DataFiles Read(const std::filesystem::path& dir);
-  // Writes the bytes back (a missing file is left missing).
+  // Writes the bytes back (a missing file is left missing) and removes a
+  // save's journal.
   void Restore(const std::filesystem::path& dir) const;
   bool operator==(const DataFiles&) const = default;
 };

@@ -150,7 +150,9 @@ const std::vector<std::string> kKillClock = {"BALLGAME_CLOCK_RATE=100",
 // A save of the club: the steps from the main menu up to it, the step whose
 // key saves, and how often to strike: at the start of each of the save's
 // writes in turn (heldRounds 0) or of that many writes drawn at random,
-// and at that many moments drawn at random after the key.
+// and at that many moments drawn at random while the save runs. Every
+// round is struck once in each of kShards tests, which CTest runs side by
+// side: about 500 kills in all.
 struct SaveScenario {
   const char* name;
   std::vector<Step> toSave;
@@ -159,22 +161,27 @@ struct SaveScenario {
   int timedRounds;
 };
 
+constexpr int kShards = 16;
+
 const Step kEsc{"\x1b", "Your call, skipper"};
 const SaveScenario kSaves[] = {
     {"BattingOrderEditor", {kEditor, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch"}}, kEsc, 0, 8},
-    {"PitchingStaff", {kStaff, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 4},
-    {"Forfeit", {kPitchKind, {"q", "Are you sure"}}, {"y", "press a key to exit"}, 0, 4},
+    {"PitchingStaff", {kStaff, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Ken Kofax"}}, kEsc, 0, 8},
+    {"Forfeit", {kPitchKind, {"q", "Are you sure"}}, {"y", "press a key to exit"}, 0, 8},
     // The game plays on until the menu is back: its last key ends the game
     // and starts the save, and no one can tell which key that will be.
-    {"AfterAGame", {kPitchKind}, {"\r", "Your call, skipper", kPlayOn}, 1, 0},
+    {"AfterAGame", {kPitchKind}, {"\r", "Your call, skipper", kPlayOn}, 1, 1},
 };
 
-// The files before and after one whole save of the scenario, and how many
-// record writes the save makes (0 when the system allows no tracing).
+// The files before and after one whole save of the scenario, how many
+// record writes the save makes (0 when the system allows no tracing) and
+// how long it takes from its first write on.
 struct SaveVersions {
   DataFiles before;
   DataFiles saved;
   int writes = 0;
+  std::chrono::microseconds length{0};
+  std::string screen;  // the door's screen after the save, for messages
 };
 
 // The steps from the main menu through the save.
@@ -194,7 +201,8 @@ std::unique_ptr<LocalCall> CallAtMenu(const GameDir& dir) {
 
 // Takes the call through the save under the tracer, which holds the door
 // as it begins record write `write` (-1: not at all). Nothing writes a
-// record between the menu and the save, so the count starts at the save.
+// record between the menu and the save, so the count starts at the save;
+// its first write is the journal's.
 bool RunSaveTraced(LocalCall& call, WriteTracer& tracer, const SaveScenario& scenario,
                    int write) {
   Script script(call, StepsThroughSave(scenario));
@@ -203,6 +211,8 @@ bool RunSaveTraced(LocalCall& call, WriteTracer& tracer, const SaveScenario& sce
   EXPECT_EQ(script.missed(), "") << call.door().screen().Dump();
   return held;
 }
+
+bool JournalThere(const GameDir& dir) { return fs::exists(dir.path() / "BALLGAME.JNL"); }
 
 SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
   SaveVersions versions;
@@ -225,25 +235,77 @@ SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
   call->door().Kill(SIGKILL);
   call->door().WaitExit();
   versions.saved = DataFiles::Read(dir.path());
+  versions.screen = call->door().screen().Dump();
+
+  // How long the save runs from its first write (the journal's) until the
+  // journal is gone again: the span the timed kills are drawn from.
+  versions.before.Restore(dir.path());
+  call = CallAtMenu(dir);
+  if (call && versions.writes > 0) {
+    WriteTracer timer(call->door().pid());
+    RunSaveTraced(*call, timer, scenario, 1);
+    auto start = std::chrono::steady_clock::now();
+    timer.Release();
+    while (!JournalThere(dir) && std::chrono::steady_clock::now() - start < milliseconds(500)) {
+    }
+    while (JournalThere(dir) && std::chrono::steady_clock::now() - start < milliseconds(2000)) {
+    }
+    versions.length = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+  }
+  if (call) {
+    call->door().Kill(SIGKILL);
+    call->door().WaitExit();
+  }
+  versions.before.Restore(dir.path());
   return versions;
 }
 
-void PrintTo(const SaveScenario& scenario, std::ostream* os) { *os << scenario.name; }
+// What a sysop finds after the kill: the next start-up of the door (a
+// call on standard input that ends at once), then `ballgame --check`.
+DataFiles AfterStartUp(const GameDir& dir, int& checkStatus) {
+  auto fast = [] { setenv("BALLGAME_CLOCK_RATE", "1000", 1); };
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast), milliseconds(10000)), 0);
+  checkStatus = WaitDoor(StartDoor(dir, {"--check"}), milliseconds(10000));
+  return DataFiles::Read(dir.path());
+}
 
-class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
+struct SaveShard {
+  SaveScenario scenario;
+  int shard;
+};
+
+void PrintTo(const SaveShard& shard, std::ostream* os) {
+  *os << shard.scenario.name << "/" << shard.shard;
+}
+
+std::vector<SaveShard> SaveShards() {
+  std::vector<SaveShard> shards;
+  for (const SaveScenario& scenario : kSaves) {
+    for (int s = 0; s < kShards; ++s) shards.push_back({scenario, s});
+  }
+  return shards;
+}
+
+class SaveInterrupted : public testing::TestWithParam<SaveShard> {
  protected:
   void SetUp() override {
-    versions_ = MakeVersions(dir_, GetParam());
-    ASSERT_FALSE(versions_.saved == versions_.before) << "the save changed nothing";
+    versions_ = MakeVersions(dir_, scenario());
+    ASSERT_FALSE(versions_.saved == versions_.before)
+        << "the save changed nothing; " << versions_.writes << " writes\n"
+        << versions_.screen;
     ASSERT_EQ(WholeRecordsProblem(versions_.saved), "");
     if (versions_.writes == 0) std::cout << "no tracing here: only timed rounds\n";
   }
+  const SaveScenario& scenario() const { return GetParam().scenario; }
 
-  // The save's writes to strike at, counted from 1.
+  // This shard's share of the save's writes to strike at, counted from 1.
   std::vector<int> HeldWrites() {
     std::vector<int> writes;
-    for (int n = 1; n <= versions_.writes; ++n) writes.push_back(n);
-    if (int rounds = GetParam().heldRounds; rounds > 0) {
+    for (int n = 1; n <= versions_.writes; ++n) {
+      if (n % kShards == GetParam().shard) writes.push_back(n);
+    }
+    if (int rounds = scenario().heldRounds; rounds > 0) {
       std::shuffle(writes.begin(), writes.end(), draw_);
       writes.resize(std::min<size_t>(writes.size(), static_cast<size_t>(rounds)));
     }
@@ -257,7 +319,7 @@ class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
     std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
     if (!call) return {};
     WriteTracer tracer(call->door().pid());
-    EXPECT_TRUE(RunSaveTraced(*call, tracer, GetParam(), write))
+    EXPECT_TRUE(RunSaveTraced(*call, tracer, scenario(), write))
         << "the save made fewer than " << write << " writes";
     if (signal == SIGKILL) {
       call->door().Kill(signal);  // while it is held
@@ -270,14 +332,26 @@ class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
     return DataFiles::Read(dir_.path());
   }
 
-  // Sends `signal` up to 30 ms after the save key; the files afterwards.
+  // Sends `signal` at a moment drawn from the save's run (held at its first
+  // write, then let go); without tracing, up to 30 ms after the save key.
   DataFiles TimedRound(int signal, int expectedStatus) {
     versions_.before.Restore(dir_.path());
     std::unique_ptr<LocalCall> call = CallAtMenu(dir_);
     if (!call) return {};
-    EXPECT_EQ(call->ReachAll(GetParam().toSave), "") << call->door().screen().Dump();
-    call->Type(Side::kSysop, GetParam().save.keys);
-    std::this_thread::sleep_for(std::chrono::microseconds(draw_() % 30000));
+    if (versions_.writes > 0) {
+      WriteTracer tracer(call->door().pid());
+      EXPECT_TRUE(RunSaveTraced(*call, tracer, scenario(), 1));
+      auto wait = std::chrono::microseconds(
+          draw_() % static_cast<uint64_t>(std::max<int64_t>(versions_.length.count(), 1) + 1));
+      tracer.Release();
+      auto until = std::chrono::steady_clock::now() + wait;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    } else {
+      EXPECT_EQ(call->ReachAll(scenario().toSave), "") << call->door().screen().Dump();
+      call->Type(Side::kSysop, scenario().save.keys);
+      std::this_thread::sleep_for(std::chrono::microseconds(draw_() % 30000));
+    }
     call->door().Kill(signal);
     EXPECT_EQ(call->door().WaitExit(), expectedStatus) << call->door().screen().Dump();
     return DataFiles::Read(dir_.path());
@@ -288,37 +362,59 @@ class SaveInterrupted : public testing::TestWithParam<SaveScenario> {
   std::mt19937 draw_{std::random_device{}()};
 };
 
-TEST_P(SaveInterrupted, SigkillLeavesEveryRecordOldOrNew) {
+// After a kill at any instant of the save, the next start-up leaves every
+// club wholly as it was or wholly saved (the computer club too), and the
+// check finds nothing wrong.
+TEST_P(SaveInterrupted, SigkillAtAnyInstantLeavesTheSaveWholeOrUndone) {
+  auto verify = [this](const std::string& when) {
+    int check = -1;
+    DataFiles after = AfterStartUp(dir_, check);
+    ASSERT_EQ(WholeRecordsProblem(after), "") << when;
+    ASSERT_EQ(MixedSaveProblem(versions_.before, versions_.saved, after), "") << when;
+    ASSERT_EQ(check, 0) << when << ": ballgame --check found a fault";
+    ASSERT_FALSE(JournalThere(dir_)) << when;
+  };
   for (int write : HeldWrites()) {
-    DataFiles after = HeldRound(SIGKILL, 128 + SIGKILL, write);
-    ASSERT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
-    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
-        << "killed at write " << write;
+    HeldRound(SIGKILL, 128 + SIGKILL, write);
+    verify("killed at write " + std::to_string(write));
   }
-  for (int round = 0; round < GetParam().timedRounds; ++round) {
-    DataFiles after = TimedRound(SIGKILL, 128 + SIGKILL);
-    ASSERT_EQ(WholeRecordsProblem(after), "") << "round " << round;
-    ASSERT_EQ(MixedRecordProblem(versions_.before, versions_.saved, after), "")
-        << "round " << round;
+  for (int round = 0; round < scenario().timedRounds; ++round) {
+    TimedRound(SIGKILL, 128 + SIGKILL);
+    verify("timed round " + std::to_string(round));
   }
 }
 
-TEST_P(SaveInterrupted, SigtermLetsTheSaveFinish) {
-  for (int write : HeldWrites()) {
+class SaveStopped : public SaveInterrupted {};
+
+TEST_P(SaveStopped, SigtermLetsTheSaveFinish) {
+  for (int write = 1; write <= versions_.writes; ++write) {
+    if (scenario().heldRounds > 0 && write > scenario().heldRounds) break;
     DataFiles after = HeldRound(SIGTERM, 0, write);
     ASSERT_TRUE(after == versions_.saved)
         << "stopped at write " << write << ": short of the save: "
         << ChangedRecords(after, versions_.saved);
   }
-  for (int round = 0; round < GetParam().timedRounds; ++round) {
+  for (int round = 0; round < 4; ++round) {
     DataFiles after = TimedRound(SIGTERM, 0);
     ASSERT_EQ(MixedSaveProblem(versions_.before, versions_.saved, after), "")
         << "round " << round;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveInterrupted, testing::ValuesIn(kSaves),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveInterrupted, testing::ValuesIn(SaveShards()),
+                         [](const auto& info) {
+                           return std::string(info.param.scenario.name) + "_" +
+                                  std::to_string(info.param.shard);
+                         });
+
+std::vector<SaveShard> OneShardEach() {
+  std::vector<SaveShard> shards;
+  for (const SaveScenario& scenario : kSaves) shards.push_back({scenario, 0});
+  return shards;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveStopped, testing::ValuesIn(OneShardEach()),
+                         [](const auto& info) { return std::string(info.param.scenario.name); });
 
 // ---------------------------------------------------------------------------
 // 3. A stop signal while the door waits for a key.
@@ -328,7 +424,9 @@ struct StopSignal {
   int number;
 };
 
-const StopSignal kStopSignals[] = {{"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}};
+// SIGQUIT is what Ctrl-\ on the sysop's keyboard sends.
+const StopSignal kStopSignals[] = {
+    {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}, {"Sigint", SIGINT}, {"Sigquit", SIGQUIT}};
 
 // Key waits to be stopped at, with the files settled at each.
 const std::vector<std::vector<Step>> kKeyWaits = {
@@ -440,14 +538,17 @@ struct RefusedSave {
 };
 
 // The caller's club is the second: records 10 to 18, TEAMS.DAT bytes 342
-// to 683 and PITCHERS.DAT bytes 486 to 971.
+// to 683 and PITCHERS.DAT bytes 486 to 971. The save's journal (about
+// 1.3 KB) is written before any record, so in a directory this small a
+// size limit stops the journal; the put-back of records written before a
+// refused one is tested on the save itself.
 const RefusedSave kRefusedSaves[] = {
     {"SizeLimitInsideTheFirstBatter", 342 + 20, {}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
-     "TEAMS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"SizeLimitAtTheFirstPitcher", 486, {}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
-     "PITCHERS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"SizeLimitInsideTheFirstPitcher", 486 + 20, {}, kStaff, "2\xE2\x96\x8C\xE2\x95\x91 -> Ken Kofax",
-     "PITCHERS.DAT: cannot write record 10"},
+     "BALLGAME.JNL: cannot write"},
     {"ReadOnlyUserList", RLIM_INFINITY, {"USER.LST"}, kEditor, "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch",
      "USER.LST: cannot open"},
     {"ReadOnlyGameDirectory", RLIM_INFINITY, {".", "TEAMS.DAT", "PITCHERS.DAT", "USER.LST",
@@ -560,7 +661,7 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
   DataFiles before = DataFiles::Read(dir.path());
   // The size limit holds for the log too: begun afresh, its lines fit.
   fs::remove(dir.path() / "BALLGAME.LOG");
-  // The new club's batters fit under the limit; its second pitcher does not.
+  // The new club's batters fit under the limit; its journal does not.
   WatchedRemoteCall call(dir, kFastClock, [] {
     rlimit limit{486 + 54 + 20, 486 + 54 + 20};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -568,8 +669,8 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
   ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
       << call.caller().screen().Dump();
   EXPECT_EQ(call.sysop().WaitExit(), 6) << call.sysop().screen().Dump();
-  EXPECT_NE(call.sysop().output().find("PITCHERS.DAT: cannot write record 11"), std::string::npos);
-  EXPECT_NE(FileBytes(dir.path() / "BALLGAME.LOG").find("error: ./PITCHERS.DAT: cannot write record 11"),
+  EXPECT_NE(call.sysop().output().find("BALLGAME.JNL: cannot write"), std::string::npos);
+  EXPECT_NE(FileBytes(dir.path() / "BALLGAME.LOG").find("error: BALLGAME.JNL: cannot write"),
             std::string::npos) << FileBytes(dir.path() / "BALLGAME.LOG");
   DataFiles after = DataFiles::Read(dir.path());
   EXPECT_TRUE(after == before) << "changed: " << ChangedRecords(before, after);

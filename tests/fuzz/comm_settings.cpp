@@ -1,7 +1,8 @@
 // Fuzz target: COMPARM.DAT, the serial settings file, as any bytes at all.
 // The numbers read are compared with a plain reading of the file's rule:
-// on each of the first two lines, blanks, an optional sign and decimal
-// digits; a line with no number, or one outside 16 bits, gives 0.
+// on each of the first two lines (ended by CR LF, LF or CR), blanks, an
+// optional sign and decimal digits; a line with no number, or one outside
+// 16 bits, gives 0. Only the file's first 4 KB are read.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,12 +27,14 @@ int16_t ExpectedNumber(std::string_view line) {
 }
 
 std::string_view Line(std::string_view text, int n) {
+  text = text.substr(0, 4096);
   for (int skipped = 1; skipped < n; ++skipped) {
-    size_t end = text.find('\n');
+    size_t end = text.find_first_of("\r\n");
     if (end == std::string_view::npos) return {};
-    text.remove_prefix(end + 1);
+    bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crLf ? 2 : 1));
   }
-  return text.substr(0, text.find('\n'));
+  return text.substr(0, text.find_first_of("\r\n"));
 }
 
 }  // namespace

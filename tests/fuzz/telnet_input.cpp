@@ -10,6 +10,12 @@
 //
 // Split points must not matter: when nothing was flushed or lost to a full
 // ring, the door reads exactly what one filter makes of the whole input.
+//
+// Nothing here may block: the caller's end is non-blocking and what the
+// door answers is drained after every step of the door, so a door that
+// stops reading (a full ring) or answers a flood of negotiations leaves the
+// caller with bytes it cannot send, never a target that hangs.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,25 +47,38 @@ struct SocketPair {
     fuzzing::Check(socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0, "socketpair");
     door = fds[0];
     caller = fds[1];
+    fcntl(caller, F_SETFL, fcntl(caller, F_GETFL) | O_NONBLOCK);
   }
   ~SocketPair() { close(caller); }
   int door;
   int caller;
 };
 
-void SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    fuzzing::Check(n > 0 || errno == EINTR, "the caller's bytes go out");
-    if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // Throws away what the door sent the caller, so its socket never fills.
 void DropReplies(int fd) {
   char buffer[4096];
   while (recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
   }
+}
+
+// Sends what the socket takes, letting the door read between tries; false
+// when the door has stopped reading and the rest cannot go.
+bool SendAll(int fd, std::string_view bytes, door::Transport& line) {
+  for (int tries = 0; !bytes.empty();) {
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      tries = 0;
+      continue;
+    }
+    fuzzing::Check(errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK,
+                   "the caller's bytes go out");
+    if (errno == EINTR) continue;
+    if (++tries > 8) return false;
+    line.DataWaiting();
+    DropReplies(fd);
+  }
+  return true;
 }
 
 void ReadAll(door::Transport& line, std::string& read) {
@@ -106,13 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string wire, read;
   bool flushed = false;
+  bool stalled = false;  // the door stopped reading before all was sent
   while (!input.empty()) {
     uint8_t step = input.Byte();
     std::string_view piece = input.Bytes((step & 0x3F) + 1u);
     wire += piece;
-    SendAll(sockets.caller, piece);
+    if (!SendAll(sockets.caller, piece, *line)) {
+      stalled = true;
+      break;
+    }
     line->WaitEnded();    // as the door's poll would say: bytes came
     line->DataWaiting();  // this piece is one read
+    DropReplies(sockets.caller);
     switch (step >> 6) {
       case 1: ReadAll(*line, read); break;
       case 2: if (line->DataWaiting()) read += static_cast<char>(line->ReadByte()); break;
@@ -125,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(*line, read);
   fuzzing::Check(!line->CarrierLost(), "an open connection keeps its carrier");
 
-  if (!flushed && !settings.utf8 && wire.size() <= door::ReceiveRing::kSize) {
+  if (!flushed && !stalled && !settings.utf8 && wire.size() <= door::ReceiveRing::kSize) {
     fuzzing::Check(read == Expected(wire, settings),
                    "split points change nothing the door reads");
   }

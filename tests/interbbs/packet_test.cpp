@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "interbbs/crc32.h"
+#include "records/crc32.h"
 
 namespace interbbs {
 namespace {
@@ -36,8 +36,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(Crc32, KnownAnswer) {
-  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
-  EXPECT_EQ(Crc32(""), 0u);
+  EXPECT_EQ(records::Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(records::Crc32(""), 0u);
 }
 
 TEST(StandingsPacket, WritesPlainTextThatReadsBackTheSame) {

@@ -203,5 +203,23 @@ TEST(RecordFile, DescriptorIsNotInheritedByChildPrograms) {
   EXPECT_TRUE(found);
 }
 
+TEST(RecordFile, AFifoADeviceOrAFileOfTooManyRecordsIsRefusedWhenOpened) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.DAT");
+  WriteFileBytes(dir / "HUGE.DAT", "");
+  std::filesystem::resize_file(dir / "HUGE.DAT", (uint64_t{1} << 31) * 38);
+  for (const char* name : {"FIFO.DAT", "ZERO.DAT", "HUGE.DAT"}) {
+    EXPECT_THROW(RecordFile<BatterRecord>(dir / name), DataFileError) << name;
+  }
+  // One record short of the most is still a game file.
+  WriteFileBytes(dir / "LARGE.DAT", "");
+  std::filesystem::resize_file(dir / "LARGE.DAT",
+                               static_cast<uint64_t>(RawRecordFile::kMostRecords) * 38);
+  RecordFile<BatterRecord> large(dir / "LARGE.DAT");
+  EXPECT_EQ(large.RecordCount(), RawRecordFile::kMostRecords);
+  EXPECT_EQ(large.Read(RawRecordFile::kMostRecords), BatterRecord{});
+}
+
 }  // namespace
 }  // namespace records

@@ -1,9 +1,9 @@
 // A table-driven CRC-32, one table built at compile time.
-#include "interbbs/crc32.h"
+#include "records/crc32.h"
 
 #include <array>
 
-namespace interbbs {
+namespace records {
 
 namespace {
 
@@ -27,4 +27,4 @@ uint32_t Crc32(std::string_view bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace interbbs
+}  // namespace records

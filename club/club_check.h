@@ -1,0 +1,46 @@
+// `ballgame --check [--repair]`: the sysop's look at the data files of a
+// game directory, and the mends for what it finds.
+//
+// The check reads every data file and reports the record counts and each
+// fault: a torn last record, a club whose base lies past the end of
+// TEAMS.DAT or PITCHERS.DAT or overlaps another club, a USER.LST record
+// without a name, a name with control bytes, a batter whose hitter type is
+// outside 1 to 7, a missing or short BOTNINE.DAT, a journal a stopped node
+// left. It changes nothing.
+//
+// The repair takes the USER.LST lock (so no node saves meanwhile), copies
+// each file to FILE.BAK before its first change, and then: finishes or
+// drops the journal; pads torn records to whole ones (a USER.LST piece too
+// short to hold a name and a base is cut); removes nameless USER.LST
+// records (no caller owns them; their records in TEAMS.DAT stay); turns
+// control bytes in stored names into '?'; gives a club that overlaps an
+// earlier one a base of its own past every club, its records copied there;
+// gives the slots of a club that lie past the end of the files new players
+// (a club that starts past the end moves to the end first), and so does an
+// empty batter record inside a club; puts a hitter type outside 1 to 7 to
+// 7; and rewrites a short or damaged BOTNINE.DAT through botnine. It never
+// removes a caller's club.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "club/new_club.h"
+
+namespace club {
+
+struct CheckResult {
+  std::vector<std::string> lines;  // the report, one line each
+  int faults = 0;                  // faults found (before any repair)
+  int left = 0;                    // faults still there afterwards
+};
+
+// Checks the data files of `gameDir`; with `repair`, mends them. `draw`
+// gives the ratings of new players, `runBotnine` rewrites BOTNINE.DAT
+// (true when it did).
+CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
+                           const UniformDraw& draw, const std::function<bool()>& runBotnine);
+
+}  // namespace club

@@ -1,0 +1,57 @@
+// The four club files of a game directory (TEAMS.DAT, PITCHERS.DAT,
+// USER.LST, BOTNINE.DAT) opened together for a change under the lock.
+//
+// Every change to the clubs (a save, a new club, a repair) takes the lock
+// on USER.LST, first finishes or drops a journal that a killed node left,
+// and then writes its records through the journal, so that a kill at any
+// instant leaves every club whole. Readers take no lock.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "records/journal.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
+
+namespace club {
+
+class ClubFiles {
+ public:
+  // Opens the four files, TEAMS.DAT first; none is locked yet.
+  explicit ClubFiles(std::filesystem::path gameDir);
+
+  // Waits for the lock, then finishes or drops a leftover journal. The
+  // lock is held until the files are closed; USER.LST must not be opened
+  // anywhere else in the process meanwhile, since closing that descriptor
+  // would drop the lock.
+  records::JournalState LockAndRecover();
+  // Writes the records as one change (see WriteThroughJournal).
+  void Write(const std::vector<records::JournalRecord>& changes);
+  // Closes all four, dropping the lock; reports a failed close.
+  void Close();
+
+  const std::filesystem::path& gameDir() const { return gameDir_; }
+  records::JournalFiles journalFiles();
+
+  records::RecordFile<records::BatterRecord> teams;
+  records::RecordFile<records::PitcherRecord> pitchers;
+  records::RecordFile<records::UserRecord> users;
+  records::RecordFile<records::BatterRecord> botnine;
+
+ private:
+  std::filesystem::path gameDir_;
+};
+
+// A journal record of `record` for `target`.
+template <class Record>
+records::JournalRecord JournalOf(records::JournalTarget target, int64_t number, const Record& record) {
+  typename Record::Bytes bytes = record.Encode();
+  return records::JournalRecord{target, number, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
+// At start-up, before anything reads the clubs: when a journal is there,
+// takes the lock and finishes or drops it. Returns what was found.
+records::JournalState RecoverClubFiles(const std::filesystem::path& gameDir);
+
+}  // namespace club

@@ -1,0 +1,230 @@
+// The data-file check and repair on a table of damaged game directories:
+// the check names each fault, the repair mends it (keeping a copy of every
+// file it changes) without losing a caller's club, and a second check
+// finds nothing.
+#include "club/club_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "club/club_files.h"
+#include "records/journal.h"
+#include "tests/support/computer_club.h"
+#include "tests/support/temp_dir.h"
+
+namespace club {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::TempDir;
+using testing_support::WriteComputerClub;
+using testing_support::WriteFileBytes;
+using records::BatterRecord;
+using records::EncodeJournal;
+using records::JournalTarget;
+using records::kBotnineFile;
+using records::kJournalFile;
+using records::kPitchersFile;
+using records::kTeamsFile;
+using records::kUserFile;
+using records::RecordFile;
+using records::UserRecord;
+
+double Draw() { return 0.5; }
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+UserRecord UserAt(const std::string& users, int n) {
+  UserRecord::Bytes bytes{};
+  std::copy_n(users.begin() + (n - 1) * 33, 33, bytes.begin());
+  return UserRecord::Decode(bytes);
+}
+
+// Three callers' clubs at 1, 10 and 19 and the computer club.
+void MakeLeague(const TempDir& dir) {
+  int draws = 0;
+  UniformDraw draw = [&draws] { return (draws++ % 7) / 7.0; };
+  for (const char* name : {"Ann Lee", "Bob Stone", "Cy Young"}) {
+    ClubData data;
+    CreateNewClub(dir.path(), name, draw, data);
+  }
+  WriteComputerClub(dir.path());
+}
+
+void Append(const TempDir& dir, const char* file, const std::string& bytes) {
+  WriteFileBytes(dir / file, FileBytes(dir / file) + bytes);
+}
+
+// Changes one USER.LST record.
+void EditUser(const TempDir& dir, int n, const std::function<void(UserRecord&)>& edit) {
+  RecordFile<UserRecord> users(dir / kUserFile);
+  UserRecord user = users.Read(n);
+  edit(user);
+  users.Write(n, user);
+  users.Close();
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const TempDir&)> make;
+  const char* reported;      // a piece of the fault line
+  std::set<std::string> backups;  // the files the repair must copy first
+};
+
+const Damage kDamages[] = {
+    {"TornTeamsTail", [](const TempDir& d) { Append(d, kTeamsFile, std::string(10, 'x')); },
+     "TEAMS.DAT ends in a torn record (10 of 38 bytes)", {"TEAMS.DAT"}},
+    {"TornUserTail", [](const TempDir& d) { Append(d, kUserFile, "Dan Dee"); },
+     "USER.LST ends in a torn record (7 of 33 bytes)", {"USER.LST"}},
+    {"TornUserTailWithABase",
+     [](const TempDir& d) { Append(d, kUserFile, "Dan Dee" + std::string(18, ' ') + std::string("\x1c\0\0\0", 4)); },
+     "USER.LST ends in a torn record (29 of 33 bytes)", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+    {"OverlappingClubs", [](const TempDir& d) { EditUser(d, 3, [](UserRecord& u) { u.clubBaseRecord = 14; }); },
+     "overlaps the club of Bob Stone", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+    {"SameBaseTwice", [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1; }); },
+     "the club of Bob Stone (USER.LST record 2, base 1) overlaps", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+    {"NamelessUser",
+     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set(""); }); },
+     "USER.LST record 2 has no name", {"USER.LST"}},
+    {"ControlBytesInAName",
+     [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
+     "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
+    {"ControlBytesInABatter",
+     [](const TempDir& d) {
+       RecordFile<BatterRecord> teams(d / kTeamsFile);
+       BatterRecord b = teams.Read(12);
+       b.name.Set("Evil\x1b" "c");
+       teams.Write(12, b);
+       teams.Close();
+     },
+     "TEAMS.DAT record 12: the name 'Evil?c' holds control bytes", {"TEAMS.DAT"}},
+    {"BadHitterType",
+     [](const TempDir& d) {
+       RecordFile<BatterRecord> teams(d / kTeamsFile);
+       BatterRecord b = teams.Read(20);
+       b.hitterType = 9;
+       teams.Write(20, b);
+       teams.Close();
+     },
+     "TEAMS.DAT record 20 (batter 2 of Cy Young): hitter type 9, not 1 to 7", {"TEAMS.DAT"}},
+    {"WholeJournalLeft",
+     [](const TempDir& d) {
+       BatterRecord b;
+       b.name.Set("From The Journal");
+       b.hitterType = 2;
+       WriteFileBytes(d / kJournalFile, EncodeJournal({JournalOf(JournalTarget::kTeams, 3, b)}));
+     },
+     "BALLGAME.JNL: a club change a stopped node left unfinished",
+     {"TEAMS.DAT", "PITCHERS.DAT", "USER.LST", "BOTNINE.DAT"}},
+    {"TornJournalLeft",
+     [](const TempDir& d) {
+       BatterRecord b;
+       std::string bytes = EncodeJournal({JournalOf(JournalTarget::kTeams, 3, b)});
+       WriteFileBytes(d / kJournalFile, bytes.substr(0, bytes.size() - 3));
+     },
+     "BALLGAME.JNL: a torn journal", {"TEAMS.DAT", "PITCHERS.DAT", "USER.LST", "BOTNINE.DAT"}},
+    {"MissingBotnine", [](const TempDir& d) { std::filesystem::remove(d / kBotnineFile); },
+     "BOTNINE.DAT is missing", {}},
+    {"ShortBotnine", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 100); },
+     "BOTNINE.DAT is short", {"BOTNINE.DAT"}},
+    {"LostTeamsWithUserListKept",
+     [](const TempDir& d) {
+       std::filesystem::remove(d / kTeamsFile);
+       std::filesystem::remove(d / kPitchersFile);
+     },
+     "the club of Cy Young (USER.LST record 3, base 19) lies past the end of TEAMS.DAT (0 records)",
+     {"TEAMS.DAT", "PITCHERS.DAT"}},
+    {"WildBase",
+     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1'052'566'959; }); },
+     "lies past the end of TEAMS.DAT (27 records)", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+class CheckAndRepair : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFindsNothing) {
+  const Damage& damage = GetParam();
+  TempDir dir;
+  MakeLeague(dir);
+  auto botnine = [&dir] {
+    WriteComputerClub(dir.path());
+    return true;
+  };
+  CheckResult healthy = CheckGameFiles(dir.path(), false, Draw, botnine);
+  ASSERT_EQ(healthy.faults, 0) << Joined(healthy.lines);
+  ASSERT_EQ(healthy.lines.back(), "all well");
+
+  damage.make(dir);
+  std::set<std::string> names;
+  for (int n = 1; n <= 3; ++n) {
+    std::string users = FileBytes(dir / kUserFile);
+    if (users.size() >= n * 33u && !UserAt(users, n).userName.Trimmed().empty()) {
+      names.insert(UserAt(users, n).userName.Trimmed());
+    }
+  }
+  std::string before = Joined({FileBytes(dir / kTeamsFile), FileBytes(dir / kUserFile)});
+
+  CheckResult found = CheckGameFiles(dir.path(), false, Draw, botnine);
+  EXPECT_GT(found.faults, 0);
+  EXPECT_NE(Joined(found.lines).find(damage.reported), std::string::npos) << Joined(found.lines);
+  EXPECT_EQ(Joined({FileBytes(dir / kTeamsFile), FileBytes(dir / kUserFile)}), before)
+      << "the check changed a file";
+
+  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, botnine);
+  EXPECT_EQ(repaired.left, 0) << Joined(repaired.lines);
+  for (const std::string& file : damage.backups) {
+    EXPECT_TRUE(std::filesystem::exists(dir / (file + ".BAK"))) << file << "\n"
+                                                                 << Joined(repaired.lines);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / kJournalFile));
+
+  CheckResult again = CheckGameFiles(dir.path(), false, Draw, botnine);
+  EXPECT_EQ(again.faults, 0) << Joined(again.lines);
+
+  // Every caller with a name still has a club, loadable and whole.
+  std::string users = FileBytes(dir / kUserFile);
+  std::set<std::string> after;
+  for (size_t n = 1; n * 33 <= users.size(); ++n) {
+    std::string name = UserAt(users, static_cast<int>(n)).userName.Trimmed();
+    after.insert(name);
+    ClubData data;
+    ASSERT_TRUE(LoadCallerClub(dir.path(), name, data)) << name;
+    for (const BatterRecord& batter : data.userClub) {
+      EXPECT_GE(batter.hitterType, 1) << name;
+      EXPECT_LE(batter.hitterType, 7) << name;
+      EXPECT_FALSE(batter.name.Trimmed().empty()) << name;
+    }
+  }
+  for (const std::string& name : names) {
+    if (name.find('\x1b') == std::string::npos) {
+      EXPECT_EQ(after.count(name), 1u) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
+  TempDir dir;
+  MakeLeague(dir);
+  // 2^31 records of TEAMS.DAT, sparse.
+  std::filesystem::resize_file(dir / kTeamsFile, (uint64_t{1} << 31) * 38);
+  CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+  EXPECT_EQ(result.faults, 1);
+  EXPECT_NE(Joined(result.lines).find("more records than a game file can hold"),
+            std::string::npos)
+      << Joined(result.lines);
+}
+
+}  // namespace
+}  // namespace club

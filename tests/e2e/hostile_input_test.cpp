@@ -1,0 +1,325 @@
+// The real door against what callers and damaged game directories hand it:
+// a name made of terminal commands, Ctrl-\ on the sysop's keyboard, FIFOs
+// and endless files where a drop file or COMPARM.DAT should be, a record
+// file of billions of records, a journal left by a killed node, creations
+// killed at every write. The door must show names as text, end or go on as
+// a sysop expects, restore the terminal and keep the files whole.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/exit_status.h"
+#include "tests/e2e/data_files.h"
+#include "tests/e2e/driven_call.h"
+#include "tests/e2e/game_dir.h"
+#include "tests/e2e/remote_caller.h"
+#include "tests/e2e/write_tracer.h"
+#include "tests/support/door_caller.h"
+#include "tests/support/pty_session.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const Step kGreeting{"", "press any key"};
+const Step kMainMenu{"x", "Your call, skipper"};
+const Step kQuit{"q", "Thank you"};
+
+// ---------------------------------------------------------------------------
+// A caller's name made of terminal commands.
+
+// First and last name as a board writes them: leave the alternate screen,
+// then reset the terminal, set its title, hide text, ask for the cursor
+// position. 25 bytes in all (with the blank between), so USER.LST keeps
+// every one.
+const std::string kFirst = "\x1b[?1049l";
+const std::string kLast = "\x1b" "c" "\x1b]0;x\x07" "\x1b[8m" "\x1b[6n";
+// How a screen shows the name: every control byte a '?'.
+const std::string kShownName = "?[?1049l ?c?]0;x??[8m?[6n";
+
+// Sequences of the name that the door itself never sends.
+const char* const kForeignSequences[] = {"\x1b" "c", "\x1b]0;", "\x1b[8m", "\x1b[6n"};
+
+std::string ForeignSequenceIn(const std::string& bytes) {
+  for (const char* sequence : kForeignSequences) {
+    if (bytes.find(sequence) != std::string::npos) return sequence + 1;
+  }
+  return "";
+}
+
+// A remote call of the hostile caller with the sysop watching.
+struct HostileCall {
+  explicit HostileCall(const GameDir& dir)
+      : line(Line(dir)),
+        sysop(dir.ballgame(), {"--socket", "3", "DORINFO1.DEF"}, dir.path().string(), kFastClock,
+              [door = line.first] { dup2(door, 3); }),
+        caller(line.second, /*telnet=*/true) {
+    close(line.first);
+  }
+  static std::pair<int, int> Line(const GameDir& dir) {
+    dir.Write("DORINFO1.DEF", DorinfoFile("COM1", "38400 BAUD,N,8,1", kFirst, kLast, 60));
+    return TcpPair();
+  }
+  bool Reach(const std::string& keys, const std::string& text, bool sysopTypes = false) {
+    if (sysopTypes) {
+      sysop.Type(keys);
+    } else {
+      caller.Type(keys);
+    }
+    for (int i = 0; i < 400; ++i) {
+      caller.Pump(20);
+      sysop.Pump(0);
+      if (caller.screen().Contains(text)) return true;
+    }
+    return false;
+  }
+  std::pair<int, int> line;
+  PtySession sysop;
+  CallerEnd caller;
+};
+
+TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
+  GameDir dir;
+  {
+    HostileCall call(dir);
+    ASSERT_TRUE(call.Reach("", "press any key")) << call.caller.screen().Dump();
+    ASSERT_TRUE(call.Reach("x", "Your call, skipper")) << call.caller.screen().Dump();
+    // The sysop's chat greets the caller by name.
+    ASSERT_TRUE(call.Reach("\x1b" "c", "this is the Sysop.", true)) << call.caller.screen().Dump();
+    EXPECT_TRUE(call.caller.screen().Contains("Hello " + kShownName + ", this is the Sysop."))
+        << call.caller.screen().Dump();
+    ASSERT_TRUE(call.Reach("\x1b", "Sysop Chat Mode Ended", true));
+    // The scoreboard shows the first 15 characters of the name.
+    ASSERT_TRUE(call.Reach("p", "Change up")) << call.caller.screen().Dump();
+    EXPECT_TRUE(call.caller.screen().Contains(kShownName.substr(0, 15)))
+        << call.caller.screen().Dump();
+    call.sysop.Pump(50);
+    EXPECT_TRUE(call.sysop.screen().Contains(kShownName.substr(0, 15)))
+        << call.sysop.screen().Dump();
+    EXPECT_EQ(ForeignSequenceIn(call.sysop.output()), "");
+    // Still on the screen it drew: no reset, no switch of screens.
+    EXPECT_TRUE(call.sysop.screen().Contains("Change up"));
+    ASSERT_TRUE(call.Reach("q", "Are you sure"));
+    ASSERT_TRUE(call.Reach("y", "press a key to exit"));
+    call.caller.Type("x");
+    EXPECT_EQ(call.sysop.WaitExit(), 0);
+    EXPECT_TRUE(SameSettings(call.sysop.settingsBefore(), call.sysop.SettingsNow()));
+  }
+  {
+    // The next call greets him by name.
+    HostileCall call(dir);
+    ASSERT_TRUE(call.Reach("", "Welcome back")) << call.caller.screen().Dump();
+    EXPECT_TRUE(call.caller.screen().Contains(" Welcome back " + kShownName + " "))
+        << call.caller.screen().Dump();
+    call.sysop.Pump(50);
+    EXPECT_TRUE(call.sysop.screen().Contains(" Welcome back " + kShownName + " "))
+        << call.sysop.screen().Dump();
+    EXPECT_EQ(ForeignSequenceIn(call.sysop.output()), "");
+    call.caller.Close();
+    EXPECT_EQ(call.sysop.WaitExit(), 0);
+  }
+  // The stored name keeps its bytes.
+  EXPECT_EQ(dir.File("USER.LST").substr(0, 25), kFirst + " " + kLast);
+
+  // Another caller's league leaders list him as text.
+  LocalCall other(dir);
+  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}), "")
+      << other.door().screen().Dump();
+  EXPECT_TRUE(other.door().screen().Contains(kShownName)) << other.door().screen().Dump();
+  EXPECT_EQ(ForeignSequenceIn(other.door().output()), "");
+  other.door().Kill(SIGTERM);
+  EXPECT_EQ(other.door().WaitExit(), 0);
+  EXPECT_TRUE(SameSettings(other.door().settingsBefore(), other.door().SettingsNow()));
+}
+
+// ---------------------------------------------------------------------------
+// Ctrl-\ on the sysop's keyboard.
+
+TEST(SysopKeyboard, CtrlBackslashEndsTheCallThroughTheNormalExitAndRestoresTheTerminal) {
+  GameDir dir;
+  LocalCall call(dir);
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu}), "") << call.door().screen().Dump();
+  DataFiles atMenu = DataFiles::Read(dir.path());
+  call.door().Type("\x1c");
+  ASSERT_EQ(call.door().WaitExit(), 0) << call.door().screen().Dump();
+  EXPECT_NE(call.door().screen().Row(25).find("Returning to BBS..."), std::string::npos)
+      << call.door().screen().Row(25);
+  EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
+  EXPECT_TRUE(DataFiles::Read(dir.path()) == atMenu);
+}
+
+// ---------------------------------------------------------------------------
+// Files that are no files, or far too long.
+
+TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
+  struct Case {
+    const char* what;
+    const char* file;    // what is put in the game directory
+    const char* device;  // linked to, or nullptr for a FIFO
+    std::vector<std::string> args;
+  } cases[] = {
+      {"FIFO drop file", "DOOR.SYS", nullptr, {"--stdio", "DOOR.SYS"}},
+      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio"}},
+      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir dir;
+    fs::remove(dir.path() / c.file);
+    if (c.device != nullptr) {
+      fs::create_symlink(c.device, dir.path() / c.file);
+    } else {
+      ASSERT_EQ(mkfifo((dir.path() / c.file).c_str(), 0600), 0);
+    }
+    int status = WaitDoor(StartDoor(dir, c.args), milliseconds(5000));
+    EXPECT_NE(status, -1) << "the door hung";
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "USER.LST")) << "the call went on";
+  }
+}
+
+TEST(OddFiles, AnEndlessLeagueLeadersScreenIsToldToTheSysopAndTheCallGoesOn) {
+  GameDir dir;
+  fs::remove(dir.path() / "LL.ANS");
+  fs::create_symlink("/dev/zero", dir.path() / "LL.ANS");
+  LocalCall call(dir);
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}}), "")
+      << call.door().screen().Dump();
+  // The plain LL.ASC stands in; the status row told the sysop why.
+  EXPECT_NE(call.door().output().find("LL.ANS: not a regular file"), std::string::npos);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("LL.ANS: not a regular file"), std::string::npos);
+  call.door().Kill(SIGTERM);
+  EXPECT_EQ(call.door().WaitExit(), 0);
+  EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
+}
+
+TEST(OddFiles, ATeamsFileOfTwoBillionRecordsIsRefusedWithAMessageAndLeftAsItWas) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, kQuit}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  const uintmax_t sparse = (uintmax_t{1} << 31) * 38;
+  fs::resize_file(dir.path() / "TEAMS.DAT", sparse);
+  LocalCall call(dir);
+  ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
+      << call.door().screen().Dump();
+  EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
+  EXPECT_NE(call.door().output().find("more records than a game file can hold"), std::string::npos);
+  EXPECT_TRUE(SameSettings(call.door().settingsBefore(), call.door().SettingsNow()));
+  EXPECT_EQ(fs::file_size(dir.path() / "TEAMS.DAT"), sparse);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("more records than a game file can hold"),
+            std::string::npos);
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 1);
+}
+
+TEST(OddFiles, NoComputerClubAndNoBotnineSendsTheCallerBackWithoutAGame) {
+  GameDir dir;
+  fs::remove(dir.path() / "botnine");
+  fs::remove(dir.path() / "BOTNINE.DAT");
+  LocalCall call(dir);
+  ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
+      << call.door().screen().Dump();
+  EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
+  EXPECT_FALSE(call.door().screen().Contains("ERROR"));
+  EXPECT_NE(call.door().output().find("BOTNINE.DAT"), std::string::npos);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("BOTNINE.DAT"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// New clubs.
+
+TEST(NewClubs, ALostTeamsFileWithTheUserListKeptGivesTheNextCallerABaseOfHisOwn) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, kQuit}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  fs::remove(dir.path() / "TEAMS.DAT");
+  fs::remove(dir.path() / "PITCHERS.DAT");
+  WatchedRemoteCall call(dir);
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, kQuit}), "") << call.caller().screen().Dump();
+  ASSERT_EQ(call.sysop().WaitExit(), 0);
+  std::string users = dir.File("USER.LST");
+  ASSERT_EQ(users.size(), 66u);
+  EXPECT_EQ(static_cast<unsigned char>(users[33 + 25]), 10) << "the new caller's base";
+}
+
+// A new club's creation killed at each of its writes: the next start-up
+// leaves either the whole club or nothing of it, and clubs made later
+// each start at their own base, so the leaders show every club once.
+TEST(NewClubs, ACreationKilledAtAnyWriteLeavesNoOrphanAndLaterClubsAtTheirOwnBases) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, kQuit}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  DataFiles before = DataFiles::Read(dir.path());
+  auto fast = [] { setenv("BALLGAME_CLOCK_RATE", "1000", 1); };
+  int writes = 0;
+  for (int write = 1;; ++write) {
+    before.Restore(dir.path());
+    dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+    auto [doorFd, callerFd] = TcpPair();
+    pid_t pid = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, doorFd, fast);
+    close(doorFd);
+    WriteTracer tracer(pid);
+    if (!tracer.ok()) GTEST_SKIP() << "no tracing here";
+    CallerEnd caller(callerFd, /*telnet=*/true);
+    bool held = tracer.RunToWrite(write, [&] { return caller.screen().Contains("press any key"); },
+                                  [&] { caller.Pump(0); });
+    if (!held) {
+      writes = write - 1;
+      tracer.Release();
+      kill(pid, SIGKILL);
+      WaitDoor(pid);
+      break;
+    }
+    kill(pid, SIGKILL);
+    tracer.Release();
+    WaitDoor(pid);
+    caller.Close();
+
+    // The next start-up, a later new caller, the check.
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast)), 0);
+    DataFiles after = DataFiles::Read(dir.path());
+    EXPECT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
+    std::string users = dir.File("USER.LST");
+    bool made = users.size() == 66;
+    EXPECT_TRUE(made || after == before) << "killed at write " << write << ": "
+                                         << ChangedRecords(before, after);
+    if (made) {
+      EXPECT_EQ(NewClubProblem(dir.path(), "Telnet Tester"), "");
+    }
+    dir.Write("DORINFO1.DEF", DorinfoFile("COM1", "38400 BAUD,N,8,1", "Later", "Caller", 60));
+    auto [laterDoor, laterCaller] = TcpPair();
+    pid_t later = StartDoor(dir, {"--socket", "3", "DORINFO1.DEF"}, laterDoor, fast);
+    close(laterDoor);
+    CallerEnd laterEnd(laterCaller, /*telnet=*/true);
+    EXPECT_TRUE(laterEnd.WaitFor("press any key")) << laterEnd.screen().Dump();
+    laterEnd.Close();
+    EXPECT_EQ(WaitDoor(later), 0);
+    EXPECT_EQ(NewClubProblem(dir.path(), "Later Caller"), "") << "killed at write " << write;
+    users = dir.File("USER.LST");
+    int base = static_cast<unsigned char>(users[users.size() - 33 + 25]);
+    EXPECT_EQ(base, made ? 19 : 10) << "killed at write " << write;
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 0) << "killed at write " << write;
+  }
+  EXPECT_GE(writes, 19) << "the creation's writes: a journal and nineteen records";
+}
+
+}  // namespace
+}  // namespace testing_support
