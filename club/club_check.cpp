@@ -12,7 +12,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -298,13 +297,21 @@ Images ImagesOf(ClubFiles& files, bool botnineThere) {
   return images;
 }
 
+// With plain system calls: the stream library would add half a megabyte to
+// the door's resident code.
 void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path backup = path;
   backup += ".BAK";
-  std::ofstream out(backup, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw DataFileError(backup.string() + ": cannot write the copy");
+  const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) throw DataFileError(backup.string() + ": cannot write the copy");
 }
 
 // The mends, on the images; a line for each kind of mend made.
