@@ -170,7 +170,11 @@ void Door::DoorExit(std::string_view reason, int status) {
   throw CallEnded(status);
 }
 
+// Every hang-up ends the call. A line that goes away with DTR (a modem, a
+// socket) is what the door asked for, not a lost carrier: the pause does not
+// watch it, so the call ends for the reason it was hung up.
 void Door::DoorHangUp() {
+  endingCall_ = true;
   StatusMessage(messages_[14]);
   transport_.SetDtr(false);
   DelayTicks(settings_[1]);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 
@@ -48,6 +49,33 @@ TEST(TelnetCall, CallerHangingUpMidDisplayEndsTheDoorPromptly) {
   EXPECT_EQ(WaitDoor(pid, milliseconds(5000)), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "USER.LST") &&
                std::filesystem::file_size(dir.path() / "USER.LST") > 0);
+}
+
+// A hang-up of the door's own takes the caller's line away, yet the call
+// ends for the reason the door hung up, in the log as on the status row.
+TEST(TelnetCall, TheDoorsOwnHangUpEndsTheCallForItsReason) {
+  struct Case {
+    const char* sysopKey;  // pressed at the main menu
+    int times;
+    const char* logLine;
+  } cases[] = {
+      {"", 0, "call end: idle for 120 seconds: hung up"},
+      {"\x1bh", 1, "call end: the sysop hung up"},
+      {"\x1b-", 61, "call end: the call's time ran out"},  // Alt-minus
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    GameDir dir;
+    WatchedRemoteCall call(dir);
+    ASSERT_EQ(call.ReachAll({{"", "press any key"}, {"x", "Your call, skipper"}}), "")
+        << call.caller().screen().Dump();
+    for (int i = 0; i < c.times; ++i) call.sysop().Type(c.sysopKey);
+    ASSERT_EQ(call.sysop().WaitExit(), 0);
+    const std::string log = dir.File("BALLGAME.LOG");
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+    EXPECT_EQ(log.find("carrier lost"), std::string::npos) << log;
+    EXPECT_EQ(call.sysop().output().find("No Carrier"), std::string::npos);
+  }
 }
 
 TEST(SerialCall, TitleMenuAndQuitOverAPtyPair) {
