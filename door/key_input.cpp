@@ -60,8 +60,11 @@ int Door::DoorIdleCheck() {
   CheckStopRequest();
   if (!shellActive_) {
     console_.Pump(clock_.NowNs());
-    const LocalKey* key = console_.PeekKey();
-    if (key != nullptr && key->alt) {
+    // Every Alt key that came is served now: one that waited in the queue
+    // would wait for the door's next wake-up, up to a minute at a menu
+    // (a sysop holding Alt-equals sends a burst of them).
+    for (const LocalKey* key = console_.PeekKey(); key != nullptr && key->alt;
+         key = console_.PeekKey()) {
       LocalKey command = *key;
       console_.PopKey();
       RunSysopCommand(command);
@@ -91,13 +94,18 @@ void Door::RunSysopCommand(const LocalKey& key) {
       if (settings_[16] == 0) SysopChat();
       break;
     case scan::kAltMinus:
-      if (settings_[14] == 1 && settings_[9] != 0) callStart_ -= 60;
+      if (settings_[14] == 1 && settings_[9] != 0) {
+        callStart_ -= 60;
+        // Shown now, not at the next minute: the wait may sleep until then.
+        StatusUpdate(0);
+      }
       break;
     case scan::kAltEquals:
       if (settings_[14] == 1 && settings_[9] != 0) {
         callStart_ += 60;
         // Added time may bring the two-minute warning again.
         warningGiven_ = 0;
+        StatusUpdate(0);
       }
       break;
     default:

@@ -207,6 +207,22 @@ TEST(SysopKeys, AltHDropsDtrForFiftyFiveTicksThenLeaves) {
   EXPECT_EQ(onTick - offTick, 55);
 }
 
+// Alt keys that came together (a sysop holding Alt-equals) are all served
+// at once, and the status row shows the new minutes before the door sleeps.
+TEST(SysopKeys, MinuteKeysInABurstShowOnTheStatusRowAtOnce) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  SleepSampler sampler(call);
+  for (int scanCode : {door::scan::kAltEquals, door::scan::kAltEquals, door::scan::kAltEquals,
+                       door::scan::kAltMinus}) {
+    call.console.PressNow(door::LocalKey{0, scanCode, true});
+  }
+  call.caller.Type("k", Seconds(30));
+  call.Run([](door::Door& door) { door.DoorGetKey(); });
+  ASSERT_FALSE(sampler.samples.empty());
+  EXPECT_EQ(sampler.samples.front().minutes, " 62 min. ");
+}
+
 TEST(SysopKeys, AltJRunsNoShellUnlessTheSysopTurnedItOn) {
   TestCall call;
   call.Start(RemoteCaller());
