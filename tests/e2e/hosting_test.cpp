@@ -481,25 +481,33 @@ int ConnectWhenListening(int port) {
   return -1;
 }
 
-TEST(TelnetListener, SocatRunsTheTelnetCallScriptForAConnection) {
-  GameDir dir;
+// socat listening on `port` for one connection, running the installed
+// telnet-call for it, with the call's drop files made in `dir`/tmp and the
+// door's clock `clockRate` times as fast.
+pid_t StartListener(const GameDir& dir, int port, const char* clockRate = "20") {
   const fs::path script = dir.path() / "telnet-call";
   fs::copy_file(fs::path(BALLGAME_SOURCE_DIR) / "hosting" / "telnet-call", script);
   fs::create_directory(dir.path() / "tmp");
-  const int port = FreePort();
   pid_t socat = fork();
   if (socat == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    setenv("BALLGAME_CLOCK_RATE", "20", 1);
+    setenv("BALLGAME_CLOCK_RATE", clockRate, 1);
     setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
     execlp("socat", "socat",
            ("TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr").c_str(),
            ("EXEC:" + script.string()).c_str(), nullptr);
     _exit(127);
   }
+  return socat;
+}
+
+TEST(TelnetListener, SocatRunsTheTelnetCallScriptForAConnection) {
+  GameDir dir;
+  const int port = FreePort();
+  pid_t socat = StartListener(dir, port);
   int fd = ConnectWhenListening(port);
   ASSERT_GE(fd, 0) << "socat did not listen";
   {
@@ -517,6 +525,30 @@ TEST(TelnetListener, SocatRunsTheTelnetCallScriptForAConnection) {
             std::string::npos)
       << dir.File("BALLGAME.LOG");
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the call's drop file is left behind";
+}
+
+// socat stops the script with SIGTERM half a second after the caller has
+// hung up, before the door's no-carrier pause (a second on the real clock)
+// is over; the script still waits for the door and removes the drop file.
+TEST(TelnetListener, ACallerWhoHangsUpLeavesNoDropFileBehind) {
+  GameDir dir;
+  const int port = FreePort();
+  pid_t socat = StartListener(dir, port, "1");
+  int fd = ConnectWhenListening(port);
+  ASSERT_GE(fd, 0) << "socat did not listen";
+  {
+    CallerEnd caller(fd, /*telnet=*/true);
+    ASSERT_TRUE(caller.WaitFor("'QZ' Base")) << caller.screen().Dump();
+  }
+  EXPECT_EQ(WaitDoor(socat), 0);
+  // The door and the script outlive socat: give them their ending.
+  auto giveUp = steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::is_empty(dir.path() / "tmp") && steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the call's drop file is left behind";
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("call end: carrier lost"), std::string::npos)
+      << dir.File("BALLGAME.LOG");
 }
 
 }  // namespace
