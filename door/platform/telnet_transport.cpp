@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,14 @@ void TelnetTransport::Open(int, int, int flowControl) {
   if (flags < 0) {
     AttachFailed("socket " + std::to_string(socket_) + ": " +
                  std::strerror(socket_ < 0 ? EBADF : errno));
+    socket_ = -1;
+    return;
+  }
+  // A descriptor that is no socket (a board's pty or pipe named by mistake)
+  // would only fail its first read and end the call as a lost carrier.
+  struct stat st {};
+  if (fstat(socket_, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+    AttachFailed("socket " + std::to_string(socket_) + ": " + std::strerror(ENOTSOCK));
     socket_ = -1;
     return;
   }

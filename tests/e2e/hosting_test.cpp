@@ -170,6 +170,11 @@ const RefusedStart kRefusedStarts[] = {
      "ballgame: the caller's line cannot be opened (socket 77: Bad file descriptor): give "
      "--socket the descriptor the board hands the caller's socket on, or start the door with "
      "--stdio\n"},
+    {"SocketDescriptorIsNoSocket", [](const GameDir& dir) { dir.Write("DORINFO1.DEF", kDorinfo); },
+     [] { return std::vector<std::string>{"--socket", "0", "DORINFO1.DEF"}; }, 4,
+     "ballgame: the caller's line cannot be opened (socket 0: Socket operation on non-socket): "
+     "give --socket the descriptor the board hands the caller's socket on, or start the door "
+     "with --stdio\n"},
     {"Door32HandleMinusOne", [](const GameDir& dir) { dir.Write("DOOR32.SYS", Door32Sys("-1")); },
      [] { return std::vector<std::string>{"DOOR32.SYS"}; }, 4,
      "ballgame: DOOR32.SYS names socket handle -1, so the board keeps the caller on standard "
