@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "club/club_files.h"
 #include "door/door_log.h"
 #include "interbbs/league_command.h"
 #include "interbbs/league_store.h"
 #include "interbbs/standings_packet.h"
+#include "records/journal.h"
 #include "tests/league/league_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -246,6 +248,32 @@ TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
             "league send: sequence 5000,");
   const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
+}
+
+TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
+  // The save of a won game: its journal whole, the killed node's first
+  // batter written, its USER.LST record not yet.
+  records::RecordFile<records::BatterRecord> teams(game_ / records::kTeamsFile);
+  records::BatterRecord batter = teams.Read(1);
+  batter.singles = 11;
+  batter.atBats = 34;
+  records::UserRecord user = records::RecordFile<records::UserRecord>(game_ / records::kUserFile).Read(1);
+  user.wins = 6;
+  WriteFileBytes(game_ / records::kJournalFile,
+                 records::EncodeJournal({club::JournalOf(records::JournalTarget::kTeams, 1, batter),
+                                         club::JournalOf(records::JournalTarget::kUsers, 1, user)}));
+  teams.Write(1, batter);
+  teams.Close();
+
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
+  EXPECT_FALSE(fs::exists(game_ / records::kJournalFile));
+  EXPECT_NE(Log().find("league send: finished the club change a stopped node left"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
