@@ -505,12 +505,13 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     bool computerClubBad = std::any_of(faults.begin(), faults.end(), [](const std::string& f) {
       return f.rfind("BOTNINE.DAT", 0) == 0;
     });
+    if (computerClubBad && botnineThere) backUp(3, now.botnine);
+    // botnine takes the lock itself: it runs once the files are closed.
+    files.Close();
     if (computerClubBad) {
-      if (botnineThere) backUp(3, now.botnine);
       done.push_back(runBotnine() ? "BOTNINE.DAT written anew by botnine"
                                   : "BOTNINE.DAT: botnine could not be run");
     }
-    files.Close();
     for (const std::string& line : done) result.lines.push_back("repaired: " + line);
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("repair stopped: ") + error.what());
