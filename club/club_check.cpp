@@ -1,7 +1,8 @@
 // The data-file check and repair. Both work on images of the four files
-// (their whole bytes): the check reads them without opening anything for
-// writing, the repair reads them under the lock, mends the images and
-// writes back each file that changed, after a copy to FILE.BAK.
+// (their whole bytes): the check reads them under a shared lock without
+// opening anything for writing, the repair reads them under the lock, mends
+// the images and writes back each file that changed, after a copy to
+// FILE.BAK.
 #include "club/club_check.h"
 
 #include <fcntl.h>
@@ -274,7 +275,35 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
   return bytes;
 }
 
+// A shared lock on USER.LST while the images are read: every change of the
+// clubs holds the lock alone, so none is half way through the files then
+// (a node's save would otherwise show as a journal a stopped node left). An
+// open file description's lock, so that closing USER.LST's other
+// descriptor here does not drop it. Without a USER.LST there is nothing to
+// wait for; a lock the system refuses leaves the read as it was.
+class SharedLock {
+ public:
+  explicit SharedLock(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    if (fd_ < 0) return;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
+    }
+  }
+  ~SharedLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SharedLock(const SharedLock&) = delete;
+  SharedLock& operator=(const SharedLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 Images ReadImages(const std::filesystem::path& dir) {
+  SharedLock lock(dir / kUserFile);
   Images images;
   images.teams = ReadIfThere(dir / kTeamsFile, BatterRecord::kSize).value_or("");
   images.pitchers = ReadIfThere(dir / kPitchersFile, PitcherRecord::kSize).value_or("");

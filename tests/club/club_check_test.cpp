@@ -4,15 +4,23 @@
 // finds nothing.
 #include "club/club_check.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "club/club_files.h"
 #include "records/journal.h"
+#include "tests/support/child.h"
 #include "tests/support/computer_club.h"
 #include "tests/support/temp_dir.h"
 
@@ -213,6 +221,55 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
 
 INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether /proc/locks shows a lock waiting on the file with inode `inode`.
+bool SomeoneWaitsToLock(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedNode) {
+  TempDir dir;
+  MakeLeague(dir);
+  // A node in the middle of its save: the lock held, the journal written.
+  int toNode[2], fromNode[2];
+  ASSERT_EQ(pipe(toNode), 0);
+  ASSERT_EQ(pipe(fromNode), 0);
+  pid_t node = testing_support::StartChild([&] {
+    ClubFiles files(dir.path());
+    files.LockAndRecover();
+    BatterRecord b = files.teams.Read(3);
+    WriteFileBytes(dir / kJournalFile, EncodeJournal({JournalOf(JournalTarget::kTeams, 3, b)}));
+    char go = 0;
+    if (write(fromNode[1], "l", 1) != 1 || read(toNode[0], &go, 1) != 1) return 1;
+    std::filesystem::remove(dir / kJournalFile);
+    files.Close();
+    return 0;
+  });
+  char locked = 0;
+  ASSERT_EQ(read(fromNode[0], &locked, 1), 1);
+
+  CheckResult result;
+  std::atomic<bool> done{false};
+  std::thread check([&] {
+    result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+    done = true;
+  });
+  struct stat users {};
+  ASSERT_EQ(stat((dir / kUserFile).c_str(), &users), 0);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && !SomeoneWaitsToLock(users.st_ino) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(write(toNode[1], "g", 1), 1);
+  check.join();
+  EXPECT_EQ(testing_support::WaitChild(node), 0);
+  EXPECT_EQ(result.faults, 0) << Joined(result.lines);
+}
 
 TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
   TempDir dir;
