@@ -365,12 +365,32 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     }
   }
 
-  // USER.LST: nameless records out, control bytes out of names.
+  // USER.LST: nameless records out, control bytes out of names. League
+  // leaders pair USER.LST record k with the k-th club of TEAMS.DAT, and a
+  // new club keeps that pairing only while both files hold as many: so a
+  // nameless record is removed only when no caller follows it and no club
+  // lies at its place, and one that cannot go keeps its place (and the
+  // club there) untouched.
+  const int64_t userRecords = WholeRecords<UserRecord>(images.users);
+  const int64_t teamsClubs = WholeRecords<BatterRecord>(images.teams) / kClubSize;
+  int64_t lastNamed = 0;
+  for (int64_t n = 1; n <= userRecords; ++n) {
+    if (!Nameless(RecordAt<UserRecord>(images.users, n).userName)) lastNamed = n;
+  }
   std::vector<UserRecord> users;
-  for (int64_t n = 1; n <= WholeRecords<UserRecord>(images.users); ++n) {
+  std::vector<bool> keptNameless;
+  for (int64_t n = 1; n <= userRecords; ++n) {
     UserRecord user = RecordAt<UserRecord>(images.users, n);
     if (Nameless(user.userName)) {
-      done.push_back("USER.LST: record " + std::to_string(n) + " without a name removed");
+      if (n > lastNamed && n > teamsClubs) {
+        done.push_back("USER.LST: record " + std::to_string(n) + " without a name removed");
+        continue;
+      }
+      done.push_back("USER.LST: record " + std::to_string(n) +
+                     " without a name not removed: League leaders pair every later caller "
+                     "with his club by the place of his record");
+      users.push_back(user);
+      keptNameless.push_back(true);
       continue;
     }
     if (HasControlBytes(user.userName)) {
@@ -379,6 +399,7 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
                      "' turned into '?' (rename the caller on the board to match)");
     }
     users.push_back(user);
+    keptNameless.push_back(false);
   }
 
   // The clubs: each at a base of its own, every slot a player.
@@ -399,6 +420,7 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   });
   int64_t keptEnd = 0;  // the last record of the clubs that keep their base
   for (size_t i : order) {
+    if (keptNameless[i]) continue;
     UserRecord& user = users[i];
     const int64_t base = user.clubBaseRecord;
     const std::string who = Shown(user.userName.Text());
@@ -441,7 +463,9 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   }
 
   // Every club's players: hitter types in range, names without controls.
-  for (const UserRecord& user : users) {
+  for (size_t i = 0; i < users.size(); ++i) {
+    if (keptNameless[i]) continue;
+    const UserRecord& user = users[i];
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);

@@ -99,9 +99,9 @@ const Damage kDamages[] = {
      "overlaps the club of Bob Stone", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"SameBaseTwice", [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1; }); },
      "the club of Bob Stone (USER.LST record 2, base 1) overlaps", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
-    {"NamelessUser",
-     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set(""); }); },
-     "USER.LST record 2 has no name", {"USER.LST"}},
+    {"NamelessUserPastTheClubs",
+     [](const TempDir& d) { Append(d, kUserFile, std::string(33, '\0')); },
+     "USER.LST record 4 has no name", {"USER.LST"}},
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
      "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
@@ -221,6 +221,25 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
 
 INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// League leaders pair USER.LST record k with the k-th club of TEAMS.DAT:
+// taking out a nameless record before other callers' would pair each of
+// them with the club before his own.
+TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsTheyWere) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set(""); });
+  const std::string users = FileBytes(dir / kUserFile);
+  const std::string teams = FileBytes(dir / kTeamsFile);
+
+  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_EQ(FileBytes(dir / kUserFile), users);
+  EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
+  EXPECT_NE(Joined(repaired.lines).find("repaired: USER.LST: record 2 without a name not removed"),
+            std::string::npos)
+      << Joined(repaired.lines);
+  EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+}
 
 // Whether /proc/locks shows a lock waiting on the file with inode `inode`.
 bool SomeoneWaitsToLock(ino_t inode) {
