@@ -250,6 +250,18 @@ TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
 }
 
+TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
+  // Club 2's USER.LST record has no name; club 4 has no record at all.
+  testing_support::WriteClubs(
+      game_, {{"Joe Caller", 5, 2}, {"", 9, 9}, {"Ann Other", 1, 4}, {"Not Yet", 3, 3}}, 3);
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  ASSERT_EQ(read.packet->clubs.size(), 2u);
+  EXPECT_EQ(read.packet->clubs[0].owner, "Joe Caller");
+  EXPECT_EQ(read.packet->clubs[1].owner, "Ann Other");
+}
+
 TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
   testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
   // The save of a won game: its journal whole, the killed node's first
