@@ -136,6 +136,11 @@ TEST(Nodes, CheckRepairRewritesAShortComputerClubThroughTheRealBotnine) {
   EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check", "--repair"}), std::chrono::seconds(20)), 0);
   EXPECT_EQ(dir.File("BOTNINE.DAT"), BotnineReset());
   EXPECT_EQ(dir.File("BOTNINE.DAT.BAK"), std::string(100, 'x'));
+  // The sysop finds what the repair changed in the door log.
+  const std::string log = dir.File("BALLGAME.LOG");
+  EXPECT_NE(log.find(" check --repair: repaired: BOTNINE.DAT written anew by botnine\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

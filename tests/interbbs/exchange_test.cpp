@@ -270,11 +270,13 @@ TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
   records::BatterRecord batter = teams.Read(1);
   batter.singles = 11;
   batter.atBats = 34;
-  records::UserRecord user = records::RecordFile<records::UserRecord>(game_ / records::kUserFile).Read(1);
+  records::UserRecord user =
+      records::RecordFile<records::UserRecord>(game_ / records::kUserFile).Read(1);
   user.wins = 6;
   WriteFileBytes(game_ / records::kJournalFile,
                  records::EncodeJournal({club::JournalOf(records::JournalTarget::kTeams, 1, batter),
-                                         club::JournalOf(records::JournalTarget::kUsers, 1, user)}));
+                                         club::JournalOf(records::JournalTarget::kUsers, 1,
+                                                         user)}));
   teams.Write(1, batter);
   teams.Close();
 
