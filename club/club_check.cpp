@@ -275,35 +275,10 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
   return bytes;
 }
 
-// A shared lock on USER.LST while the images are read: every change of the
-// clubs holds the lock alone, so none is half way through the files then
-// (a node's save would otherwise show as a journal a stopped node left). An
-// open file description's lock, so that closing USER.LST's other
-// descriptor here does not drop it. Without a USER.LST there is nothing to
-// wait for; a lock the system refuses leaves the read as it was.
-class SharedLock {
- public:
-  explicit SharedLock(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    if (fd_ < 0) return;
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
-    }
-  }
-  ~SharedLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SharedLock(const SharedLock&) = delete;
-  SharedLock& operator=(const SharedLock&) = delete;
-
- private:
-  int fd_;
-};
-
 Images ReadImages(const std::filesystem::path& dir) {
-  SharedLock lock(dir / kUserFile);
+  // No node's save is half way through the files meanwhile (it would show
+  // as a journal a stopped node left).
+  ClubReadLock lock(dir);
   Images images;
   images.teams = ReadIfThere(dir / kTeamsFile, BatterRecord::kSize).value_or("");
   images.pitchers = ReadIfThere(dir / kPitchersFile, PitcherRecord::kSize).value_or("");

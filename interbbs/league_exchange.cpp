@@ -158,7 +158,12 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
       case records::JournalState::kNone:
         break;
     }
-    std::vector<ClubStanding> clubs = ClubsToSend(ReadLocalStandings(gameDir));
+    std::vector<ClubStanding> clubs;
+    {
+      // No node's save is half way through the clubs while they are read.
+      club::ClubReadLock still(gameDir);
+      clubs = ClubsToSend(ReadLocalStandings(gameDir));
+    }
 
     // The number is kept before any packet goes out, so that no two sends
     // ever use the same one.

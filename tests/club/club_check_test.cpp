@@ -4,14 +4,12 @@
 // finds nothing.
 #include "club/club_check.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -22,6 +20,7 @@
 #include "records/journal.h"
 #include "tests/support/child.h"
 #include "tests/support/computer_club.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/temp_dir.h"
 
 namespace club {
@@ -241,16 +240,6 @@ TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsT
   EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
 }
 
-// Whether /proc/locks shows a lock waiting on the file with inode `inode`.
-bool SomeoneWaitsToLock(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string file = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos && line.find(file) != std::string::npos) return true;
-  }
-  return false;
-}
-
 TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedNode) {
   TempDir dir;
   MakeLeague(dir);
@@ -278,10 +267,9 @@ TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedN
     result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
     done = true;
   });
-  struct stat users {};
-  ASSERT_EQ(stat((dir / kUserFile).c_str(), &users), 0);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done && !SomeoneWaitsToLock(users.st_ino) && std::chrono::steady_clock::now() < giveUp) {
+  while (!done && !testing_support::SomeoneWaitsToLock(dir / kUserFile) &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(write(toNode[1], "g", 1), 1);

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "club/club_files.h"
@@ -19,6 +22,8 @@
 #include "interbbs/standings_packet.h"
 #include "records/journal.h"
 #include "tests/league/league_files.h"
+#include "tests/support/child.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/temp_dir.h"
 
 namespace interbbs {
@@ -288,6 +293,49 @@ TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
   EXPECT_NE(Log().find("league send: finished the club change a stopped node left"),
             std::string::npos)
       << Log();
+}
+
+TEST_F(Exchange, SendWaitsForASaveUnderWayOnANodeBeforeItReadsTheClubs) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
+  // A node half way through the save of a won game: its first batter
+  // written, its won-lost record not yet.
+  int toNode[2], fromNode[2];
+  ASSERT_EQ(pipe(toNode), 0);
+  ASSERT_EQ(pipe(fromNode), 0);
+  pid_t node = testing_support::StartChild([&] {
+    club::ClubFiles files(game_);
+    files.LockAndRecover();
+    records::BatterRecord batter = files.teams.Read(1);
+    batter.singles = 11;
+    batter.atBats = 34;
+    files.teams.Write(1, batter);
+    char go = 0;
+    if (write(fromNode[1], "l", 1) != 1 || read(toNode[0], &go, 1) != 1) return 1;
+    records::UserRecord user = files.users.Read(1);
+    user.wins = 6;
+    files.users.Write(1, user);
+    files.Close();
+    return 0;
+  });
+  char locked = 0;
+  ASSERT_EQ(read(fromNode[0], &locked, 1), 1);
+
+  std::atomic<bool> done{false};
+  std::thread send([&] {
+    SendStandings(game_, config_, log_, 1000);
+    done = true;
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && !testing_support::SomeoneWaitsToLock(game_ / records::kUserFile) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(write(toNode[1], "g", 1), 1);
+  send.join();
+  EXPECT_EQ(testing_support::WaitChild(node), 0);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
 }
 
 TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
