@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,6 +348,31 @@ TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
       << r.line;
   EXPECT_EQ(Names(outbound_), (std::vector<std::string>{"00ea0006.flo", "00ea0007.bsy",
                                                         "lg1000-1.234.5-1.234.6.lgs"}));
+}
+
+TEST_F(Exchange, ABusyFlagAKilledSendLeftIsTakenOverOneOfALiveCommandOrTheMailersIsNot) {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  struct Case {
+    std::string flag;
+    bool sent;
+  } cases[] = {
+      {std::to_string(gone) + " ballgame " + host + "\n", true},
+      {std::to_string(getpid()) + " ballgame " + host + "\n", false},  // still running
+      {std::to_string(gone) + " ballgame another.host\n", false},
+      {std::to_string(gone) + "\n", false},  // the mailer's
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(outbound_);
+    fs::create_directories(outbound_);
+    WriteFileBytes(outbound_ / "00ea0006.bsy", c.flag);
+    ExchangeResult r = SendStandings(game_, config_, log_, 1000, std::chrono::milliseconds(0));
+    EXPECT_EQ(fs::exists(outbound_ / "00ea0006.flo"), c.sent) << c.flag << r.line;
+    EXPECT_EQ(fs::exists(outbound_ / "00ea0006.bsy"), !c.sent) << c.flag;
+  }
 }
 
 TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
