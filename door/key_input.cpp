@@ -91,13 +91,18 @@ void Door::RunSysopCommand(const LocalKey& key) {
       if (settings_[16] == 0) SysopChat();
       break;
     case scan::kAltMinus:
-      if (settings_[14] == 1 && settings_[9] != 0) callStart_ -= 60;
+      if (settings_[14] == 1 && settings_[9] != 0) {
+        callStart_ -= 60;
+        // The status row shows it now: a waiting door may sleep a minute.
+        StatusUpdate(0);
+      }
       break;
     case scan::kAltEquals:
       if (settings_[14] == 1 && settings_[9] != 0) {
         callStart_ += 60;
         // Added time may bring the two-minute warning again.
         warningGiven_ = 0;
+        StatusUpdate(0);
       }
       break;
     default:
