@@ -83,13 +83,26 @@ door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
 
 // ballgame --check [--repair] in the game directory: the report on
 // standard output; 0 when all is well (or all was mended), 1 otherwise.
+// What a repair changed, and a repair that stopped, go into the door log
+// as well, since they change the callers' clubs; a stop is told on
+// standard error too.
 int CheckFiles(bool repair) {
   game::Random random = MakeRandom();
   random.Reseed();
   club::CheckResult result = club::CheckGameFiles(
       ".", repair, [&random] { return random.Uniform(); },
       [] { return club::RunBotnine(club::BotninePath(), "."); });
-  for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+  door::DoorLog log("BALLGAME.LOG");
+  for (const std::string& line : result.lines) {
+    std::printf("%s\n", line.c_str());
+    const bool stopped = line.rfind("repair stopped: ", 0) == 0;
+    if (stopped || line.rfind("repaired: ", 0) == 0) log.Write("check --repair: " + line);
+    if (stopped) std::fprintf(stderr, "ballgame: %s\n", line.c_str());
+  }
+  if (repair && result.faults > 0) {
+    log.Write("check --repair: " + std::to_string(result.faults) + " faults found, " +
+              std::to_string(result.left) + " left");
+  }
   return (repair ? result.left : result.faults) == 0 ? 0 : 1;
 }
 

@@ -37,8 +37,11 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     door.DoorClearScreen();
     std::string key;
     const bool world = actions.worldLeagueOn();
-    door.DoorShowFile(world && door::FileExists("BASEBALW.ANS") ? "BASEBALW" : "BASEBALL",
-                      world ? "PBLIQRW" : "PBLIQR", key, 0);
+    // The menu that lists W, in whichever of its two forms the board has.
+    const bool worldMenu =
+        world && (door::FileExists("BASEBALW.ANS") || door::FileExists("BASEBALW.ASC"));
+    door.DoorShowFile(worldMenu ? "BASEBALW" : "BASEBALL", world ? "PBLIQRW" : "PBLIQR", key,
+                      0);
     if (key.empty()) {
       // Without a menu file there is no hot-key wait; the caller still
       // picks by key, and the idle and carrier watch keep running.

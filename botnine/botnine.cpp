@@ -2,14 +2,17 @@
 // season. With RESET anywhere in its arguments (any case) it writes the nine
 // built-in batters, every figure zero, to records 1 to 9 of BOTNINE.DAT in
 // the working directory and prints nothing; otherwise it prints its usage
-// and touches no file. ballgame runs it as `botnine RESET`.
+// and touches no file. ballgame runs it as `botnine RESET`, never while it
+// holds the USER.LST lock itself, since botnine waits for that lock.
 #include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "records/journal.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
 
@@ -83,9 +86,28 @@ std::string ArgumentText(int argc, char** argv) {
 
 int Reset() {
   try {
-    records::RecordFile<records::BatterRecord> file(records::kBotnineFile);
-    for (int k = 1; k <= 9; ++k) file.Write(k, BuildRecord(kByteBombers[k - 1]));
-    file.Close();
+    // The computer club is changed the way ballgame changes the clubs: under
+    // the USER.LST lock, so that no node's save of it runs at the same time,
+    // after a journal a killed node left is finished (else the door's next
+    // start would put that save's computer club back over the reset), and
+    // through the journal, so that a kill leaves no half-reset club.
+    records::RawRecordFile teams(records::kTeamsFile, records::BatterRecord::kSize);
+    records::RawRecordFile pitchers(records::kPitchersFile, records::PitcherRecord::kSize);
+    records::RawRecordFile users(records::kUserFile, records::UserRecord::kSize);
+    records::RawRecordFile botnine(records::kBotnineFile, records::BatterRecord::kSize);
+    const records::JournalFiles files = {&teams, &pitchers, &users, &botnine};
+    users.Lock();
+    records::RecoverJournal(".", files);
+    std::vector<records::JournalRecord> reset;
+    for (int k = 1; k <= 9; ++k) {
+      records::BatterRecord::Bytes bytes = BuildRecord(kByteBombers[k - 1]).Encode();
+      reset.push_back({records::JournalTarget::kBotnine, k, {bytes.begin(), bytes.end()}});
+    }
+    records::WriteThroughJournal(".", files, reset);
+    teams.Close();
+    pitchers.Close();
+    botnine.Close();
+    users.Close();
   } catch (const records::DataFileError& error) {
     std::fprintf(stderr, "botnine: %s\n", error.what());
     return 1;

@@ -1,7 +1,8 @@
 // The data-file check and repair. Both work on images of the four files
-// (their whole bytes): the check reads them without opening anything for
-// writing, the repair reads them under the lock, mends the images and
-// writes back each file that changed, after a copy to FILE.BAK.
+// (their whole bytes): the check reads them under a shared lock without
+// opening anything for writing, the repair reads them under the lock, mends
+// the images and writes back each file that changed, after a copy to
+// FILE.BAK.
 #include "club/club_check.h"
 
 #include <fcntl.h>
@@ -275,6 +276,9 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
 }
 
 Images ReadImages(const std::filesystem::path& dir) {
+  // No node's save is half way through the files meanwhile (it would show
+  // as a journal a stopped node left).
+  ClubReadLock lock(dir);
   Images images;
   images.teams = ReadIfThere(dir / kTeamsFile, BatterRecord::kSize).value_or("");
   images.pitchers = ReadIfThere(dir / kPitchersFile, PitcherRecord::kSize).value_or("");
@@ -336,12 +340,32 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     }
   }
 
-  // USER.LST: nameless records out, control bytes out of names.
+  // USER.LST: nameless records out, control bytes out of names. League
+  // leaders pair USER.LST record k with the k-th club of TEAMS.DAT, and a
+  // new club keeps that pairing only while both files hold as many: so a
+  // nameless record is removed only when no caller follows it and no club
+  // lies at its place, and one that cannot go keeps its place (and the
+  // club there) untouched.
+  const int64_t userRecords = WholeRecords<UserRecord>(images.users);
+  const int64_t teamsClubs = WholeRecords<BatterRecord>(images.teams) / kClubSize;
+  int64_t lastNamed = 0;
+  for (int64_t n = 1; n <= userRecords; ++n) {
+    if (!Nameless(RecordAt<UserRecord>(images.users, n).userName)) lastNamed = n;
+  }
   std::vector<UserRecord> users;
-  for (int64_t n = 1; n <= WholeRecords<UserRecord>(images.users); ++n) {
+  std::vector<bool> keptNameless;
+  for (int64_t n = 1; n <= userRecords; ++n) {
     UserRecord user = RecordAt<UserRecord>(images.users, n);
     if (Nameless(user.userName)) {
-      done.push_back("USER.LST: record " + std::to_string(n) + " without a name removed");
+      if (n > lastNamed && n > teamsClubs) {
+        done.push_back("USER.LST: record " + std::to_string(n) + " without a name removed");
+        continue;
+      }
+      done.push_back("USER.LST: record " + std::to_string(n) +
+                     " without a name not removed: League leaders pair every later caller "
+                     "with his club by the place of his record");
+      users.push_back(user);
+      keptNameless.push_back(true);
       continue;
     }
     if (HasControlBytes(user.userName)) {
@@ -350,6 +374,7 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
                      "' turned into '?' (rename the caller on the board to match)");
     }
     users.push_back(user);
+    keptNameless.push_back(false);
   }
 
   // The clubs: each at a base of its own, every slot a player.
@@ -370,6 +395,7 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   });
   int64_t keptEnd = 0;  // the last record of the clubs that keep their base
   for (size_t i : order) {
+    if (keptNameless[i]) continue;
     UserRecord& user = users[i];
     const int64_t base = user.clubBaseRecord;
     const std::string who = Shown(user.userName.Text());
@@ -412,7 +438,9 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   }
 
   // Every club's players: hitter types in range, names without controls.
-  for (const UserRecord& user : users) {
+  for (size_t i = 0; i < users.size(); ++i) {
+    if (keptNameless[i]) continue;
+    const UserRecord& user = users[i];
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
@@ -505,12 +533,13 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     bool computerClubBad = std::any_of(faults.begin(), faults.end(), [](const std::string& f) {
       return f.rfind("BOTNINE.DAT", 0) == 0;
     });
+    if (computerClubBad && botnineThere) backUp(3, now.botnine);
+    // botnine takes the lock itself: it runs once the files are closed.
+    files.Close();
     if (computerClubBad) {
-      if (botnineThere) backUp(3, now.botnine);
       done.push_back(runBotnine() ? "BOTNINE.DAT written anew by botnine"
                                   : "BOTNINE.DAT: botnine could not be run");
     }
-    files.Close();
     for (const std::string& line : done) result.lines.push_back("repaired: " + line);
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("repair stopped: ") + error.what());

@@ -12,7 +12,9 @@
 // each file to FILE.BAK before its first change, and then: finishes or
 // drops the journal; pads torn records to whole ones (a USER.LST piece too
 // short to hold a name and a base is cut); removes nameless USER.LST
-// records (no caller owns them; their records in TEAMS.DAT stay); turns
+// records past the last caller and past the clubs of TEAMS.DAT (no caller
+// owns them; one before a caller or at a club's place stays, since League
+// leaders pair records and clubs by their places); turns
 // control bytes in stored names into '?'; gives a club that overlaps an
 // earlier one a base of its own past every club, its records copied there;
 // gives the slots of a club that lie past the end of the files new players

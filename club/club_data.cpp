@@ -21,6 +21,17 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Where the club is saved: where USER.LST names it now, when that is a
+// base a club can start at. --check --repair may have moved the club to a
+// base of its own while the call ran, and the old one then belongs to
+// another club. A club never loaded (base 0) is saved nowhere.
+int64_t SaveBase(const records::RecordFile<records::BatterRecord>& teams, int64_t loadedBase,
+                 const std::optional<FoundCaller>& found) {
+  if (loadedBase < 1 || !found) return loadedBase;
+  const int64_t named = found->user.clubBaseRecord;
+  return named >= 1 && named <= teams.RecordCount() + 1 ? named : loadedBase;
+}
+
 }  // namespace
 
 bool IsCaller(const records::UserRecord& user, std::string_view callerName) {
@@ -104,7 +115,8 @@ void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
   files.LockAndRecover();
 
   using records::JournalTarget;
-  const int64_t base = data.currentUser.clubBaseRecord;
+  std::optional<FoundCaller> found = FindCaller(files.users, callerName);
+  const int64_t base = SaveBase(files.teams, data.currentUser.clubBaseRecord, found);
   std::vector<records::JournalRecord> changes;
   // The caller's batters and pitchers at their own record numbers.
   for (int k = 1; k <= kClubSize; ++k) {
@@ -114,7 +126,7 @@ void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
     changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, data.userStaff[k - 1]));
   }
   // Only the won-lost record of the caller's record changes.
-  if (std::optional<FoundCaller> found = FindCaller(files.users, callerName)) {
+  if (found) {
     records::UserRecord onDisk = found->user;
     onDisk.wins = data.currentUser.wins;
     onDisk.losses = data.currentUser.losses;

@@ -71,9 +71,11 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
                     std::string_view callerName, ClubData& data);
 
 // Writes everything back: userClub and userStaff at currentUser's
-// clubBaseRecord, the caller's wins and losses into the caller's own record
-// of USER.LST (found again by name; nothing else of it changes, and nothing
-// is written there when it is not found), and computerClub to records 1 to 9
+// clubBaseRecord (or at the base the caller's USER.LST record names now,
+// when a repair moved the club during the call), the caller's wins and
+// losses into the caller's own record of USER.LST (found again by name;
+// nothing else of it changes, and nothing is written there when it is not
+// found), and computerClub to records 1 to 9
 // of BOTNINE.DAT. All four files are opened before the first write, and
 // the records are written as one change through the journal under the
 // USER.LST lock: a kill at any instant leaves the caller's club and the

@@ -1,6 +1,10 @@
 // The club files opened together, the lock and the journal over them.
 #include "club/club_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace club {
@@ -37,6 +41,21 @@ void ClubFiles::Close() {
   pitchers.Close();
   botnine.Close();
   users.Close();
+}
+
+ClubReadLock::ClubReadLock(const std::filesystem::path& gameDir)
+    : fd_(::open(((gameDir.empty() ? std::filesystem::path(".") : gameDir) / kUserFile).c_str(),
+                 O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+  if (fd_ < 0) return;
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
+  }
+}
+
+ClubReadLock::~ClubReadLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 JournalState RecoverClubFiles(const std::filesystem::path& gameDir) {

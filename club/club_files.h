@@ -4,7 +4,8 @@
 // Every change to the clubs (a save, a new club, a repair) takes the lock
 // on USER.LST, first finishes or drops a journal that a killed node left,
 // and then writes its records through the journal, so that a kill at any
-// instant leaves every club whole. Readers take no lock.
+// instant leaves every club whole. Readers take no lock, but for the few
+// that read every club at once (ClubReadLock).
 #pragma once
 
 #include <filesystem>
@@ -49,6 +50,25 @@ records::JournalRecord JournalOf(records::JournalTarget target, int64_t number, 
   typename Record::Bytes bytes = record.Encode();
   return records::JournalRecord{target, number, std::vector<uint8_t>(bytes.begin(), bytes.end())};
 }
+
+// Held while a reader that takes in many clubs at once (--check, the
+// standings for other boards) reads the files: a change of the clubs holds
+// the USER.LST lock alone, so while this shared lock lives none is half way
+// through them. It is an open file description's lock, so closing another
+// descriptor of USER.LST in the process keeps it; and one the process must
+// not hold while it takes the lock of a change itself. Without a USER.LST
+// there is nothing to wait for, and a lock the system refuses leaves the
+// read unguarded, as readers were before.
+class ClubReadLock {
+ public:
+  explicit ClubReadLock(const std::filesystem::path& gameDir);
+  ~ClubReadLock();
+  ClubReadLock(const ClubReadLock&) = delete;
+  ClubReadLock& operator=(const ClubReadLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // At start-up, before anything reads the clubs: when a journal is there,
 // takes the lock and finishes or drops it. Returns what was found.

@@ -19,7 +19,11 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
   door.DoorPrint("\x1b[1m\x1b[33m");
   door.DoorPrintLine(door.CenterText("Wait... computer's season has ended!"));
   door.DoorPrintLine(door.CenterText("Resetting computer team stats."));
-  club::RunBotnine(club::BotninePath(), gameDir);
+  // The call goes on whatever botnine did; the sysop learns of a failure.
+  if (!club::RunBotnine(club::BotninePath(), gameDir)) {
+    door.Log().Write("error: botnine (beside ballgame) could not reset the computer club; "
+                     "the next call tries again");
+  }
   club::LoadComputerClub(gameDir, data);
   door.DoorNewLines(2);
   door.DoorPrint(door.CenterText("Maintenence complete!"));

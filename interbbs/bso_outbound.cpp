@@ -3,10 +3,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -26,6 +28,34 @@ std::string Hex(int32_t value, int digits) {
   throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "?";
+  return name;
+}
+
+// What a league command writes into a busy flag: its process id first, as
+// mailers do, then whose flag it is and on which machine.
+std::string FlagText(pid_t pid) {
+  return std::to_string(pid) + " ballgame " + HostName() + "\n";
+}
+
+// True when `file` is a flag a league command of this machine wrote and its
+// process is gone: one killed while it held the flag, which would keep
+// every later send (and the mailer) from the node for good. A flag of the
+// mailer's is never taken.
+bool LeftByAStoppedCommand(const std::filesystem::path& file) {
+  std::optional<std::string> text = ReadFileWhole(file);
+  if (!text) return false;
+  const size_t digits = text->find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || digits > 9) return false;
+  const auto pid = static_cast<pid_t>(std::stol(text->substr(0, digits)));
+  if (pid <= 0 || text->substr(digits) != FlagText(pid).substr(std::to_string(pid).size())) {
+    return false;
+  }
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 std::filesystem::path OutboundDirectory(const std::filesystem::path& outbound, int32_t ownZone,
@@ -42,13 +72,15 @@ BusyFlag::BusyFlag(std::filesystem::path file, std::chrono::milliseconds patienc
   for (;;) {
     int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      std::string pid = std::to_string(::getpid()) + "\n";
-      [[maybe_unused]] ssize_t ignored = ::write(fd, pid.data(), pid.size());
+      std::string flag = FlagText(::getpid());
+      [[maybe_unused]] ssize_t ignored = ::write(fd, flag.data(), flag.size());
       ::close(fd);
       held_ = true;
       return;
     }
-    if (errno != EEXIST || std::chrono::steady_clock::now() >= giveUp) return;
+    if (errno != EEXIST) return;
+    if (LeftByAStoppedCommand(file_) && ::unlink(file_.c_str()) == 0) continue;
+    if (std::chrono::steady_clock::now() >= giveUp) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }

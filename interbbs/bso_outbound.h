@@ -25,7 +25,8 @@ std::string OutboundBaseName(const FtnAddress& to);
 class BusyFlag {
  public:
   // Waits up to `patience` for the mailer to let go of the node; `held()`
-  // tells whether it did.
+  // tells whether it did. A flag that a league command of this machine
+  // left when it was killed is taken over at once.
   BusyFlag(std::filesystem::path file, std::chrono::milliseconds patience);
   ~BusyFlag();
   BusyFlag(const BusyFlag&) = delete;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "club/club_files.h"
 #include "door/door_log.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"
@@ -143,7 +144,26 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     LeagueStoreRead read = ReadLeagueStore(gameDir);
     if (!read.note.empty()) log.Write("league send: " + read.note);
     if (config.peers.empty()) return {true, "league send: no peer lines, nothing sent", {}};
-    std::vector<ClubStanding> clubs = ClubsToSend(ReadLocalStandings(gameDir));
+    // A club change a killed node left half written is finished (or
+    // dropped) first, as the door's start-up does, so that no club is sent
+    // half saved.
+    switch (club::RecoverClubFiles(gameDir)) {
+      case records::JournalState::kWhole:
+        log.Write("league send: finished the club change a stopped node left in BALLGAME.JNL");
+        break;
+      case records::JournalState::kTorn:
+        log.Write("league send: dropped the torn BALLGAME.JNL of a stopped node; no record was "
+                  "written");
+        break;
+      case records::JournalState::kNone:
+        break;
+    }
+    std::vector<ClubStanding> clubs;
+    {
+      // No node's save is half way through the clubs while they are read.
+      club::ClubReadLock still(gameDir);
+      clubs = ClubsToSend(ReadLocalStandings(gameDir));
+    }
 
     // The number is kept before any packet goes out, so that no two sends
     // ever use the same one.

@@ -34,7 +34,9 @@ inline constexpr const char* kBadFolder = "bad";
 // One packet per peer into the outbound, each with its attach entry. The
 // sequence number is one above the last send's, or the time in seconds if
 // that is higher, so a LEAGUE.DAT lost with its count still sends numbers
-// the peers take.
+// the peers take. A club change a killed node left in the journal is
+// finished before the clubs are read, and one under way on a node is
+// waited for.
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
                              std::chrono::milliseconds mailerPatience = std::chrono::seconds(30));

@@ -26,6 +26,12 @@ std::vector<ClubStanding> ReadLocalStandings(const std::filesystem::path& gameDi
   standings.reserve(table.size());
   // Read in the files' order, a run of clubs at a time.
   for (const league::LeagueEntry& e : table.Entries(0, table.size())) {
+    // A club no caller's name goes with (a USER.LST record without a name
+    // that the repair keeps in its place, or none at the club's place yet)
+    // is no standing of this board's.
+    if (e.ownerName.Text().find_first_not_of(std::string(" \0", 2)) == std::string::npos) {
+      continue;
+    }
     standings.push_back({OwnerName(e.ownerName.Text()), e.wins, e.losses, e.atBats, e.hits,
                          e.doubles, e.homeRuns, e.runs});
   }

@@ -189,21 +189,25 @@ void TerminalConsole::TranslateByte(unsigned char byte) {
         escape_ = Escape::kCsi;
       } else if (byte >= 0x30) {
         escape_ = Escape::kNone;  // a final byte; 0x20-0x2F continue it
+        ReleaseHeldStatus();
       }
       return;
     }
     escape_ = Escape::kNone;
+    ReleaseHeldStatus();
   } else if (escape_ == Escape::kCsi) {
     if (byte >= 0x20 && byte <= 0x7E) {
       out_ += static_cast<char>(byte);
       if (byte >= 0x40) {
         escape_ = Escape::kNone;
+        ReleaseHeldStatus();
         // Erasing in the display reaches row 25 as well: put it back.
         if (byte == 'J') RedrawStatus();
       }
       return;
     }
     escape_ = Escape::kNone;
+    ReleaseHeldStatus();
   }
   switch (byte) {
     case 27:
@@ -251,23 +255,29 @@ void TerminalConsole::WriteStatus(int row, int col, std::string_view text,
     cell.ch = static_cast<unsigned char>(text[c - col]);
     if (attr >= 0) cell.attr = attr & 0xFF;
   }
-  out_ += "\x1b" "7";
-  AppendStatusCells(row, first, last - first + 1);
-  out_ += "\x1b" "8";
+  std::string& to = escape_ == Escape::kNone ? out_ : heldStatus_;
+  to += "\x1b" "7";
+  AppendStatusCells(to, row, first, last - first + 1);
+  to += "\x1b" "8";
   FlushWhenOverfull();
 }
 
-void TerminalConsole::AppendStatusCells(int row, int col, int count) {
-  AppendCursorTo(out_, row, col);
+void TerminalConsole::AppendStatusCells(std::string& to, int row, int col, int count) {
+  AppendCursorTo(to, row, col);
   int shown = -1;
   for (int c = col; c < col + count; ++c) {
     const StatusCell& cell = status_[row][c - 1];
     if (cell.attr != shown) {
-      out_ += SgrForAttribute(cell.attr);
+      to += SgrForAttribute(cell.attr);
       shown = cell.attr;
     }
-    AppendCp437Glyph(out_, cell.ch);
+    AppendCp437Glyph(to, cell.ch);
   }
+}
+
+void TerminalConsole::ReleaseHeldStatus() {
+  out_ += heldStatus_;
+  heldStatus_.clear();
 }
 
 void TerminalConsole::RedrawStatus() {
@@ -276,7 +286,7 @@ void TerminalConsole::RedrawStatus() {
     if (!statusUsed_[row]) continue;
     if (!any) out_ += "\x1b" "7";
     any = true;
-    AppendStatusCells(row, 1, kColumns);
+    AppendStatusCells(out_, row, 1, kColumns);
   }
   if (any) out_ += "\x1b" "8";
 }
@@ -342,6 +352,7 @@ void TerminalConsole::RunShell() {
 void TerminalConsole::Restore() {
   if (!started_) return;
   TranslatePending();
+  ReleaseHeldStatus();
   out_ += "\x1b[r\x1b[0m\x1b[?25h\x1b[?1049l";
   Flush();
   tcsetattr(inFd_, TCSANOW, &saved_);

@@ -77,7 +77,9 @@ class TerminalConsole final : public Console {
   // Turns what Write kept into what the terminal is sent.
   void TranslatePending();
   void TranslateByte(unsigned char byte);
-  void AppendStatusCells(int row, int col, int count);
+  void AppendStatusCells(std::string& to, int row, int col, int count);
+  // Sends the status cells held back while a sequence was cut off.
+  void ReleaseHeldStatus();
   void RedrawStatus();
   void ResetStatusModel();
   void EnterRawMode();
@@ -106,6 +108,10 @@ class TerminalConsole final : public Console {
   std::string raw_;  // the caller's window, as the door wrote it
   std::string out_;  // what the terminal is sent next
   Escape escape_ = Escape::kNone;
+  // Status cells drawn while the caller's window ended inside a sequence
+  // (a display file goes out in pieces): sent once the sequence is over,
+  // so they never break it.
+  std::string heldStatus_;
   std::array<std::array<StatusCell, kColumns>, kStatusRows + 1> status_{};
   std::array<bool, kStatusRows + 1> statusUsed_{};
   KeyDecoder keys_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "tests/support/test_call.h"
@@ -23,8 +24,12 @@ class FakeActions : public app::MenuActions {
   void LeagueLeaders() override { log += "leaders "; }
   void PitchingStaff() override { log += "staff "; }
   bool worldLeagueOn() const override { return worldOn; }
-  void WorldLeague() override { log += "world "; }
+  void WorldLeague() override {
+    log += "world ";
+    if (onWorld) onWorld();
+  }
   std::string log;
+  std::function<void()> onWorld;
   bool rescheduled = false;
   bool worldOn = false;
 };
@@ -84,6 +89,22 @@ TEST_F(MainMenu, WIsTakenOnlyWhileTheLeagueAcrossBoardsIsOn) {
   RunMenu(call, actions, "WQ");
   EXPECT_EQ(actions.log, "world ");
   EXPECT_NE(call.caller.received().find("MAIN MENU"), std::string::npos);
+}
+
+// A board that shows the plain forms of its screens lists W all the same.
+TEST_F(MainMenu, ThePlainWorldMenuListsW) {
+  fs::remove("BASEBALL.ANS");
+  std::ofstream("BASEBALL.ASC") << "MAIN MENU";
+  std::ofstream("BASEBALW.ASC") << "WORLD MENU";
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  actions.worldOn = true;
+  std::string shown;
+  actions.onWorld = [&] { shown = call.screen().Row(1); };
+  RunMenu(call, actions, "WQ");
+  EXPECT_EQ(actions.log, "world ");
+  EXPECT_EQ(shown, "WORLD MENU");
 }
 
 TEST_F(MainMenu, RescheduledGameIsNotSaved) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "records/journal.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
 #include "tests/support/screen.h"
@@ -127,6 +128,31 @@ TEST(Botnine, ResetRewritesAPlayedSeasonAndKeepsRecordsBeyondTheNinth) {
   records::RecordFile<records::BatterRecord> file(dir / records::kBotnineFile);
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(file.Read(k).atBats, 0) << k;
   EXPECT_EQ(bytes.substr(9 * 38), tail);
+}
+
+TEST(Botnine, ResetFinishesTheSaveAKilledNodeLeftFirstSoTheResetStays) {
+  // A node killed in its save left the journal: the caller's first batter
+  // and the computer club as that game left it, 700 at-bats a batter.
+  TempDir dir;
+  std::vector<records::JournalRecord> save;
+  records::BatterRecord mine = Batter("Peter Punch", 2, 1);
+  mine.atBats = 40;
+  records::BatterRecord::Bytes bytes = mine.Encode();
+  save.push_back({records::JournalTarget::kTeams, 1, {bytes.begin(), bytes.end()}});
+  for (int k = 1; k <= 9; ++k) {
+    records::BatterRecord played = Batter("Old Timer", 5, 2);
+    played.atBats = 700;
+    bytes = played.Encode();
+    save.push_back({records::JournalTarget::kBotnine, k, {bytes.begin(), bytes.end()}});
+  }
+  WriteFileBytes(dir / records::kJournalFile, records::EncodeJournal(save));
+
+  ASSERT_EQ(RunBotnine(dir, {"RESET"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / records::kJournalFile));
+  EXPECT_EQ(records::RecordFile<records::BatterRecord>(dir / records::kTeamsFile).Read(1), mine);
+  records::RecordFile<records::BatterRecord> file(dir / records::kBotnineFile);
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(file.Read(k).atBats, 0) << k;
+  EXPECT_EQ(file.Read(1).name.Trimmed(), "Loop Johnson");
 }
 
 TEST(Botnine, WithoutResetPrintsTheUsageAndTouchesNoFile) {

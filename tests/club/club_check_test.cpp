@@ -4,16 +4,23 @@
 // finds nothing.
 #include "club/club_check.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "club/club_files.h"
 #include "records/journal.h"
+#include "tests/support/child.h"
 #include "tests/support/computer_club.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/temp_dir.h"
 
 namespace club {
@@ -91,9 +98,9 @@ const Damage kDamages[] = {
      "overlaps the club of Bob Stone", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"SameBaseTwice", [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1; }); },
      "the club of Bob Stone (USER.LST record 2, base 1) overlaps", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
-    {"NamelessUser",
-     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set(""); }); },
-     "USER.LST record 2 has no name", {"USER.LST"}},
+    {"NamelessUserPastTheClubs",
+     [](const TempDir& d) { Append(d, kUserFile, std::string(33, '\0')); },
+     "USER.LST record 4 has no name", {"USER.LST"}},
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
      "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
@@ -213,6 +220,63 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
 
 INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// League leaders pair USER.LST record k with the k-th club of TEAMS.DAT:
+// taking out a nameless record before other callers' would pair each of
+// them with the club before his own.
+TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsTheyWere) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set(""); });
+  const std::string users = FileBytes(dir / kUserFile);
+  const std::string teams = FileBytes(dir / kTeamsFile);
+
+  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_EQ(FileBytes(dir / kUserFile), users);
+  EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
+  EXPECT_NE(Joined(repaired.lines).find("repaired: USER.LST: record 2 without a name not removed"),
+            std::string::npos)
+      << Joined(repaired.lines);
+  EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+}
+
+TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedNode) {
+  TempDir dir;
+  MakeLeague(dir);
+  // A node in the middle of its save: the lock held, the journal written.
+  int toNode[2], fromNode[2];
+  ASSERT_EQ(pipe(toNode), 0);
+  ASSERT_EQ(pipe(fromNode), 0);
+  pid_t node = testing_support::StartChild([&] {
+    ClubFiles files(dir.path());
+    files.LockAndRecover();
+    BatterRecord b = files.teams.Read(3);
+    WriteFileBytes(dir / kJournalFile, EncodeJournal({JournalOf(JournalTarget::kTeams, 3, b)}));
+    char go = 0;
+    if (write(fromNode[1], "l", 1) != 1 || read(toNode[0], &go, 1) != 1) return 1;
+    std::filesystem::remove(dir / kJournalFile);
+    files.Close();
+    return 0;
+  });
+  char locked = 0;
+  ASSERT_EQ(read(fromNode[0], &locked, 1), 1);
+
+  CheckResult result;
+  std::atomic<bool> done{false};
+  std::thread check([&] {
+    result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+    done = true;
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && !testing_support::SomeoneWaitsToLock(dir / kUserFile) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(write(toNode[1], "g", 1), 1);
+  check.join();
+  EXPECT_EQ(testing_support::WaitChild(node), 0);
+  EXPECT_EQ(result.faults, 0) << Joined(result.lines);
+}
 
 TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
   TempDir dir;

@@ -202,6 +202,24 @@ TEST_F(SaveClubTest, WritesTheClubTheComputerClubAndOnlyTheWonLostRecord) {
   EXPECT_EQ(FileBytes(dir_ / records::kUserFile), users);
 }
 
+TEST_F(SaveClubTest, AClubARepairMovedDuringTheCallIsSavedAtItsNewBase) {
+  // --check --repair moved Ann Lee's club from 10 to 28 (its records
+  // copied there) while her call, loaded from 10, went on.
+  WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 28, 2, 3),
+                    User("Bob Stone", 19, 4, 4)});
+  WriteFileBytes(dir_ / records::kTeamsFile, std::string(36 * 38, 'T'));
+  WriteFileBytes(dir_ / records::kPitchersFile, std::string(36 * 54, 'P'));
+  SaveClub(dir_.path(), data_, "Ann Lee");
+
+  EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
+            Expected<records::BatterRecord>(std::string(36 * 38, 'T'), 28, data_.userClub));
+  EXPECT_EQ(FileBytes(dir_ / records::kPitchersFile),
+            Expected<records::PitcherRecord>(std::string(36 * 54, 'P'), 28, data_.userStaff));
+  records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
+  EXPECT_EQ(users.Read(2).clubBaseRecord, 28);
+  EXPECT_EQ(users.Read(2).wins, 7);
+}
+
 TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
   std::string users = FileBytes(dir_ / records::kUserFile);
   SaveClub(dir_.path(), data_, "Ann Leeds");

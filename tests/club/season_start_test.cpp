@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_log.h"
 #include "game/rules/random.h"
 #include "tests/support/computer_club.h"
 #include "records/record_file.h"
@@ -68,6 +69,24 @@ TEST(SeasonStart, A622AtBatComputerBatterDoesNotEndTheSeason) {
   start.Start("Joe Caller");
   EXPECT_FALSE(start.call.screen().Contains("season has ended"));
   EXPECT_EQ(start.data.computerClub[0].atBats, 622);
+}
+
+TEST(SeasonStart, ASeasonResetBotnineCouldNotMakeIsToldInTheLogAndTheCallGoesOn) {
+  // No botnine beside the tests.
+  StartCall start;
+  door::DoorLog log(start.dir / "BALLGAME.LOG");
+  start.call.door.SetLog(&log);
+  records::RecordFile<records::BatterRecord> botnine(start.dir / records::kBotnineFile);
+  records::BatterRecord batter = botnine.Read(1);
+  batter.atBats = 623;
+  botnine.Write(1, batter);
+  botnine.Close();
+  start.Start("Joe Caller");
+  EXPECT_TRUE(start.call.screen().Contains("press any key"));
+  EXPECT_NE(FileBytes(start.dir / "BALLGAME.LOG")
+                .find(" error: botnine (beside ballgame) could not reset the computer club"),
+            std::string::npos)
+      << FileBytes(start.dir / "BALLGAME.LOG");
 }
 
 TEST(SeasonStart, NoComputerClubAndNoBotnineIsAnErrorNamingTheFileNotAGame) {

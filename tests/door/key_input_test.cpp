@@ -191,6 +191,24 @@ TEST(SysopKeys, AltRAndAltXLeaveWithTheCallerOnLine) {
   }
 }
 
+// The sysop sees the minute he took or gave on the status row at once,
+// not when the door next wakes by itself.
+TEST(SysopKeys, AltMinusAndAltEqualsShowOnTheStatusRowAtOnce) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "30"));
+  SleepSampler sampler(call);
+  call.console.PressAlt(door::scan::kAltMinus, Seconds(2));
+  call.console.PressAlt(door::scan::kAltEquals, Seconds(2));
+  call.caller.Type("k", Seconds(20));
+  call.Run([](door::Door& door) { door.DoorGetKey(); });
+  std::vector<int> shown;
+  for (const auto& s : sampler.samples) {
+    int minutes = door::ParseInt(s.minutes);
+    if (shown.empty() || shown.back() != minutes) shown.push_back(minutes);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{30, 29, 30}));
+}
+
 TEST(SysopKeys, AltHDropsDtrForFiftyFiveTicksThenLeaves) {
   TestCall call;
   call.Start(RemoteCaller());

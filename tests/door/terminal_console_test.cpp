@@ -227,6 +227,20 @@ TEST_F(PtyTest, StatusCellsAreDrawnWithoutMovingTheCallersCursor) {
   EXPECT_EQ(ColourName(screen_.At(25, 79)), "bright yellow on red");
 }
 
+// A display file goes out in pieces that may end inside a colour sequence;
+// the time field, drawn between two pieces, must not break it.
+TEST_F(PtyTest, StatusCellsWaitForASequenceCutBetweenTwoWrites) {
+  TerminalConsole console(terminal_, terminal_);
+  StartConsole(console);
+  console.Write("\x1b[5;10H\x1b[1;3");
+  console.WriteStatus(25, 72, " 9 min. ", 27);
+  console.Write("3mX\x1b[0m");
+  console.Push();
+  screen_.FeedUtf8(ReadThrough("\x1b[0m"));
+  EXPECT_EQ(screen_.Describe(5, 10, 3), "row 5 col 10: 'X  ' bright yellow on black");
+  EXPECT_EQ(screen_.Describe(25, 72, 8), "row 25 col 72: ' 9 min. ' bright cyan on blue");
+}
+
 TEST_F(PtyTest, ClearingTheDisplayKeepsTheStatusRow) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);

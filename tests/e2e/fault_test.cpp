@@ -620,6 +620,13 @@ TEST_P(SaveRefused, CallerAndSysopAreToldTheFilesStayAsTheyWereAndTheCallGoesOn)
   EXPECT_NE(seen.Row(23).find("Sorry, your club could not be saved right now."),
             std::string::npos);
   EXPECT_EQ(ColourName(seen.At(23, 30)), "bright red on black") << seen.Describe(23, 17, 46);
+  // The sysop's terminal is read only as the caller's steps pump it: what
+  // the door showed there may still be on its way.
+  for (int round = 0; round < 200 && call.sysop().output().find(refused.statusText) ==
+                                         std::string::npos;
+       ++round) {
+    call.sysop().Pump(50);
+  }
   EXPECT_NE(call.sysop().output().find(refused.statusText), std::string::npos)
       << call.sysop().screen().Row(25);
   if (!refused.readOnly.empty()) {

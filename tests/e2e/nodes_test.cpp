@@ -11,6 +11,7 @@
 #include "records/record_file.h"
 #include "records/record_types.h"
 #include "tests/e2e/game_dir.h"
+#include "tests/e2e/remote_caller.h"
 #include "tests/support/door_caller.h"
 
 namespace testing_support {
@@ -125,6 +126,21 @@ TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
   std::string expected = BotnineReset();
   ASSERT_EQ(expected.size(), 9u * 38u);
   EXPECT_EQ(dir.File("BOTNINE.DAT"), expected);
+}
+
+// botnine waits for the USER.LST lock: the repair must not hold it while
+// botnine runs, or neither would ever end.
+TEST(Nodes, CheckRepairRewritesAShortComputerClubThroughTheRealBotnine) {
+  GameDir dir;
+  dir.Write("BOTNINE.DAT", std::string(100, 'x'));
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check", "--repair"}), std::chrono::seconds(20)), 0);
+  EXPECT_EQ(dir.File("BOTNINE.DAT"), BotnineReset());
+  EXPECT_EQ(dir.File("BOTNINE.DAT.BAK"), std::string(100, 'x'));
+  // The sysop finds what the repair changed in the door log.
+  const std::string log = dir.File("BALLGAME.LOG");
+  EXPECT_NE(log.find(" check --repair: repaired: BOTNINE.DAT written anew by botnine\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

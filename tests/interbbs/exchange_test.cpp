@@ -5,18 +5,26 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "club/club_files.h"
 #include "door/door_log.h"
 #include "interbbs/league_command.h"
 #include "interbbs/league_store.h"
 #include "interbbs/standings_packet.h"
+#include "records/journal.h"
 #include "tests/league/league_files.h"
+#include "tests/support/child.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/temp_dir.h"
 
 namespace interbbs {
@@ -248,6 +256,89 @@ TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
 }
 
+TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
+  // Club 2's USER.LST record has no name; club 4 has no record at all.
+  testing_support::WriteClubs(
+      game_, {{"Joe Caller", 5, 2}, {"", 9, 9}, {"Ann Other", 1, 4}, {"Not Yet", 3, 3}}, 3);
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  ASSERT_EQ(read.packet->clubs.size(), 2u);
+  EXPECT_EQ(read.packet->clubs[0].owner, "Joe Caller");
+  EXPECT_EQ(read.packet->clubs[1].owner, "Ann Other");
+}
+
+TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
+  // The save of a won game: its journal whole, the killed node's first
+  // batter written, its USER.LST record not yet.
+  records::RecordFile<records::BatterRecord> teams(game_ / records::kTeamsFile);
+  records::BatterRecord batter = teams.Read(1);
+  batter.singles = 11;
+  batter.atBats = 34;
+  records::UserRecord user =
+      records::RecordFile<records::UserRecord>(game_ / records::kUserFile).Read(1);
+  user.wins = 6;
+  WriteFileBytes(game_ / records::kJournalFile,
+                 records::EncodeJournal({club::JournalOf(records::JournalTarget::kTeams, 1, batter),
+                                         club::JournalOf(records::JournalTarget::kUsers, 1,
+                                                         user)}));
+  teams.Write(1, batter);
+  teams.Close();
+
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
+  EXPECT_FALSE(fs::exists(game_ / records::kJournalFile));
+  EXPECT_NE(Log().find("league send: finished the club change a stopped node left"),
+            std::string::npos)
+      << Log();
+}
+
+TEST_F(Exchange, SendWaitsForASaveUnderWayOnANodeBeforeItReadsTheClubs) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
+  // A node half way through the save of a won game: its first batter
+  // written, its won-lost record not yet.
+  int toNode[2], fromNode[2];
+  ASSERT_EQ(pipe(toNode), 0);
+  ASSERT_EQ(pipe(fromNode), 0);
+  pid_t node = testing_support::StartChild([&] {
+    club::ClubFiles files(game_);
+    files.LockAndRecover();
+    records::BatterRecord batter = files.teams.Read(1);
+    batter.singles = 11;
+    batter.atBats = 34;
+    files.teams.Write(1, batter);
+    char go = 0;
+    if (write(fromNode[1], "l", 1) != 1 || read(toNode[0], &go, 1) != 1) return 1;
+    records::UserRecord user = files.users.Read(1);
+    user.wins = 6;
+    files.users.Write(1, user);
+    files.Close();
+    return 0;
+  });
+  char locked = 0;
+  ASSERT_EQ(read(fromNode[0], &locked, 1), 1);
+
+  std::atomic<bool> done{false};
+  std::thread send([&] {
+    SendStandings(game_, config_, log_, 1000);
+    done = true;
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done && !testing_support::SomeoneWaitsToLock(game_ / records::kUserFile) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(write(toNode[1], "g", 1), 1);
+  send.join();
+  EXPECT_EQ(testing_support::WaitChild(node), 0);
+  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  ASSERT_TRUE(read.packet) << read.refusal;
+  EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
+}
+
 TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
   fs::create_directories(outbound_);
   WriteFileBytes(outbound_ / "00ea0007.bsy", "");
@@ -257,6 +348,31 @@ TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
       << r.line;
   EXPECT_EQ(Names(outbound_), (std::vector<std::string>{"00ea0006.flo", "00ea0007.bsy",
                                                         "lg1000-1.234.5-1.234.6.lgs"}));
+}
+
+TEST_F(Exchange, ABusyFlagAKilledSendLeftIsTakenOverOneOfALiveCommandOrTheMailersIsNot) {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  struct Case {
+    std::string flag;
+    bool sent;
+  } cases[] = {
+      {std::to_string(gone) + " ballgame " + host + "\n", true},
+      {std::to_string(getpid()) + " ballgame " + host + "\n", false},  // still running
+      {std::to_string(gone) + " ballgame another.host\n", false},
+      {std::to_string(gone) + "\n", false},  // the mailer's
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(outbound_);
+    fs::create_directories(outbound_);
+    WriteFileBytes(outbound_ / "00ea0006.bsy", c.flag);
+    ExchangeResult r = SendStandings(game_, config_, log_, 1000, std::chrono::milliseconds(0));
+    EXPECT_EQ(fs::exists(outbound_ / "00ea0006.flo"), c.sent) << c.flag << r.line;
+    EXPECT_EQ(fs::exists(outbound_ / "00ea0006.bsy"), !c.sent) << c.flag;
+  }
 }
 
 TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
