@@ -72,8 +72,13 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // False when the club could not be saved (the caller and sysop are told).
   bool Save() {
     try {
-      club::SaveClub(gameDir_, data_, prepared_.texts.callerName);
-      door_.Log().Write("club saved: " + RecordText(data_.currentUser));
+      if (club::SaveClub(gameDir_, data_, prepared_.texts.callerName)) {
+        door_.Log().Write("club saved: " + RecordText(data_.currentUser));
+      } else {
+        door_.Log().Write("club saved, but no USER.LST record carries the caller's name: "
+                          "the won-lost record (" + RecordText(data_.currentUser) +
+                          ") is not kept");
+      }
       return true;
     } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("club not saved: ") + error.what());

@@ -107,7 +107,7 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
   return true;
 }
 
-void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
+bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
               std::string_view callerName) {
   // Every file is opened first, so one that cannot be opened stops the
   // save before anything is written.
@@ -138,6 +138,7 @@ void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
   }
   files.Write(changes);
   files.Close();
+  return found.has_value();
 }
 
 }  // namespace club

@@ -81,8 +81,10 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
 // USER.LST lock: a kill at any instant leaves the caller's club and the
 // computer club each wholly as before or wholly saved. When a write fails,
 // the records already written are put back as they were before the
-// DataFileError is thrown.
-void SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
+// DataFileError is thrown. Returns false when the club was saved but no
+// USER.LST record carried the caller's name, so the won-lost record was
+// not kept.
+bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
               std::string_view callerName);
 
 }  // namespace club

@@ -188,7 +188,7 @@ class SaveClubTest : public ::testing::Test {
 
 TEST_F(SaveClubTest, WritesTheClubTheComputerClubAndOnlyTheWonLostRecord) {
   std::string users = FileBytes(dir_ / records::kUserFile);
-  SaveClub(dir_.path(), data_, "Ann Lee");
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, "Ann Lee"));
 
   EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
             Expected<records::BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
@@ -222,7 +222,7 @@ TEST_F(SaveClubTest, AClubARepairMovedDuringTheCallIsSavedAtItsNewBase) {
 
 TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
   std::string users = FileBytes(dir_ / records::kUserFile);
-  SaveClub(dir_.path(), data_, "Ann Leeds");
+  EXPECT_FALSE(SaveClub(dir_.path(), data_, "Ann Leeds"));
   EXPECT_EQ(FileBytes(dir_ / records::kUserFile), users);
   EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
             Expected<records::BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
