@@ -9,7 +9,7 @@ namespace {
 
 bool KeptControl(unsigned char byte) {
   switch (byte) {
-    case '\r': case '\n': case '\b': case '\a': case '\t': case 0x1B:
+    case '\r': case '\n': case '\b': case '\a': case '\t': case '\f': case 0x1B:
       return true;
     default:
       return false;
@@ -45,9 +45,7 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size() * 2);
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte == '\f') {
-      out += "\x1b[2J\x1b[H";
-    } else if (KeptControl(byte) || (byte >= 0x20 && byte < 0x7F)) {
+    if (KeptControl(byte) || (byte >= 0x20 && byte < 0x7F)) {
       out += c;
     } else {
       AppendCp437Glyph(out, byte);

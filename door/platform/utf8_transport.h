@@ -1,8 +1,9 @@
 // A caller whose terminal speaks UTF-8 instead of code page 437 (--utf8):
 // a decorator over the caller's line. The door's code page 437 goes out as
-// UTF-8: CR, LF, BS, BEL, TAB and ESC keep their control meaning (so ANSI
-// sequences pass untouched), FF becomes "clear the screen and home the
-// cursor", and every other byte is shown as its code page 437 glyph. What the
+// UTF-8: CR, LF, BS, BEL, TAB, FF and ESC keep their control meaning (so
+// ANSI sequences pass untouched, and a caller without ANSI still clears with
+// the form feed: the door sends an ANSI caller ESC[2J ESC[H itself), and
+// every other byte is shown as its code page 437 glyph. What the
 // caller types comes back as code page 437, so an accented letter is one key
 // and echoes as itself; bytes that are not UTF-8 pass as they are.
 #pragma once

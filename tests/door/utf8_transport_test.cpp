@@ -25,7 +25,9 @@ TEST(Cp437ToUtf8, ShowsGlyphsAndKeepsTheControlsAnsiNeeds) {
       {"accents", "\x82\x81\xA4", "éüñ"},
       {"ANSI sequences pass", "\x1b[1;33;44mX\x1b[0m", "\x1b[1;33;44mX\x1b[0m"},
       {"kept controls", "\r\n\b\a\t\x1b", "\r\n\b\a\t\x1b"},
-      {"FF clears and homes", "a\fb", "a\x1b[2J\x1b[Hb"},
+      // The door clears an ANSI caller's screen with ESC[2J ESC[H itself; a
+      // form feed reaches the line only for a caller without ANSI.
+      {"FF stays the plain caller's clear", "a\fb", "a\fb"},
       {"other controls are glyphs", "\x01\x03\x10\x7F", "☺♥►⌂"},
       {"NUL is a blank", "a\0b"s, "a b"},
       {"the last byte", "\xFF", "\u00A0"},
@@ -53,7 +55,7 @@ class Utf8Caller : public ::testing::Test {
 };
 
 TEST_F(Utf8Caller, SendsUtf8ThatShowsTheDoorsScreen) {
-  line_->SendText("\f\x1b[1;1H\xC9\xCD\xBB Score: 3\r\n");
+  line_->SendText("\x1b[2J\x1b[H\x1b[1;1H\xC9\xCD\xBB Score: 3\r\n");
   EXPECT_EQ(caller_->received(), "\x1b[2J\x1b[H\x1b[1;1H╔═╗ Score: 3\r\n");
   EXPECT_TRUE(line_->Remote());
 }
