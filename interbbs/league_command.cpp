@@ -32,10 +32,10 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
   door::DoorLog log(gameDir / "BALLGAME.LOG");
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
-    std::string line = std::string("ballgame: no ") + kInterBbsConfigFile +
-                       " in the game directory: the league across boards is off";
-    Say(err, line);
-    log.Write(line);
+    std::string why = std::string("no ") + kInterBbsConfigFile +
+                      " in the game directory: the league across boards is off";
+    Say(err, "ballgame: " + why);
+    log.Write("league: " + why);
     return 1;
   }
   if (!read.config) {

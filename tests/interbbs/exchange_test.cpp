@@ -397,5 +397,19 @@ TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
   EXPECT_TRUE(fs::exists(inbound_ / "a.lgs"));
 }
 
+TEST_F(Exchange, WithoutAConfigTheCommandSaysTheLeagueIsOff) {
+  fs::remove(game_ / kInterBbsConfigFile);
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSend, game_, stdout, err), 1);
+  std::rewind(err);
+  char line[200] = {};
+  ASSERT_TRUE(std::fgets(line, sizeof line, err));
+  std::fclose(err);
+  EXPECT_STREQ(line,
+               "ballgame: no INTERBBS.CFG in the game directory: the league across boards is off\n");
+  EXPECT_NE(Log().find("\" league: no INTERBBS.CFG in the game directory"), std::string::npos)
+      << Log();
+}
+
 }  // namespace
 }  // namespace interbbs
