@@ -137,6 +137,9 @@ void Door::TypeFileLines(DisplayFile& file, int& mode, int& stop) {
                  0);
       if (answer != "\r") DoorPrint(answer);
       DoorPrint(messages_[23]);
+      // The backspaces bring the cursor back to the prompt's start; a line
+      // shorter than the prompt would leave its tail standing beside it.
+      if (graphics_ != 0) DoorPrint("\x1b[K");
       if (answer == messages_[22]) return;
     }
     DoorPrintLine(line);

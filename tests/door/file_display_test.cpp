@@ -157,6 +157,16 @@ TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
   EXPECT_EQ(got.find(" ? Y\x1b[0m\b", second), got.find(" ? ", second));
 }
 
+TEST_F(FileDisplay, TheNextLineStandsAloneWhereThePromptWas) {
+  Write("BULL.DAT", Lines(1, 21) + "ok\r\n");
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type("y").Type("k");
+  call.door.DoorShowTextFile("BULL.DAT", 0);
+  const Screen& s = call.screen();
+  EXPECT_EQ(s.Text(23, 1, 14), "ok            ") << s.Dump();
+}
+
 // The last page, however short, stays on the screen under its prompt until
 // the caller has read it and pressed a key.
 TEST_F(FileDisplay, LastPageStaysWithItsPromptUntilAKey) {
