@@ -47,8 +47,9 @@ LocalCall::LocalCall(const GameDir& dir, const std::vector<std::string>& env,
     : door_(dir.ballgame(), {}, dir.path().string(), env, inChild) {}
 
 WatchedRemoteCall::WatchedRemoteCall(const GameDir& dir, const std::vector<std::string>& env,
-                                     const std::function<void()>& inChild)
-    : line_(OpenLine(dir)),
+                                     const std::function<void()>& inChild,
+                                     const std::string& dorinfo)
+    : line_(OpenLine(dir, dorinfo)),
       sysop_(dir.ballgame(), {"--socket", "3", "DORINFO1.DEF"}, dir.path().string(), env,
              [door = line_.first, inChild] {
                dup2(door, 3);
@@ -58,8 +59,8 @@ WatchedRemoteCall::WatchedRemoteCall(const GameDir& dir, const std::vector<std::
   close(line_.first);
 }
 
-std::pair<int, int> WatchedRemoteCall::OpenLine(const GameDir& dir) {
-  dir.Write("DORINFO1.DEF", RemoteDorinfo("COM1"));
+std::pair<int, int> WatchedRemoteCall::OpenLine(const GameDir& dir, const std::string& dorinfo) {
+  dir.Write("DORINFO1.DEF", dorinfo);
   return TcpPair();
 }
 

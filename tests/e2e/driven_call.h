@@ -100,13 +100,15 @@ class LocalCall final : public DrivenCall {
 };
 
 // A remote call with the sysop watching: the door on a pseudo-terminal
-// (the sysop's screen and keys) and the caller "Telnet Tester" on a telnet
-// socket handed over as descriptor 3. Steps wait for the caller's screen.
+// (the sysop's screen and keys) and the caller on a telnet socket handed
+// over as descriptor 3, "Telnet Tester" unless `dorinfo` names another.
+// Steps wait for the caller's screen.
 class WatchedRemoteCall final : public DrivenCall {
  public:
   explicit WatchedRemoteCall(const GameDir& dir,
                              const std::vector<std::string>& env = kFastClock,
-                             const std::function<void()>& inChild = {});
+                             const std::function<void()>& inChild = {},
+                             const std::string& dorinfo = RemoteDorinfo("COM1"));
 
   void Type(Side side, const std::string& keys) override;
   bool Pump(int timeoutMs) override;
@@ -116,7 +118,7 @@ class WatchedRemoteCall final : public DrivenCall {
   CallerEnd& caller() { return caller_; }
 
  private:
-  static std::pair<int, int> OpenLine(const GameDir& dir);
+  static std::pair<int, int> OpenLine(const GameDir& dir, const std::string& dorinfo);
 
   std::pair<int, int> line_;
   PtySession sysop_;

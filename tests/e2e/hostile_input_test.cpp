@@ -57,76 +57,48 @@ std::string ForeignSequenceIn(const std::string& bytes) {
   return "";
 }
 
-// A remote call of the hostile caller with the sysop watching.
-struct HostileCall {
-  explicit HostileCall(const GameDir& dir)
-      : line(Line(dir)),
-        sysop(dir.ballgame(), {"--socket", "3", "DORINFO1.DEF"}, dir.path().string(), kFastClock,
-              [door = line.first] { dup2(door, 3); }),
-        caller(line.second, /*telnet=*/true) {
-    close(line.first);
-  }
-  static std::pair<int, int> Line(const GameDir& dir) {
-    dir.Write("DORINFO1.DEF", DorinfoFile("COM1", "38400 BAUD,N,8,1", kFirst, kLast, 60));
-    return TcpPair();
-  }
-  bool Reach(const std::string& keys, const std::string& text, bool sysopTypes = false) {
-    if (sysopTypes) {
-      sysop.Type(keys);
-    } else {
-      caller.Type(keys);
-    }
-    for (int i = 0; i < 400; ++i) {
-      caller.Pump(20);
-      sysop.Pump(0);
-      if (caller.screen().Contains(text)) return true;
-    }
-    return false;
-  }
-  std::pair<int, int> line;
-  PtySession sysop;
-  CallerEnd caller;
-};
+// The hostile caller's drop file, for a remote call with the sysop watching.
+const std::string kHostileDorinfo = RemoteDorinfo(kFirst, kLast, 60);
 
 TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
   GameDir dir;
   {
-    HostileCall call(dir);
-    ASSERT_TRUE(call.Reach("", "press any key")) << call.caller.screen().Dump();
-    ASSERT_TRUE(call.Reach("x", "Your call, skipper")) << call.caller.screen().Dump();
+    WatchedRemoteCall call(dir, kFastClock, {}, kHostileDorinfo);
+    ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu}), "") << call.caller().screen().Dump();
     // The sysop's chat greets the caller by name.
-    ASSERT_TRUE(call.Reach("\x1b" "c", "this is the Sysop.", true)) << call.caller.screen().Dump();
-    EXPECT_TRUE(call.caller.screen().Contains("Hello " + kShownName + ", this is the Sysop."))
-        << call.caller.screen().Dump();
-    ASSERT_TRUE(call.Reach("\x1b", "Sysop Chat Mode Ended", true));
+    ASSERT_EQ(call.ReachAll({{"\x1b" "c", "this is the Sysop.", kOnce, Side::kSysop}}), "")
+        << call.caller().screen().Dump();
+    EXPECT_TRUE(call.caller().screen().Contains("Hello " + kShownName + ", this is the Sysop."))
+        << call.caller().screen().Dump();
+    ASSERT_EQ(call.ReachAll({{"\x1b", "Sysop Chat Mode Ended", kOnce, Side::kSysop}}), "");
     // The scoreboard shows the first 15 characters of the name.
-    ASSERT_TRUE(call.Reach("p", "Change up")) << call.caller.screen().Dump();
-    EXPECT_TRUE(call.caller.screen().Contains(kShownName.substr(0, 15)))
-        << call.caller.screen().Dump();
-    call.sysop.Pump(50);
-    EXPECT_TRUE(call.sysop.screen().Contains(kShownName.substr(0, 15)))
-        << call.sysop.screen().Dump();
-    EXPECT_EQ(ForeignSequenceIn(call.sysop.output()), "");
+    ASSERT_EQ(call.ReachAll({{"p", "Change up"}}), "") << call.caller().screen().Dump();
+    EXPECT_TRUE(call.caller().screen().Contains(kShownName.substr(0, 15)))
+        << call.caller().screen().Dump();
+    call.sysop().Pump(50);
+    EXPECT_TRUE(call.sysop().screen().Contains(kShownName.substr(0, 15)))
+        << call.sysop().screen().Dump();
+    EXPECT_EQ(ForeignSequenceIn(call.sysop().output()), "");
     // Still on the screen it drew: no reset, no switch of screens.
-    EXPECT_TRUE(call.sysop.screen().Contains("Change up"));
-    ASSERT_TRUE(call.Reach("q", "Are you sure"));
-    ASSERT_TRUE(call.Reach("y", "press a key to exit"));
-    call.caller.Type("x");
-    EXPECT_EQ(call.sysop.WaitExit(), 0);
-    EXPECT_TRUE(SameSettings(call.sysop.settingsBefore(), call.sysop.SettingsNow()));
+    EXPECT_TRUE(call.sysop().screen().Contains("Change up"));
+    ASSERT_EQ(call.ReachAll({{"q", "Are you sure"}}), "");
+    ASSERT_EQ(call.ReachAll({{"y", "press a key to exit"}}), "");
+    call.caller().Type("x");
+    EXPECT_EQ(call.sysop().WaitExit(), 0);
+    EXPECT_TRUE(SameSettings(call.sysop().settingsBefore(), call.sysop().SettingsNow()));
   }
   {
     // The next call greets him by name.
-    HostileCall call(dir);
-    ASSERT_TRUE(call.Reach("", "Welcome back")) << call.caller.screen().Dump();
-    EXPECT_TRUE(call.caller.screen().Contains(" Welcome back " + kShownName + " "))
-        << call.caller.screen().Dump();
-    call.sysop.Pump(50);
-    EXPECT_TRUE(call.sysop.screen().Contains(" Welcome back " + kShownName + " "))
-        << call.sysop.screen().Dump();
-    EXPECT_EQ(ForeignSequenceIn(call.sysop.output()), "");
-    call.caller.Close();
-    EXPECT_EQ(call.sysop.WaitExit(), 0);
+    WatchedRemoteCall call(dir, kFastClock, {}, kHostileDorinfo);
+    ASSERT_EQ(call.ReachAll({{"", "Welcome back"}}), "") << call.caller().screen().Dump();
+    EXPECT_TRUE(call.caller().screen().Contains(" Welcome back " + kShownName + " "))
+        << call.caller().screen().Dump();
+    call.sysop().Pump(50);
+    EXPECT_TRUE(call.sysop().screen().Contains(" Welcome back " + kShownName + " "))
+        << call.sysop().screen().Dump();
+    EXPECT_EQ(ForeignSequenceIn(call.sysop().output()), "");
+    call.caller().Close();
+    EXPECT_EQ(call.sysop().WaitExit(), 0);
   }
   // The stored name keeps its bytes.
   EXPECT_EQ(dir.File("USER.LST").substr(0, 25), kFirst + " " + kLast);
