@@ -139,10 +139,13 @@ TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
     const char* file;    // what is put in the game directory
     const char* device;  // linked to, or nullptr for a FIFO
     std::vector<std::string> args;
+    int status;  // the refused start's own exit status
   } cases[] = {
-      {"FIFO drop file", "DOOR.SYS", nullptr, {"--stdio", "DOOR.SYS"}},
-      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio"}},
-      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio"}},
+      {"FIFO drop file", "DOOR.SYS", nullptr, {"--stdio", "DOOR.SYS"},
+       door::exit_status::kDropFile},
+      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio"}, door::exit_status::kCommSettings},
+      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio"},
+       door::exit_status::kCommSettings},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,6 +159,7 @@ TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
     int status = WaitDoor(StartDoor(dir, c.args), milliseconds(5000));
     EXPECT_NE(status, -1) << "the door hung";
     EXPECT_NE(status, 0);
+    EXPECT_EQ(status, c.status) << "refused for the file, not for anything else";
     EXPECT_FALSE(fs::exists(dir.path() / "USER.LST")) << "the call went on";
   }
 }
