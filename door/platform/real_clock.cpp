@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,17 @@ int64_t MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+// What the door's waits poll: every descriptor given, for input; the
+// negative ones are left out.
+std::vector<pollfd> PolledForInput(std::span<const int> fds) {
+  std::vector<pollfd> polled;
+  polled.reserve(fds.size());
+  for (int fd : fds) {
+    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
+  }
+  return polled;
 }
 
 timespec ToTimespec(int64_t ns) {
@@ -83,11 +95,7 @@ void RealClock::SleepUntilNs(int64_t deadlineNs) {
 }
 
 void RealClock::PauseWatching(std::span<const int> fds, int64_t deadlineNs) {
-  std::vector<pollfd> polled;
-  polled.reserve(fds.size());
-  for (int fd : fds) {
-    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
-  }
+  std::vector<pollfd> polled = PolledForInput(fds);
   int64_t realNs = RealNsUntil(deadlineNs, rate_);
   int timeoutMs = -1;
   if (realNs != kNoDeadline) {
@@ -101,11 +109,7 @@ void RealClock::PauseWatching(std::span<const int> fds, int64_t deadlineNs) {
 }
 
 void RealClock::WaitInput(std::span<const int> fds, int64_t deadlineNs) {
-  std::vector<pollfd> polled;
-  polled.reserve(fds.size());
-  for (int fd : fds) {
-    if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
-  }
+  std::vector<pollfd> polled = PolledForInput(fds);
   timespec timeout{};
   timespec* limit = nullptr;  // no deadline: block until input or a signal
   int64_t realNs = RealNsUntil(deadlineNs, rate_);
