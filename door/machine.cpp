@@ -20,14 +20,17 @@ void Door::DelayTicks(int count) {
   int64_t deadline = NsOfTick(TickCount() + ticks);
   PushOutput();
   // A caller who hangs up during a pause (the title's, a play message's) is
-  // noticed at once, not at the next key wait: the line is watched at every
-  // tick, and a hang-up ends the call through the usual carrier-lost pause,
-  // which itself is not watched.
+  // noticed at once, not at the next key wait: his hang-up wakes the pause,
+  // a line whose lost carrier wakes nothing is looked at every tick, and a
+  // hang-up ends the call through the usual carrier-lost pause, which
+  // itself is not watched.
   const bool watchCarrier = !localMode_ && settings_[7] == 1 && !endingCall_;
+  const bool everyTick = transport_.CarrierNeedsLooking();
   while (clock_.NowNs() < deadline) {
     if (watchCarrier) {
       const std::array<int, 2> fds = {transport_.InputFd(), stopFd_};
-      clock_.PauseWatching(fds, std::min(deadline, NsOfTick(TickCount() + 1)));
+      clock_.PauseWatching(fds, everyTick ? std::min(deadline, NsOfTick(TickCount() + 1))
+                                          : deadline);
       transport_.WaitEnded();
       if (transport_.CarrierLost()) CarrierLost();
     } else {

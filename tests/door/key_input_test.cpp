@@ -115,6 +115,18 @@ TEST(KeyInput, TimeFieldWarningAndLimitKeepTheirDoorSeconds) {
   }
 }
 
+// A pause on a line whose hang-up wakes it (a socket, standard I/O) sleeps
+// through in one piece rather than waking at every tick.
+TEST(Pause, SleepsOnceOnALineWhoseHangUpWakesIt) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  SleepSampler sampler(call);
+  const int64_t before = call.door.TickCount();
+  call.Run([](door::Door& door) { door.DelayTicks(54); });
+  EXPECT_EQ(call.door.TickCount() - before, 54);
+  EXPECT_EQ(sampler.samples.size(), 1u);
+}
+
 // A real line holds small writes until the door pushes them, so whatever
 // the door has written is pushed before it sleeps or leaves to the shell.
 TEST(KeyInput, OutputIsPushedBeforeEveryDelayWaitAndShell) {
