@@ -87,19 +87,6 @@ Finished RunToEnd(const GameDir& dir, const std::vector<std::string>& args, bool
   return result;
 }
 
-// A port on the loopback interface where nothing listens.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // A board's listening socket on the loopback interface and its port.
 std::pair<int, int> Listener() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -111,6 +98,13 @@ std::pair<int, int> Listener() {
   socklen_t size = sizeof address;
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   return {fd, ntohs(address.sin_port)};
+}
+
+// A port on the loopback interface where nothing listens.
+int FreePort() {
+  auto [fd, port] = Listener();
+  close(fd);
+  return port;
 }
 
 // The socket of the first caller to connect within five seconds, or -1.
