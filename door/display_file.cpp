@@ -1,14 +1,12 @@
 // The display file reader: plain descriptors and one buffer.
 #include "door/display_file.h"
 
-#include "door/regular_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
+
+#include "door/regular_file.h"
 
 namespace door {
 

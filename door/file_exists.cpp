@@ -1,11 +1,9 @@
 // The file existence test.
 #include "door/file_exists.h"
 
-#include "door/regular_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "door/regular_file.h"
 
 namespace door {
 
