@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -68,9 +69,13 @@ TEST(DoorLog, OutsideTextStaysOnOneLine) {
 }
 
 TEST(DoorLog, AnEmptyLogWritesNothing) {
+  TempDir dir;
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
   DoorLog log;
   log.Write("nothing");  // must not throw or create a file here
-  SUCCEED();
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(DoorLog, ConcurrentNodesWriteWholeLines) {
