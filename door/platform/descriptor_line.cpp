@@ -15,9 +15,6 @@ namespace {
 
 // How often a wait inside a send looks at the carrier again.
 constexpr int kLineCheckMs = 50;
-// How long a line found empty is taken to stay empty while the door does
-// not wait on it: bytes that come meanwhile are read this late at most.
-constexpr int64_t kLookAgainNs = 1'000'000;
 // The most one drain reads, so a flood cannot hold the door in a drain.
 constexpr std::size_t kDrainLimit = 64 * 1024;
 // With XON/XOFF, output goes out in pieces this big so the peer's XOFF is
@@ -66,7 +63,7 @@ void DescriptorLine::Attach(int inFd, int outFd, int flowControl) {
   sendAtOnce_ = false;
   writeThrough_ = false;
   cts_ = UsesCts(flowControl);
-  lookDue_ = true;
+  quiet_ = QuietInput();  // a line just taken over is read at once
   carrierDown_ = false;
 }
 
@@ -116,21 +113,12 @@ bool DescriptorLine::CarrierLost() { return open_ && LineLost(); }
 
 bool DescriptorLine::LineLost() {
   if (gone_) return true;
-  if (LookDue()) {
+  if (quiet_.LookDue(NowNs())) {
     Drain();
     if (!gone_ && OutputBroken()) MarkGone();
     carrierDown_ = CarrierDown();
   }
   return gone_ || carrierDown_;
-}
-
-bool DescriptorLine::LookDue() const {
-  return lookDue_ || NowNs() - emptySinceNs_ >= kLookAgainNs;
-}
-
-void DescriptorLine::FoundEmpty() {
-  lookDue_ = false;
-  emptySinceNs_ = NowNs();
 }
 
 int64_t DescriptorLine::NowNs() const {
@@ -160,7 +148,7 @@ void DescriptorLine::Received(std::span<const unsigned char> bytes) {
 }
 
 void DescriptorLine::DrainWhenDue() {
-  if (LookDue()) Drain();
+  if (quiet_.LookDue(NowNs())) Drain();
 }
 
 void DescriptorLine::Drain() {
@@ -176,13 +164,13 @@ void DescriptorLine::Drain() {
       // A short read took all there was: asking again would only hear
       // "would block".
       if (static_cast<std::size_t>(n) < sizeof buffer) {
-        FoundEmpty();
+        quiet_.FoundEmpty(NowNs());
         return;
       }
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && WouldBlock(errno)) {
-      FoundEmpty();
+      quiet_.FoundEmpty(NowNs());
       return;
     } else {
       MarkGone();  // end of input, reset or hang-up

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/platform/quiet_input.h"
 #include "door/receive_ring.h"
 #include "door/transport.h"
 
@@ -51,7 +52,7 @@ class DescriptorLine : public Transport {
   void Push() override;
   bool CarrierLost() override;
   void WaitEnded() override {
-    lookDue_ = true;
+    quiet_.WaitEnded();
     sendAtOnce_ = true;
   }
   int InputFd() const override;
@@ -134,8 +135,6 @@ class DescriptorLine : public Transport {
   // Protocol bytes wait while one of the door's sends is half out.
   bool HoldingProtocol() const;
   bool LineLost();
-  bool LookDue() const;
-  void FoundEmpty();
   bool OutputBroken();
   bool WaitForPermission();
   bool WaitWritable();
@@ -148,10 +147,8 @@ class DescriptorLine : public Transport {
   bool open_ = false;
   bool gone_ = false;
   bool cts_ = false;
-  // False while the input is known to be empty: found so after the last
-  // wait, at emptySinceNs_.
-  bool lookDue_ = true;
-  int64_t emptySinceNs_ = 0;
+  // Whether the input, found empty since the last wait, is read again.
+  QuietInput quiet_;
   // The line's own carrier sign as last looked at.
   bool carrierDown_ = false;
   std::string urgent_;

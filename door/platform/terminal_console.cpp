@@ -41,9 +41,6 @@ int64_t MonotonicNs() {
 
 int64_t MonotonicMs() { return MonotonicNs() / 1'000'000; }
 
-// How long a keyboard found quiet is taken to stay quiet between waits.
-constexpr int64_t kLookAgainNs = 1'000'000;
-
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void AppendCursorTo(std::string& out, int row, int col) {
@@ -301,11 +298,10 @@ int TerminalConsole::InputFd() const {
 }
 
 void TerminalConsole::Pump(int64_t nowNs) {
-  if (started_ && !hungUp_ && (lookDue_ || MonotonicNs() - quietSinceNs_ >= kLookAgainNs)) {
+  if (started_ && !hungUp_ && quiet_.LookDue(MonotonicNs())) {
     pollfd p{inFd_, POLLIN, 0};
     if (poll(&p, 1, 0) < 0) p.revents = 0;
-    lookDue_ = p.revents != 0;
-    if (!lookDue_) quietSinceNs_ = MonotonicNs();
+    if (p.revents == 0) quiet_.FoundEmpty(MonotonicNs());
     if (p.revents & POLLIN) {
       char buf[256];
       // A bounded number of reads: a flood of bytes cannot hold the door.

@@ -21,6 +21,7 @@
 
 #include "door/console.h"
 #include "door/key_decoder.h"
+#include "door/platform/quiet_input.h"
 
 namespace door {
 
@@ -59,7 +60,7 @@ class TerminalConsole final : public Console {
   // times while it draws a screen, and keys typed meanwhile wait that long
   // at most.
   void Pump(int64_t nowNs) override;
-  void WaitEnded() override { lookDue_ = true; }
+  void WaitEnded() override { quiet_.WaitEnded(); }
   int64_t NextDeadlineNs() const override;
   const LocalKey* PeekKey() override;
   void PopKey() override;
@@ -102,8 +103,7 @@ class TerminalConsole final : public Console {
   bool started_ = false;
   bool hungUp_ = false;
   bool stalled_ = false;
-  bool lookDue_ = true;
-  int64_t quietSinceNs_ = 0;
+  platform::QuietInput quiet_;  // when the keyboard found quiet is read again
   termios saved_{};
   std::string raw_;  // the caller's window, as the door wrote it
   std::string out_;  // what the terminal is sent next
