@@ -185,26 +185,22 @@ void TerminalConsole::TranslateByte(unsigned char byte) {
       if (byte == '[') {
         escape_ = Escape::kCsi;
       } else if (byte >= 0x30) {
-        escape_ = Escape::kNone;  // a final byte; 0x20-0x2F continue it
-        ReleaseHeldStatus();
+        EndSequence();  // a final byte; 0x20-0x2F continue it
       }
       return;
     }
-    escape_ = Escape::kNone;
-    ReleaseHeldStatus();
+    EndSequence();
   } else if (escape_ == Escape::kCsi) {
     if (byte >= 0x20 && byte <= 0x7E) {
       out_ += static_cast<char>(byte);
       if (byte >= 0x40) {
-        escape_ = Escape::kNone;
-        ReleaseHeldStatus();
+        EndSequence();
         // Erasing in the display reaches row 25 as well: put it back.
         if (byte == 'J') RedrawStatus();
       }
       return;
     }
-    escape_ = Escape::kNone;
-    ReleaseHeldStatus();
+    EndSequence();
   }
   switch (byte) {
     case 27:
@@ -270,6 +266,11 @@ void TerminalConsole::AppendStatusCells(std::string& to, int row, int col, int c
     }
     AppendCp437Glyph(to, cell.ch);
   }
+}
+
+void TerminalConsole::EndSequence() {
+  escape_ = Escape::kNone;
+  ReleaseHeldStatus();
 }
 
 void TerminalConsole::ReleaseHeldStatus() {

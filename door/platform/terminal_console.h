@@ -79,6 +79,9 @@ class TerminalConsole final : public Console {
   void TranslatePending();
   void TranslateByte(unsigned char byte);
   void AppendStatusCells(std::string& to, int row, int col, int count);
+  // The caller's sequence is over (or broken off): the status cells held
+  // back while it was cut off go out after it.
+  void EndSequence();
   // Sends the status cells held back while a sequence was cut off.
   void ReleaseHeldStatus();
   void RedrawStatus();
