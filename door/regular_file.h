@@ -1,8 +1,9 @@
 // Opening and reading outside files that must be plain files: display
-// files, COMPARM.DAT, drop files. A FIFO, a device or a directory named as
-// one of them is refused without blocking (the open does not wait for a
-// FIFO's writer), and a read stops at a size cap, so /dev/zero or a FIFO
-// never hangs start-up and an endless file is never read whole.
+// files and COMPARM.DAT (the drop file has a reader of its own). A FIFO, a
+// device or a directory named as one of them is refused without blocking
+// (the open does not wait for a FIFO's writer), and a read stops at a size
+// cap, so /dev/zero or a FIFO never hangs start-up and an endless file is
+// never read whole.
 #pragma once
 
 #include <cstddef>
