@@ -45,7 +45,8 @@ void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
   // The sysop hears of a refused .ANS even when the .ASC stands in for it.
   TellRefusedFile(refusal);
   if (!file) {
-    Log().Write("error: the display file " + std::string(baseName) + " (.ANS or .ASC) cannot be read");
+    Log().Write("error: the display file " + std::string(baseName) +
+                " (.ANS or .ASC) cannot be read");
     FileNotFoundNotice();
     return;
   }

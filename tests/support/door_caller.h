@@ -10,8 +10,9 @@
 // as soon as it has read the key. Once the answer is in, the door is
 // waiting for the next key when the kernel shows it asleep in ppoll (its
 // only wait for input; delays sleep in clock_nanosleep or, watching the
-// line, in poll, and so does a full socket). One more question then, answered from inside that wait, arrives
-// behind everything the door sent before it: the screen is complete.
+// line, in poll, and so does a full socket). One more question then,
+// answered from inside that wait, arrives behind everything the door sent
+// before it: the screen is complete.
 #pragma once
 
 #include <sys/types.h>
@@ -53,9 +54,10 @@ class DoorCaller {
   // terminal, so the local screen is headless. With kSocketAndSysopTerminal
   // the door's standard input and output are a pseudo-terminal whose other
   // side a thread reads the way a terminal program does: all that has come,
-  // then a millisecond to show it, so it never falls behind. With kStdio the connection is the door's standard
-  // input and output and carries no telnet: Type's questions would be keys,
-  // so only TypeRaw and WaitFor serve then.
+  // then a millisecond to show it, so it never falls behind. With kStdio
+  // the connection is the door's standard input and output and carries no
+  // telnet: Type's questions would be keys, so only TypeRaw and WaitFor
+  // serve then.
   DoorCaller(const std::string& gameDir, const std::string& dropFile,
              const std::vector<std::string>& environment,
              DoorLine line = DoorLine::kSocket);
