@@ -1,6 +1,5 @@
 // Several nodes of a board running ballgame at once in one game directory,
 // and the computer club's season reset through the real botnine.
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,19 +26,7 @@ std::string Dorinfo(const std::string& first, const std::string& last) {
 // Starts ballgame without a terminal (headless): nobody presses a key, so
 // the call ends by the inactivity rule, sped up by the clock rate.
 pid_t StartNode(const GameDir& dir, const std::string& dropFile) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    setenv("BALLGAME_CLOCK_RATE", "400", 1);
-    std::string program = dir.ballgame();
-    execl(program.c_str(), program.c_str(), dropFile.c_str(), nullptr);
-    _exit(127);
-  }
-  return pid;
+  return StartDoor(dir, {dropFile}, -1, [] { setenv("BALLGAME_CLOCK_RATE", "400", 1); });
 }
 
 int WaitNode(pid_t pid) {
