@@ -46,9 +46,7 @@ std::string IsoTimeNow() {
 }
 
 DoorLog::DoorLog(std::filesystem::path file)
-    : file_(std::move(file)),
-      oldFile_(file_.parent_path() / "BALLGAME.OLD"),
-      node_(std::to_string(getpid())) {}
+    : file_(std::move(file)), oldFile_(file_.parent_path() / "BALLGAME.OLD") {}
 
 void DoorLog::SetNode(std::string node) {
   if (!node.empty()) node_ = EscapeForLog(node);

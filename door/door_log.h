@@ -39,7 +39,7 @@ class DoorLog {
  private:
   std::filesystem::path file_;
   std::filesystem::path oldFile_;
-  std::string node_;
+  std::string node_;  // empty until the drop file names one: the process id
   std::string caller_;
 };
 
