@@ -28,8 +28,8 @@ int ConnectWithin(int fd, const sockaddr* address, socklen_t size, int timeoutMs
       while ((n = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
       }
       if (n == 0) return ETIMEDOUT;
-      socklen_t size = sizeof result;
-      if (n < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &size) != 0) {
+      socklen_t resultSize = sizeof result;
+      if (n < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &resultSize) != 0) {
         result = errno;
       }
     }
