@@ -30,6 +30,7 @@
 #include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
+#include "tests/support/child.h"
 #include "tests/support/pty_session.h"
 
 namespace testing_support {
@@ -267,9 +268,9 @@ bool MountReadOnly(const fs::path& dir) {
 TEST(RefusedStart, GameDirectoryOnAReadOnlyMount) {
   GameDir dir;
   dir.Write("DORINFO1.DEF", kDorinfo);
-  pid_t probe = fork();
-  if (probe == 0) _exit(MountReadOnly(dir.path()) ? 0 : 1);
-  if (WaitDoor(probe) != 0) GTEST_SKIP() << "no mount namespace for this user";
+  if (RunInChild([&dir] { return MountReadOnly(dir.path()) ? 0 : 1; }) != 0) {
+    GTEST_SKIP() << "no mount namespace for this user";
+  }
   DataFiles before = DataFiles::Read(dir.path());
   Finished run = RunToEnd(dir, {"--stdio", "DORINFO1.DEF"}, false,
                           [&dir] { return MountReadOnly(dir.path()); });
