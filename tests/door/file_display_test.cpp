@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/log_events.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
@@ -76,10 +77,7 @@ TEST_F(FileDisplay, AMissingFileIsTheSysopsErrorInTheDoorLog) {
   std::string key;
   call.door.DoorShowFile("NOPE", "", key, 1);
   call.door.DoorShowTextFile("QZBOL.DAT", 0);
-  std::string logged;
-  std::ifstream in(dir_ / "BALLGAME.LOG");
-  for (std::string line; std::getline(in, line);) logged += line.substr(line.find("\" ") + 2) + "\n";
-  EXPECT_EQ(logged,
+  EXPECT_EQ(LogEvents(dir_ / "BALLGAME.LOG"),
             "error: the display file NOPE (.ANS or .ASC) cannot be read\n"
             "error: QZBOL.DAT cannot be read\n");
 }

@@ -5,11 +5,11 @@
 #include "game/play_game_screen.h"
 
 #include <map>
-#include <sstream>
 
 #include "game/rules/game_flow.h"
 #include "game/rules/statistics.h"
 #include "tests/game/screen_fixture.h"
+#include "tests/support/log_events.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -156,14 +156,7 @@ class PlayBallGame : public ScreenTest {
     });
   }
   // What the game wrote to the door log, its time stamps and node left out.
-  std::string LogEvents() const {
-    std::string events;
-    std::istringstream lines(testing_support::FileBytes(logDir_ / "BALLGAME.LOG"));
-    for (std::string line; std::getline(lines, line);) {
-      events += line.substr(line.find("\" ") + 2) + "\n";
-    }
-    return events;
-  }
+  std::string LogEvents() const { return testing_support::LogEvents(logDir_ / "BALLGAME.LOG"); }
 
  private:
   testing_support::TempDir logDir_;
