@@ -61,7 +61,6 @@ class DescriptorLine : public Transport {
   // Why Open could not take over the line, empty when it did. A line that
   // failed to open counts as open with its carrier gone, so the door's first
   // carrier check ends the call instead of talking to nobody.
-  const std::string& openError() const { return openError_; }
   std::string OpenFailure() const override { return openError_; }
   // A peer that takes no byte, or holds our output back with XOFF or CTS,
   // for this long while the door sends is gone, even though its line stays

@@ -58,7 +58,7 @@ class SerialLine : public ::testing::Test {
   void Open(int flowControl = 0) {
     line_->Open(1, 0, flowControl);
     line_->SetCarrierWatch(1);
-    ASSERT_TRUE(line_->openError().empty()) << line_->openError();
+    ASSERT_TRUE(line_->OpenFailure().empty()) << line_->OpenFailure();
   }
   void HangUpModem() {
     close(pty_.master);
@@ -201,7 +201,7 @@ TEST(SerialTransport, AMissingOrWrongDeviceIsALostCarrier) {
     SerialTransport line(path);
     line.Open(1, 0, 0);
     EXPECT_TRUE(line.CarrierLost()) << path;
-    EXPECT_NE(line.openError().find(path), std::string::npos) << line.openError();
+    EXPECT_NE(line.OpenFailure().find(path), std::string::npos) << line.OpenFailure();
     EXPECT_FALSE(line.DataWaiting());
     EXPECT_EQ(line.InputFd(), -1);
     line.SendText("x");

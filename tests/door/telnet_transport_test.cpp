@@ -261,7 +261,7 @@ TEST(TelnetTransport, ABadHandleIsALostCarrier) {
   TelnetTransport line(-1, false);
   line.Open(0, 0, 0);
   EXPECT_TRUE(line.CarrierLost());
-  EXPECT_FALSE(line.openError().empty());
+  EXPECT_FALSE(line.OpenFailure().empty());
   line.SendText("x");
   EXPECT_FALSE(line.DataWaiting());
 }
