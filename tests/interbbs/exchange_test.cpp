@@ -268,6 +268,16 @@ TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
   EXPECT_EQ(read.packet->clubs[1].owner, "Ann Other");
 }
 
+TEST_F(Exchange, SendTrimsALocalNameAndShowsItsControlBytesAsQuestionMarks) {
+  testing_support::WriteClubs(game_, {{"  Bad\x1b[2JName", 5, 2}, {"Tab\tDel\x7f", 1, 4}});
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  const std::string packet = FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs");
+  EXPECT_NE(packet.find("\nclub: 5 2 0 0 0 0 0 Bad?[2JName\nclub: 1 4 0 0 0 0 0 Tab?Del?\n"),
+            std::string::npos)
+      << packet;
+  EXPECT_TRUE(DecodePacket(packet).packet) << "a name every peer takes";
+}
+
 TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
   testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
   // The save of a won game: its journal whole, the killed node's first
