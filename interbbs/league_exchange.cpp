@@ -14,6 +14,7 @@
 
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/text.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
@@ -34,15 +35,9 @@ std::string PacketFileName(const StandingsPacket& p) {
          DottedAddress(p.to) + kPacketEnding;
 }
 
-bool IsPacketName(const std::string& name) {
-  const std::string ending = kPacketEnding;
-  if (name.size() <= ending.size()) return false;
-  for (size_t i = 0; i < ending.size(); ++i) {
-    char c = name[name.size() - ending.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != ending[i]) return false;
-  }
-  return true;
+bool IsPacketName(std::string name) {
+  door::LowerInPlace(name);
+  return name.size() > std::string_view(kPacketEnding).size() && name.ends_with(kPacketEnding);
 }
 
 // The clubs a packet takes: all of them, or the most winning ones when
