@@ -1,7 +1,6 @@
 // Parsing of ballgame's command line and the texts of --help and --version.
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
