@@ -91,20 +91,25 @@ bool RecordEmpty(const std::string& image, int64_t number) {
   return bytes.find_first_not_of('\0') == std::string_view::npos;
 }
 
+// A control byte in a stored name; the zero bytes of a record past a
+// file's end are not one.
+bool IsControlByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte != 0 && byte < 32) || byte == 127;
+}
+
 template <size_t N>
 bool HasControlBytes(const FixedText<N>& text) {
-  return std::any_of(text.bytes.begin(), text.bytes.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte != 0 && byte < 32) || byte == 127;
-  });
+  return std::any_of(text.bytes.begin(), text.bytes.end(), IsControlByte);
 }
 
 template <size_t N>
 void MendControlBytes(FixedText<N>& text) {
-  for (char& c : text.bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte != 0 && byte < 32) || byte == 127) c = '?';
-  }
+  std::replace_if(text.bytes.begin(), text.bytes.end(), IsControlByte, '?');
+}
+
+bool HitterTypeInRange(const BatterRecord& batter) {
+  return batter.hitterType >= 1 && batter.hitterType <= 7;
 }
 
 template <size_t N>
@@ -191,7 +196,7 @@ std::vector<std::string> Faults(const Images& images) {
       int64_t r = club.base + k - 1;
       if (r <= teamsRecords) {
         BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
-        if (batter.hitterType < 1 || batter.hitterType > 7) {
+        if (!HitterTypeInRange(batter)) {
           faults.push_back("TEAMS.DAT record " + std::to_string(r) + " (batter " +
                            std::to_string(k) + " of " + club.name + "): hitter type " +
                            std::to_string(batter.hitterType) + ", not 1 to 7");
@@ -201,11 +206,11 @@ std::vector<std::string> Faults(const Images& images) {
                            Shown(batter.name.Text()) + "' holds control bytes");
         }
       }
-      if (r <= pitchersRecords &&
-          HasControlBytes(RecordAt<PitcherRecord>(images.pitchers, r).name)) {
+      if (r > pitchersRecords) continue;
+      PitcherRecord pitcher = RecordAt<PitcherRecord>(images.pitchers, r);
+      if (HasControlBytes(pitcher.name)) {
         faults.push_back("PITCHERS.DAT record " + std::to_string(r) + ": the name '" +
-                         Shown(RecordAt<PitcherRecord>(images.pitchers, r).name.Text()) +
-                         "' holds control bytes");
+                         Shown(pitcher.name.Text()) + "' holds control bytes");
       }
     }
   }
@@ -219,7 +224,7 @@ std::vector<std::string> Faults(const Images& images) {
   } else {
     for (int k = 1; k <= kClubSize; ++k) {
       BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
-      if (batter.hitterType < 1 || batter.hitterType > 7 || HasControlBytes(batter.name)) {
+      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
         faults.push_back("BOTNINE.DAT record " + std::to_string(k) +
                          ": no computer batter (hitter type " +
                          std::to_string(batter.hitterType) + ", name '" +
@@ -444,8 +449,8 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
-      if (batter.hitterType < 1 || batter.hitterType > 7 || HasControlBytes(batter.name)) {
-        if (batter.hitterType < 1 || batter.hitterType > 7) batter.hitterType = 7;
+      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
+        if (!HitterTypeInRange(batter)) batter.hitterType = 7;
         MendControlBytes(batter.name);
         PutRecord(images.teams, r, batter);
         done.push_back("TEAMS.DAT record " + std::to_string(r) + " mended");
