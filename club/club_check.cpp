@@ -358,7 +358,6 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     if (!Nameless(RecordAt<UserRecord>(images.users, n).userName)) lastNamed = n;
   }
   std::vector<UserRecord> users;
-  std::vector<bool> keptNameless;
   for (int64_t n = 1; n <= userRecords; ++n) {
     UserRecord user = RecordAt<UserRecord>(images.users, n);
     if (Nameless(user.userName)) {
@@ -369,17 +368,12 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
       done.push_back("USER.LST: record " + std::to_string(n) +
                      " without a name not removed: League leaders pair every later caller "
                      "with his club by the place of his record");
-      users.push_back(user);
-      keptNameless.push_back(true);
-      continue;
-    }
-    if (HasControlBytes(user.userName)) {
+    } else if (HasControlBytes(user.userName)) {
       MendControlBytes(user.userName);
       done.push_back("USER.LST: control bytes of '" + Shown(user.userName.Text()) +
                      "' turned into '?' (rename the caller on the board to match)");
     }
     users.push_back(user);
-    keptNameless.push_back(false);
   }
 
   // The clubs: each at a base of its own, every slot a player.
@@ -400,8 +394,8 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   });
   int64_t keptEnd = 0;  // the last record of the clubs that keep their base
   for (size_t i : order) {
-    if (keptNameless[i]) continue;
     UserRecord& user = users[i];
+    if (Nameless(user.userName)) continue;
     const int64_t base = user.clubBaseRecord;
     const std::string who = Shown(user.userName.Text());
     ClubData fresh;
@@ -443,9 +437,8 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   }
 
   // Every club's players: hitter types in range, names without controls.
-  for (size_t i = 0; i < users.size(); ++i) {
-    if (keptNameless[i]) continue;
-    const UserRecord& user = users[i];
+  for (const UserRecord& user : users) {
+    if (Nameless(user.userName)) continue;
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
