@@ -148,6 +148,29 @@ bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
   return base >= 1 && base + kClubSize - 1 <= std::min(teamsRecords, pitchersRecords);
 }
 
+// The faults of BOTNINE.DAT, which only botnine mends.
+std::vector<std::string> ComputerClubFaults(const Images& images) {
+  std::vector<std::string> faults;
+  if (!images.botnineThere) {
+    faults.push_back("BOTNINE.DAT is missing: no computer club");
+  } else if (images.botnine.size() < kClubSize * BatterRecord::kSize) {
+    faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
+                     " bytes of the computer club's " +
+                     std::to_string(kClubSize * BatterRecord::kSize));
+  } else {
+    for (int k = 1; k <= kClubSize; ++k) {
+      BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
+      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
+        faults.push_back("BOTNINE.DAT record " + std::to_string(k) +
+                         ": no computer batter (hitter type " +
+                         std::to_string(batter.hitterType) + ", name '" +
+                         Shown(batter.name.Text()) + "')");
+      }
+    }
+  }
+  return faults;
+}
+
 // Every fault the images show.
 std::vector<std::string> Faults(const Images& images) {
   std::vector<std::string> faults;
@@ -215,23 +238,7 @@ std::vector<std::string> Faults(const Images& images) {
     }
   }
 
-  if (!images.botnineThere) {
-    faults.push_back("BOTNINE.DAT is missing: no computer club");
-  } else if (images.botnine.size() < kClubSize * BatterRecord::kSize) {
-    faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
-                     " bytes of the computer club's " +
-                     std::to_string(kClubSize * BatterRecord::kSize));
-  } else {
-    for (int k = 1; k <= kClubSize; ++k) {
-      BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
-      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
-        faults.push_back("BOTNINE.DAT record " + std::to_string(k) +
-                         ": no computer batter (hitter type " +
-                         std::to_string(batter.hitterType) + ", name '" +
-                         Shown(batter.name.Text()) + "')");
-      }
-    }
-  }
+  for (std::string& fault : ComputerClubFaults(images)) faults.push_back(std::move(fault));
   return faults;
 }
 
@@ -527,11 +534,8 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     writeBack(1, files.pitchers.raw(), locked.pitchers, mended.pitchers);
     writeBack(2, files.users.raw(), locked.users, mended.users);
     // The computer club is botnine's to write.
-    Images now = ImagesOf(files, botnineThere);
-    bool computerClubBad = std::any_of(faults.begin(), faults.end(), [](const std::string& f) {
-      return f.rfind("BOTNINE.DAT", 0) == 0;
-    });
-    if (computerClubBad && botnineThere) backUp(3, now.botnine);
+    const bool computerClubBad = !ComputerClubFaults(images).empty();
+    if (computerClubBad && botnineThere) backUp(3, files.botnine.ReadWhole());
     // botnine takes the lock itself: it runs once the files are closed.
     files.Close();
     if (computerClubBad) {
