@@ -303,6 +303,13 @@ Images ReadImages(const std::filesystem::path& dir) {
   return images;
 }
 
+// The image of one file, by its place in JournalTarget order.
+const std::string& ImageOf(const Images& images, int target) {
+  const std::array<const std::string*, kJournalTargets> all = {
+      &images.teams, &images.pitchers, &images.users, &images.botnine};
+  return *all[static_cast<size_t>(target)];
+}
+
 Images ImagesOf(ClubFiles& files, bool botnineThere) {
   Images images;
   images.teams = files.teams.ReadWhole();
@@ -513,10 +520,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     };
     std::vector<JournalRecord> pending;
     if (records::InspectJournal(dir, kLengths, pending) != JournalState::kNone) {
-      for (int t = 0; t < kJournalTargets; ++t) {
-        backUp(t, t == 0 ? locked.teams : t == 1 ? locked.pitchers : t == 2 ? locked.users
-                                                                            : locked.botnine);
-      }
+      for (int t = 0; t < kJournalTargets; ++t) backUp(t, ImageOf(locked, t));
       JournalState state = records::RecoverJournal(dir, files.journalFiles());
       done.push_back(state == JournalState::kWhole ? "the journal's club change finished"
                                                    : "the torn journal dropped");
