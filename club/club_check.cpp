@@ -275,15 +275,10 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
                         " bytes, more records than a game file can hold");
   }
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
+  // A failed read ends the image where it stopped.
+  int error = 0;
+  bytes.resize(records::ReadAt(fd, 0, bytes.data(), bytes.size(), error));
   ::close(fd);
-  bytes.resize(done);
   return bytes;
 }
 

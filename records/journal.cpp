@@ -191,14 +191,9 @@ JournalState InspectJournal(const std::filesystem::path& gameDir,
   std::string bytes;
   if (st.st_size <= static_cast<off_t>(kLongestJournal)) {
     bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
+    // A failed read leaves the journal short, and a short one is torn.
+    int error = 0;
+    bytes.resize(ReadAt(fd, 0, bytes.data(), bytes.size(), error));
   }
   ::close(fd);
   return DecodeJournal(bytes, lengths, records);
