@@ -66,18 +66,8 @@ void WriteJournalFile(const std::filesystem::path& gameDir, const std::string& b
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Fail(path, "cannot write", errno);
   // One pwrite for all of it, as the record files are written.
-  size_t done = 0;
   int error = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                           static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = put < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(put);
-  }
+  WriteAt(fd, 0, bytes.data(), bytes.size(), error);
   if (error == 0 && ::fdatasync(fd) != 0) error = errno;
   ::close(fd);
   if (error != 0) {

@@ -31,6 +31,23 @@ size_t ReadAt(int fd, int64_t offset, void* data, size_t size, int& error) {
   return done;
 }
 
+size_t WriteAt(int fd, int64_t offset, const void* data, size_t size, int& error) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  error = 0;
+  while (done < size) {
+    ssize_t put = ::pwrite(fd, bytes + done, size - done,
+                           static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   do {
@@ -179,13 +196,9 @@ std::string RawRecordFile::ReadWhole() const {
 
 void RawRecordFile::ReplaceWhole(const std::string& bytes) {
   CheckOpen();
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) Fail("cannot write", put < 0 ? errno : ENOSPC);
-    done += static_cast<size_t>(put);
-  }
+  int error = 0;
+  WriteAt(fd_, 0, bytes.data(), bytes.size(), error);
+  if (error != 0) Fail("cannot write", error);
   Truncate(static_cast<int64_t>(bytes.size()));
   Sync();
 }
