@@ -100,8 +100,8 @@ int Reset() {
     records::RecoverJournal(".", files);
     std::vector<records::JournalRecord> reset;
     for (int k = 1; k <= 9; ++k) {
-      records::BatterRecord::Bytes bytes = BuildRecord(kByteBombers[k - 1]).Encode();
-      reset.push_back({records::JournalTarget::kBotnine, k, {bytes.begin(), bytes.end()}});
+      reset.push_back(records::JournalOf(records::JournalTarget::kBotnine, k,
+                                         BuildRecord(kByteBombers[k - 1])));
     }
     records::WriteThroughJournal(".", files, reset);
     teams.Close();

@@ -44,12 +44,8 @@ class ClubFiles {
   std::filesystem::path gameDir_;
 };
 
-// A journal record of `record` for `target`.
-template <class Record>
-records::JournalRecord JournalOf(records::JournalTarget target, int64_t number, const Record& record) {
-  typename Record::Bytes bytes = record.Encode();
-  return records::JournalRecord{target, number, std::vector<uint8_t>(bytes.begin(), bytes.end())};
-}
+// A change's journal records are made with records::JournalOf.
+using records::JournalOf;
 
 // Held while a reader that takes in many clubs at once (--check, the
 // standings for other boards) reads the files: a change of the clubs holds
