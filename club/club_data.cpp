@@ -1,25 +1,15 @@
 // Loading, finding and saving club data.
 #include "club/club_data.h"
 
-#include "club/club_files.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "club/club_files.h"
+#include "door/text.h"
 
 namespace club {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Where the club is saved: where USER.LST names it now, when that is a
 // base a club can start at. --check --repair may have moved the club to a
@@ -35,8 +25,7 @@ int64_t SaveBase(const records::RecordFile<records::BatterRecord>& teams, int64_
 }  // namespace
 
 bool IsCaller(const records::UserRecord& user, std::string_view callerName) {
-  std::string stored = user.userName.Text();
-  return TrimBlanks(stored) == TrimBlanks(callerName.substr(0, kUserNameLength));
+  return user.userName.Trimmed() == door::TrimBlanks(callerName.substr(0, kUserNameLength));
 }
 
 std::optional<FoundCaller> FindCaller(const records::RecordFile<records::UserRecord>& users,
