@@ -108,12 +108,7 @@ bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
   const int64_t base = SaveBase(files.teams, data.currentUser.clubBaseRecord, found);
   std::vector<records::JournalRecord> changes;
   // The caller's batters and pitchers at their own record numbers.
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kTeams, base + k - 1, data.userClub[k - 1]));
-  }
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, data.userStaff[k - 1]));
-  }
+  AddClubRecords(changes, base, data);
   // Only the won-lost record of the caller's record changes.
   if (found) {
     records::UserRecord onDisk = found->user;

@@ -108,12 +108,7 @@ NewClubResult CreateNewClub(const std::filesystem::path& gameDir,
 
   using records::JournalTarget;
   std::vector<records::JournalRecord> changes;
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kTeams, base + k - 1, made.userClub[k - 1]));
-  }
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, made.userStaff[k - 1]));
-  }
+  AddClubRecords(changes, base, made);
   changes.push_back(
       JournalOf(JournalTarget::kUsers, files.users.RecordsTouched() + 1, made.currentUser));
   files.Write(changes);
