@@ -266,6 +266,31 @@ TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsT
   EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
 }
 
+// A club that overlaps an earlier one moves past every club and takes the
+// records it was playing with along; the earlier club keeps its own.
+TEST(CheckGameFiles, AnOverlappingClubMovesPastEveryClubWithItsRecords) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 3, [](UserRecord& u) { u.clubBaseRecord = 14; });
+  ClubData bob, cy;
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Bob Stone", bob));
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Cy Young", cy));
+
+  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_NE(Joined(repaired.lines).find("repaired: the club of Cy Young moved from base 14 to 28"),
+            std::string::npos)
+      << Joined(repaired.lines);
+  ClubData bobAfter, cyAfter;
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Bob Stone", bobAfter));
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Cy Young", cyAfter));
+  EXPECT_EQ(cyAfter.currentUser.clubBaseRecord, 28);
+  EXPECT_TRUE(cyAfter.userClub == cy.userClub);
+  EXPECT_TRUE(cyAfter.userStaff == cy.userStaff);
+  EXPECT_EQ(bobAfter.currentUser.clubBaseRecord, 10);
+  EXPECT_TRUE(bobAfter.userClub == bob.userClub);
+  EXPECT_TRUE(bobAfter.userStaff == bob.userStaff);
+}
+
 TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedNode) {
   TempDir dir;
   MakeLeague(dir);
