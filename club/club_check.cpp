@@ -389,7 +389,7 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   const int64_t teamsRecords = WholeRecords<BatterRecord>(images.teams);
   const int64_t pitchersRecords = WholeRecords<PitcherRecord>(images.pitchers);
   const int64_t filesEnd = std::max(teamsRecords, pitchersRecords);
-  const int64_t farthest = filesEnd + static_cast<int64_t>(users.size()) * kClubSize + 1;
+  const int64_t farthest = FarthestClubBase(filesEnd, static_cast<int64_t>(users.size()));
   int64_t end = filesEnd;  // past every club there will be
   for (const UserRecord& user : users) {
     if (user.clubBaseRecord >= 1 && user.clubBaseRecord <= farthest) {
