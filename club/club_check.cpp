@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -274,7 +275,16 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
     throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
                         " bytes, more records than a game file can hold");
   }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  // A file within the record limit may still be more than this machine
+  // can hold (a sparse TEAMS.DAT of tens of gigabytes): a fault, not a crash.
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
+                        " bytes, more than the check can read into memory");
+  }
   // A failed read ends the image where it stopped.
   int error = 0;
   bytes.resize(records::ReadAt(fd, 0, bytes.data(), bytes.size(), error));

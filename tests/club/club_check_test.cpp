@@ -4,6 +4,7 @@
 // finds nothing.
 #include "club/club_check.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,27 @@ TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
   EXPECT_NE(Joined(result.lines).find("more records than a game file can hold"),
             std::string::npos)
       << Joined(result.lines);
+}
+
+// Within the record limit but more than the check may hold: the child's
+// address space is capped well below the sparse file's gigabyte.
+TEST(CheckGameFiles, ARecordFileTooLargeToHoldIsAFaultNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the cap";
+#else
+  TempDir dir;
+  MakeLeague(dir);
+  std::filesystem::resize_file(dir / kTeamsFile, uint64_t{1} << 30);
+  int status = testing_support::RunInChild([&] {
+    struct rlimit cap {256u << 20, 256u << 20};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+    CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+    const bool told = Joined(result.lines).find("more than the check can read into memory") !=
+                      std::string::npos;
+    return result.faults == 1 && told ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "99: the check threw instead of naming the fault";
+#endif
 }
 
 }  // namespace
