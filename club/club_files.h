@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "club/club_data.h"
@@ -83,5 +84,9 @@ class ClubReadLock {
 // At start-up, before anything reads the clubs: when a journal is there,
 // takes the lock and finishes or drops it. Returns what was found.
 records::JournalState RecoverClubFiles(const std::filesystem::path& gameDir);
+
+// The door log's words for what RecoverClubFiles found; empty when there
+// was no journal.
+std::string_view RecoveryNote(records::JournalState state);
 
 }  // namespace club

@@ -142,17 +142,8 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
-    switch (club::RecoverClubFiles(gameDir)) {
-      case records::JournalState::kWhole:
-        log.Write("league send: finished the club change a stopped node left in BALLGAME.JNL");
-        break;
-      case records::JournalState::kTorn:
-        log.Write("league send: dropped the torn BALLGAME.JNL of a stopped node; no record was "
-                  "written");
-        break;
-      case records::JournalState::kNone:
-        break;
-    }
+    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("league send: " + std::string(note));
     std::vector<ClubStanding> clubs;
     {
       // No node's save is half way through the clubs while they are read.
