@@ -127,16 +127,8 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // can tell it.
   std::optional<records::DataFileError> recoveryFailure;
   try {
-    switch (club::RecoverClubFiles(gameDir)) {
-      case records::JournalState::kWhole:
-        door.Log().Write("finished the club change a stopped node left in BALLGAME.JNL");
-        break;
-      case records::JournalState::kTorn:
-        door.Log().Write("dropped the torn BALLGAME.JNL of a stopped node; no record was written");
-        break;
-      case records::JournalState::kNone:
-        break;
-    }
+    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) door.Log().Write(std::string(note));
   } catch (const records::DataFileError& error) {
     recoveryFailure = error;
   }

@@ -1,7 +1,6 @@
 // Parsing of ballgame's command line and the texts of --help and --version.
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -47,6 +46,17 @@ bool ContainsEo(std::string text) {
   return text.find("EO") != std::string::npos;
 }
 
+// The options that only turn something on.
+constexpr struct {
+  std::string_view name;
+  bool CommandLine::*flag;
+} kSwitches[] = {
+    {"help", &CommandLine::help},     {"version", &CommandLine::version},
+    {"stdio", &CommandLine::stdio},   {"raw", &CommandLine::raw},
+    {"utf8", &CommandLine::utf8},     {"check", &CommandLine::check},
+    {"repair", &CommandLine::repair}, {"sysop-shell", &CommandLine::sysopShell},
+};
+
 // Applies one option; returns the error text, empty when it was sound.
 // `value` is set for the options that take one.
 std::string ApplyOption(std::string_view name,
@@ -58,43 +68,35 @@ std::string ApplyOption(std::string_view name,
   if (!TakesValue(name) && value) {
     return "--" + std::string(name) + " takes no value";
   }
-  if (name == "help") {
-    line.help = true;
-  } else if (name == "version") {
-    line.version = true;
-  } else if (name == "stdio") {
-    line.stdio = true;
-  } else if (name == "raw") {
-    line.raw = true;
-  } else if (name == "utf8") {
-    line.utf8 = true;
-  } else if (name == "check") {
-    line.check = true;
-  } else if (name == "repair") {
-    line.repair = true;
-  } else if (name == "sysop-shell") {
-    line.sysopShell = true;
-  } else if (name == "connect") {
-    return ApplyConnect(*value, line);
-  } else if (name == "socket") {
+  for (const auto& option : kSwitches) {
+    if (name == option.name) {
+      line.*option.flag = true;
+      return {};
+    }
+  }
+  if (name == "connect") return ApplyConnect(*value, line);
+  if (name == "socket") {
     std::optional<int> fd = ParseDescriptor(*value);
     if (!fd) return "--socket needs a descriptor number, not '" + *value + "'";
     line.socketFd = *fd;
-  } else if (interbbs::LeagueCommandNamed(name) != interbbs::LeagueCommand::kNone) {
-    line.league = interbbs::LeagueCommandNamed(name);
-  } else if (name == "device") {
+    return {};
+  }
+  if (name == "device") {
     if (value->empty()) return "--device needs a path";
     line.devicePath = *value;
-  } else {
-    return "unknown option '--" + std::string(name) + "'";
+    return {};
   }
-  return {};
+  if (interbbs::LeagueCommand league = interbbs::LeagueCommandNamed(name);
+      league != interbbs::LeagueCommand::kNone) {
+    line.league = league;
+    return {};
+  }
+  return "unknown option '--" + std::string(name) + "'";
 }
 
 bool IsOption(const std::string& word) {
   return word.size() > 2 && word.compare(0, 2, "--") == 0;
 }
-
 
 }  // namespace
 

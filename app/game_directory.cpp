@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "records/record_types.h"
+
 namespace app {
 namespace {
 
-constexpr const char* kClubFiles[] = {"TEAMS.DAT", "PITCHERS.DAT", "USER.LST", "BOTNINE.DAT"};
+constexpr const char* kClubFiles[] = {records::kTeamsFile, records::kPitchersFile,
+                                      records::kUserFile, records::kBotnineFile};
 
 std::string Problem(const std::filesystem::path& what, int error) {
   return std::string(what) + " cannot be read and written (" + std::strerror(error) +

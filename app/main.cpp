@@ -174,7 +174,7 @@ int RunDoor(const app::CommandLine& line) {
   std::unique_ptr<door::Transport> transport = door::platform::MakeTransport(options);
   // The line is taken over before the first word to anyone, so a line that
   // cannot be opened is a refused start, not a silent "No Carrier".
-  transport->Open(door::ParseInt(prepared.texts.commPortText), comm.irq, comm.flowControl);
+  transport->Open(options.commPort, comm.irq, comm.flowControl);
   if (std::string failure = transport->OpenFailure(); !failure.empty()) {
     return Refuse(log, exit_status::kCallerLine,
                   "the caller's line cannot be opened (" + failure + "): " + LineAdvice(options));

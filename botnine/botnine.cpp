@@ -69,15 +69,13 @@ records::BatterRecord BuildRecord(const StartingBatter& start) {
   return record;
 }
 
-// The arguments joined by blanks, leading blanks removed, in capitals.
+// The arguments joined by blanks, in capitals.
 std::string ArgumentText(int argc, char** argv) {
   std::string text;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) text += ' ';
     text += argv[i];
   }
-  size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
@@ -100,8 +98,8 @@ int Reset() {
     records::RecoverJournal(".", files);
     std::vector<records::JournalRecord> reset;
     for (int k = 1; k <= 9; ++k) {
-      records::BatterRecord::Bytes bytes = BuildRecord(kByteBombers[k - 1]).Encode();
-      reset.push_back({records::JournalTarget::kBotnine, k, {bytes.begin(), bytes.end()}});
+      reset.push_back(records::JournalOf(records::JournalTarget::kBotnine, k,
+                                         BuildRecord(kByteBombers[k - 1])));
     }
     records::WriteThroughJournal(".", files, reset);
     teams.Close();

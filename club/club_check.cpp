@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -91,20 +92,25 @@ bool RecordEmpty(const std::string& image, int64_t number) {
   return bytes.find_first_not_of('\0') == std::string_view::npos;
 }
 
+// A control byte in a stored name; the zero bytes of a record past a
+// file's end are not one.
+bool IsControlByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte != 0 && byte < 32) || byte == 127;
+}
+
 template <size_t N>
 bool HasControlBytes(const FixedText<N>& text) {
-  return std::any_of(text.bytes.begin(), text.bytes.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte != 0 && byte < 32) || byte == 127;
-  });
+  return std::any_of(text.bytes.begin(), text.bytes.end(), IsControlByte);
 }
 
 template <size_t N>
 void MendControlBytes(FixedText<N>& text) {
-  for (char& c : text.bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte != 0 && byte < 32) || byte == 127) c = '?';
-  }
+  std::replace_if(text.bytes.begin(), text.bytes.end(), IsControlByte, '?');
+}
+
+bool HitterTypeInRange(const BatterRecord& batter) {
+  return batter.hitterType >= 1 && batter.hitterType <= 7;
 }
 
 template <size_t N>
@@ -141,6 +147,29 @@ std::string ClubName(const NamedClub& club) {
 
 bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
   return base >= 1 && base + kClubSize - 1 <= std::min(teamsRecords, pitchersRecords);
+}
+
+// The faults of BOTNINE.DAT, which only botnine mends.
+std::vector<std::string> ComputerClubFaults(const Images& images) {
+  std::vector<std::string> faults;
+  if (!images.botnineThere) {
+    faults.push_back("BOTNINE.DAT is missing: no computer club");
+  } else if (images.botnine.size() < kClubSize * BatterRecord::kSize) {
+    faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
+                     " bytes of the computer club's " +
+                     std::to_string(kClubSize * BatterRecord::kSize));
+  } else {
+    for (int k = 1; k <= kClubSize; ++k) {
+      BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
+      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
+        faults.push_back("BOTNINE.DAT record " + std::to_string(k) +
+                         ": no computer batter (hitter type " +
+                         std::to_string(batter.hitterType) + ", name '" +
+                         Shown(batter.name.Text()) + "')");
+      }
+    }
+  }
+  return faults;
 }
 
 // Every fault the images show.
@@ -191,7 +220,7 @@ std::vector<std::string> Faults(const Images& images) {
       int64_t r = club.base + k - 1;
       if (r <= teamsRecords) {
         BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
-        if (batter.hitterType < 1 || batter.hitterType > 7) {
+        if (!HitterTypeInRange(batter)) {
           faults.push_back("TEAMS.DAT record " + std::to_string(r) + " (batter " +
                            std::to_string(k) + " of " + club.name + "): hitter type " +
                            std::to_string(batter.hitterType) + ", not 1 to 7");
@@ -201,32 +230,16 @@ std::vector<std::string> Faults(const Images& images) {
                            Shown(batter.name.Text()) + "' holds control bytes");
         }
       }
-      if (r <= pitchersRecords &&
-          HasControlBytes(RecordAt<PitcherRecord>(images.pitchers, r).name)) {
+      if (r > pitchersRecords) continue;
+      PitcherRecord pitcher = RecordAt<PitcherRecord>(images.pitchers, r);
+      if (HasControlBytes(pitcher.name)) {
         faults.push_back("PITCHERS.DAT record " + std::to_string(r) + ": the name '" +
-                         Shown(RecordAt<PitcherRecord>(images.pitchers, r).name.Text()) +
-                         "' holds control bytes");
+                         Shown(pitcher.name.Text()) + "' holds control bytes");
       }
     }
   }
 
-  if (!images.botnineThere) {
-    faults.push_back("BOTNINE.DAT is missing: no computer club");
-  } else if (images.botnine.size() < kClubSize * BatterRecord::kSize) {
-    faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
-                     " bytes of the computer club's " +
-                     std::to_string(kClubSize * BatterRecord::kSize));
-  } else {
-    for (int k = 1; k <= kClubSize; ++k) {
-      BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
-      if (batter.hitterType < 1 || batter.hitterType > 7 || HasControlBytes(batter.name)) {
-        faults.push_back("BOTNINE.DAT record " + std::to_string(k) +
-                         ": no computer batter (hitter type " +
-                         std::to_string(batter.hitterType) + ", name '" +
-                         Shown(batter.name.Text()) + "')");
-      }
-    }
-  }
+  for (std::string& fault : ComputerClubFaults(images)) faults.push_back(std::move(fault));
   return faults;
 }
 
@@ -262,16 +275,20 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
     throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
                         " bytes, more records than a game file can hold");
   }
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
+  // A file within the record limit may still be more than this machine
+  // can hold (a sparse TEAMS.DAT of tens of gigabytes): a fault, not a crash.
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
+                        " bytes, more than the check can read into memory");
   }
+  // A failed read ends the image where it stopped.
+  int error = 0;
+  bytes.resize(records::ReadAt(fd, 0, bytes.data(), bytes.size(), error));
   ::close(fd);
-  bytes.resize(done);
   return bytes;
 }
 
@@ -289,6 +306,13 @@ Images ReadImages(const std::filesystem::path& dir) {
   std::vector<JournalRecord> records;
   images.journal = records::InspectJournal(dir, kLengths, records);
   return images;
+}
+
+// The image of one file, by its place in JournalTarget order.
+const std::string& ImageOf(const Images& images, int target) {
+  const std::array<const std::string*, kJournalTargets> all = {
+      &images.teams, &images.pitchers, &images.users, &images.botnine};
+  return *all[static_cast<size_t>(target)];
 }
 
 Images ImagesOf(ClubFiles& files, bool botnineThere) {
@@ -353,7 +377,6 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     if (!Nameless(RecordAt<UserRecord>(images.users, n).userName)) lastNamed = n;
   }
   std::vector<UserRecord> users;
-  std::vector<bool> keptNameless;
   for (int64_t n = 1; n <= userRecords; ++n) {
     UserRecord user = RecordAt<UserRecord>(images.users, n);
     if (Nameless(user.userName)) {
@@ -364,24 +387,19 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
       done.push_back("USER.LST: record " + std::to_string(n) +
                      " without a name not removed: League leaders pair every later caller "
                      "with his club by the place of his record");
-      users.push_back(user);
-      keptNameless.push_back(true);
-      continue;
-    }
-    if (HasControlBytes(user.userName)) {
+    } else if (HasControlBytes(user.userName)) {
       MendControlBytes(user.userName);
       done.push_back("USER.LST: control bytes of '" + Shown(user.userName.Text()) +
                      "' turned into '?' (rename the caller on the board to match)");
     }
     users.push_back(user);
-    keptNameless.push_back(false);
   }
 
   // The clubs: each at a base of its own, every slot a player.
   const int64_t teamsRecords = WholeRecords<BatterRecord>(images.teams);
   const int64_t pitchersRecords = WholeRecords<PitcherRecord>(images.pitchers);
   const int64_t filesEnd = std::max(teamsRecords, pitchersRecords);
-  const int64_t farthest = filesEnd + static_cast<int64_t>(users.size()) * kClubSize + 1;
+  const int64_t farthest = FarthestClubBase(filesEnd, static_cast<int64_t>(users.size()));
   int64_t end = filesEnd;  // past every club there will be
   for (const UserRecord& user : users) {
     if (user.clubBaseRecord >= 1 && user.clubBaseRecord <= farthest) {
@@ -395,8 +413,8 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   });
   int64_t keptEnd = 0;  // the last record of the clubs that keep their base
   for (size_t i : order) {
-    if (keptNameless[i]) continue;
     UserRecord& user = users[i];
+    if (Nameless(user.userName)) continue;
     const int64_t base = user.clubBaseRecord;
     const std::string who = Shown(user.userName.Text());
     ClubData fresh;
@@ -438,14 +456,13 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   }
 
   // Every club's players: hitter types in range, names without controls.
-  for (size_t i = 0; i < users.size(); ++i) {
-    if (keptNameless[i]) continue;
-    const UserRecord& user = users[i];
+  for (const UserRecord& user : users) {
+    if (Nameless(user.userName)) continue;
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
-      if (batter.hitterType < 1 || batter.hitterType > 7 || HasControlBytes(batter.name)) {
-        if (batter.hitterType < 1 || batter.hitterType > 7) batter.hitterType = 7;
+      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
+        if (!HitterTypeInRange(batter)) batter.hitterType = 7;
         MendControlBytes(batter.name);
         PutRecord(images.teams, r, batter);
         done.push_back("TEAMS.DAT record " + std::to_string(r) + " mended");
@@ -508,10 +525,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     };
     std::vector<JournalRecord> pending;
     if (records::InspectJournal(dir, kLengths, pending) != JournalState::kNone) {
-      for (int t = 0; t < kJournalTargets; ++t) {
-        backUp(t, t == 0 ? locked.teams : t == 1 ? locked.pitchers : t == 2 ? locked.users
-                                                                            : locked.botnine);
-      }
+      for (int t = 0; t < kJournalTargets; ++t) backUp(t, ImageOf(locked, t));
       JournalState state = records::RecoverJournal(dir, files.journalFiles());
       done.push_back(state == JournalState::kWhole ? "the journal's club change finished"
                                                    : "the torn journal dropped");
@@ -529,11 +543,8 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     writeBack(1, files.pitchers.raw(), locked.pitchers, mended.pitchers);
     writeBack(2, files.users.raw(), locked.users, mended.users);
     // The computer club is botnine's to write.
-    Images now = ImagesOf(files, botnineThere);
-    bool computerClubBad = std::any_of(faults.begin(), faults.end(), [](const std::string& f) {
-      return f.rfind("BOTNINE.DAT", 0) == 0;
-    });
-    if (computerClubBad && botnineThere) backUp(3, now.botnine);
+    const bool computerClubBad = !ComputerClubFaults(images).empty();
+    if (computerClubBad && botnineThere) backUp(3, files.botnine.ReadWhole());
     // botnine takes the lock itself: it runs once the files are closed.
     files.Close();
     if (computerClubBad) {

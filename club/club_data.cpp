@@ -1,25 +1,15 @@
 // Loading, finding and saving club data.
 #include "club/club_data.h"
 
-#include "club/club_files.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "club/club_files.h"
+#include "door/text.h"
 
 namespace club {
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Where the club is saved: where USER.LST names it now, when that is a
 // base a club can start at. --check --repair may have moved the club to a
@@ -35,8 +25,7 @@ int64_t SaveBase(const records::RecordFile<records::BatterRecord>& teams, int64_
 }  // namespace
 
 bool IsCaller(const records::UserRecord& user, std::string_view callerName) {
-  std::string stored = user.userName.Text();
-  return TrimBlanks(stored) == TrimBlanks(callerName.substr(0, kUserNameLength));
+  return user.userName.Trimmed() == door::TrimBlanks(callerName.substr(0, kUserNameLength));
 }
 
 std::optional<FoundCaller> FindCaller(const records::RecordFile<records::UserRecord>& users,
@@ -119,12 +108,7 @@ bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
   const int64_t base = SaveBase(files.teams, data.currentUser.clubBaseRecord, found);
   std::vector<records::JournalRecord> changes;
   // The caller's batters and pitchers at their own record numbers.
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kTeams, base + k - 1, data.userClub[k - 1]));
-  }
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, data.userStaff[k - 1]));
-  }
+  AddClubRecords(changes, base, data);
   // Only the won-lost record of the caller's record changes.
   if (found) {
     records::UserRecord onDisk = found->user;

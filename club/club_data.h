@@ -1,9 +1,8 @@
 // The club data that a call works on, and the operations that move it
 // between memory and the data files: loading the computer club and a
-// caller's club, finding a caller in USER.LST, the club save, the season
-// test, and reading the serial-port settings in COMPARM.DAT. Every function
-// takes the game directory, so tests can run on a directory of their own;
-// failures of the files throw DataFileError.
+// caller's club, finding a caller in USER.LST, the club save and the
+// season test. Every function takes the game directory, so tests can run on
+// a directory of their own; failures of the files throw DataFileError.
 #pragma once
 
 #include <array>

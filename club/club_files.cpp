@@ -68,4 +68,16 @@ JournalState RecoverClubFiles(const std::filesystem::path& gameDir) {
   return state;
 }
 
+std::string_view RecoveryNote(JournalState state) {
+  switch (state) {
+    case JournalState::kWhole:
+      return "finished the club change a stopped node left in BALLGAME.JNL";
+    case JournalState::kTorn:
+      return "dropped the torn BALLGAME.JNL of a stopped node; no record was written";
+    case JournalState::kNone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace club

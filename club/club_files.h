@@ -9,8 +9,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
+#include "club/club_data.h"
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
@@ -44,11 +46,20 @@ class ClubFiles {
   std::filesystem::path gameDir_;
 };
 
-// A journal record of `record` for `target`.
-template <class Record>
-records::JournalRecord JournalOf(records::JournalTarget target, int64_t number, const Record& record) {
-  typename Record::Bytes bytes = record.Encode();
-  return records::JournalRecord{target, number, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+// A change's journal records are made with records::JournalOf.
+using records::JournalOf;
+
+// Adds the journal records of a caller's club at `base`: its nine batters
+// to TEAMS.DAT, then its nine pitchers to PITCHERS.DAT.
+inline void AddClubRecords(std::vector<records::JournalRecord>& changes, int64_t base,
+                           const ClubData& data) {
+  for (int k = 1; k <= kClubSize; ++k) {
+    changes.push_back(JournalOf(records::JournalTarget::kTeams, base + k - 1, data.userClub[k - 1]));
+  }
+  for (int k = 1; k <= kClubSize; ++k) {
+    changes.push_back(
+        JournalOf(records::JournalTarget::kPitchers, base + k - 1, data.userStaff[k - 1]));
+  }
 }
 
 // Held while a reader that takes in many clubs at once (--check, the
@@ -73,5 +84,9 @@ class ClubReadLock {
 // At start-up, before anything reads the clubs: when a journal is there,
 // takes the lock and finishes or drops it. Returns what was found.
 records::JournalState RecoverClubFiles(const std::filesystem::path& gameDir);
+
+// The door log's words for what RecoverClubFiles found; empty when there
+// was no journal.
+std::string_view RecoveryNote(records::JournalState state);
 
 }  // namespace club

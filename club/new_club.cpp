@@ -65,10 +65,8 @@ int64_t NextClubBase(const records::RecordFile<records::BatterRecord>& teams,
                      const records::RecordFile<records::UserRecord>& users) {
   const int64_t filesEnd = std::max(teams.RecordsTouched(), pitchers.RecordsTouched());
   const int64_t count = users.RecordsTouched();
-  // A base further out than one club per caller past the files' end is not
-  // a club at all but a damaged record (--check names it); following it
-  // would leave a hole of gigabytes in TEAMS.DAT.
-  const int64_t farthest = filesEnd + count * kClubSize + 1;
+  // A damaged base (--check names it) is passed over.
+  const int64_t farthest = FarthestClubBase(filesEnd, count);
   int64_t end = filesEnd;
   constexpr int64_t kUsersPerRead = 512;
   for (int64_t first = 1; first <= count; first += kUsersPerRead) {
@@ -108,12 +106,7 @@ NewClubResult CreateNewClub(const std::filesystem::path& gameDir,
 
   using records::JournalTarget;
   std::vector<records::JournalRecord> changes;
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kTeams, base + k - 1, made.userClub[k - 1]));
-  }
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kPitchers, base + k - 1, made.userStaff[k - 1]));
-  }
+  AddClubRecords(changes, base, made);
   changes.push_back(
       JournalOf(JournalTarget::kUsers, files.users.RecordsTouched() + 1, made.currentUser));
   files.Write(changes);

@@ -37,6 +37,14 @@ enum class NewClubResult {
 // speed, pitcher endurance, pitcher cnt.
 void FillNewClub(const UniformDraw& draw, ClubData& data);
 
+// The farthest base a club of USER.LST can lie at: one club per caller
+// past the end of the files (`filesEnd`, in records). A base further out is
+// not a club but a damaged record, and following it would leave a hole of
+// gigabytes in TEAMS.DAT.
+inline int64_t FarthestClubBase(int64_t filesEnd, int64_t callers) {
+  return filesEnd + callers * kClubSize + 1;
+}
+
 // The first record of a new club: past every record of TEAMS.DAT and
 // PITCHERS.DAT and past every club USER.LST names.
 int64_t NextClubBase(const records::RecordFile<records::BatterRecord>& teams,

@@ -81,6 +81,4 @@ bool RunBotnine(const std::filesystem::path& program,
   return WaitForExit(child);
 }
 
-bool RunBotnine() { return RunBotnine(BotninePath(), "."); }
-
 }  // namespace club

@@ -18,7 +18,4 @@ std::filesystem::path BotninePath();
 bool RunBotnine(const std::filesystem::path& program,
                 const std::filesystem::path& gameDir);
 
-// RunBotnine(BotninePath(), the current directory).
-bool RunBotnine();
-
 }  // namespace club

@@ -15,16 +15,16 @@ namespace club {
 
 namespace {
 void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
-                         club::ClubData& data) {
+                         ClubData& data) {
   door.DoorPrint("\x1b[1m\x1b[33m");
   door.DoorPrintLine(door.CenterText("Wait... computer's season has ended!"));
   door.DoorPrintLine(door.CenterText("Resetting computer team stats."));
   // The call goes on whatever botnine did; the sysop learns of a failure.
-  if (!club::RunBotnine(club::BotninePath(), gameDir)) {
+  if (!RunBotnine(BotninePath(), gameDir)) {
     door.Log().Write("error: botnine (beside ballgame) could not reset the computer club; "
                      "the next call tries again");
   }
-  club::LoadComputerClub(gameDir, data);
+  LoadComputerClub(gameDir, data);
   door.DoorNewLines(2);
   door.DoorPrint(door.CenterText("Maintenence complete!"));
   door.DelayTicks(18);
@@ -32,7 +32,7 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
 }
 bool ComputerClubMissing(const std::filesystem::path& gameDir) {
   records::RecordFile<records::BatterRecord> botnine(gameDir / records::kBotnineFile);
-  bool missing = botnine.RecordCount() < club::kClubSize;
+  bool missing = botnine.RecordCount() < kClubSize;
   botnine.Close();
   return missing;
 }
@@ -43,7 +43,7 @@ bool ComputerClubMissing(const std::filesystem::path& gameDir) {
 // Without botnine (or when it fails) the call cannot be played.
 void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
   if (!ComputerClubMissing(gameDir)) return;
-  club::RunBotnine(club::BotninePath(), gameDir);
+  RunBotnine(BotninePath(), gameDir);
   if (ComputerClubMissing(gameDir)) {
     throw records::DataFileError(
         std::string(records::kBotnineFile) +
@@ -56,14 +56,14 @@ void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
 
 void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
                         std::string_view callerName, game::RandomSource& random,
-                        club::ClubData& data) {
+                        ClubData& data) {
   // The computer club, reset when its season is over.
   MakeComputerClubIfMissing(gameDir);
-  club::LoadComputerClub(gameDir, data);
-  if (club::SeasonOver(data.computerClub)) ResetComputerSeason(door, gameDir, data);
+  LoadComputerClub(gameDir, data);
+  if (SeasonOver(data.computerClub)) ResetComputerSeason(door, gameDir, data);
 
   // The caller's club, found or created.
-  if (club::LoadCallerClub(gameDir, callerName, data)) {
+  if (LoadCallerClub(gameDir, callerName, data)) {
     door.DoorLocate(16, 1);
     door.DoorPrint(door.CenterText(" Welcome back " + door.Shown(callerName) + " "));
   } else {
@@ -71,7 +71,7 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
     door.DoorLocate(15, 1);
     door.DoorPrint("\x1b[5m\x1b[31mWait... Creating new team!");
     door.DoorPrint("\x1b[0m");
-    club::CreateNewClub(gameDir, callerName, [&] { return random.Uniform(); },
+    CreateNewClub(gameDir, callerName, [&] { return random.Uniform(); },
                        data);
     door.Log().Write("new club: from record " +
                      std::to_string(data.currentUser.clubBaseRecord));

@@ -21,6 +21,6 @@ namespace club {
 // errors propagate as records::DataFileError.
 void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
                         std::string_view callerName, game::RandomSource& random,
-                        club::ClubData& data);
+                        ClubData& data);
 
 }  // namespace club

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "door/regular_file.h"
 
 namespace interbbs {
 
@@ -48,22 +51,7 @@ void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFileWhole(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
+  return door::ReadRegularFile(file.string(), std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace interbbs

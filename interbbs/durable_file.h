@@ -17,9 +17,11 @@ void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 // WriteSyncedFile to `file` + ".tmp", then renamed to `file`.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
 
-// Every byte of the file, or nothing when it cannot be opened or read. Plain
-// system calls: the door has no other use for the stream library, which
-// would add half a megabyte to every call's resident memory.
+// Every byte of the file, or nothing when it cannot be opened or read or is
+// no regular file: a FIFO in its place would hold the reader until someone
+// wrote to it, a device might never end. Plain system calls: the door has
+// no other use for the stream library, which would add half a megabyte to
+// every call's resident memory.
 std::optional<std::string> ReadFileWhole(const std::filesystem::path& file);
 
 }  // namespace interbbs

@@ -2,7 +2,6 @@
 // faults of the file at once; a file with any fault gives no config.
 #include "interbbs/interbbs_config.h"
 
-#include <iterator>
 #include <map>
 
 #include "door/text.h"

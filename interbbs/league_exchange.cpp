@@ -14,6 +14,7 @@
 
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/text.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
@@ -34,15 +35,9 @@ std::string PacketFileName(const StandingsPacket& p) {
          DottedAddress(p.to) + kPacketEnding;
 }
 
-bool IsPacketName(const std::string& name) {
-  const std::string ending = kPacketEnding;
-  if (name.size() <= ending.size()) return false;
-  for (size_t i = 0; i < ending.size(); ++i) {
-    char c = name[name.size() - ending.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != ending[i]) return false;
-  }
-  return true;
+bool IsPacketName(std::string name) {
+  door::LowerInPlace(name);
+  return name.size() > std::string_view(kPacketEnding).size() && name.ends_with(kPacketEnding);
 }
 
 // The clubs a packet takes: all of them, or the most winning ones when
@@ -147,17 +142,8 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
-    switch (club::RecoverClubFiles(gameDir)) {
-      case records::JournalState::kWhole:
-        log.Write("league send: finished the club change a stopped node left in BALLGAME.JNL");
-        break;
-      case records::JournalState::kTorn:
-        log.Write("league send: dropped the torn BALLGAME.JNL of a stopped node; no record was "
-                  "written");
-        break;
-      case records::JournalState::kNone:
-        break;
-    }
+    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("league send: " + std::string(note));
     std::vector<ClubStanding> clubs;
     {
       // No node's save is half way through the clubs while they are read.

@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <optional>
 
 #include "interbbs/durable_file.h"
-#include "interbbs/interbbs_config.h"
 #include "interbbs/standings_packet.h"
 
 namespace interbbs {

@@ -15,8 +15,8 @@ namespace interbbs {
 
 namespace {
 
-constexpr int kFirstListRow = 10;
-constexpr int kLastListRow = 20;
+using league::kFirstListRow;
+using league::kLastListRow;
 
 constexpr const char* kBoardColumns =
     "  #  Board                                    Clubs  Wins   Losses  As of";

@@ -39,7 +39,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <stdexcept>
 
 namespace league {
@@ -203,7 +202,8 @@ class Sorter {
   // with `largeKey` set, when the largest key value alone has more entries
   // than the workspace holds.
   bool GatherLargest(uint32_t& largeKey) {
-    std::vector<uint64_t>& gathered = workspace_buffer();
+    std::vector<uint64_t>& gathered = workspace_;
+    gathered.clear();
     const bool all = n_ - settledCount_ <= capacity_;
     // A heap of the largest keys seen, the smallest of them on top.
     settled_.ForEachMissing(n_, [&](size_t p) {
@@ -276,23 +276,17 @@ class Sorter {
     settledCount_ += queue.size();
   }
 
-  PackedOrder& order_;
   // The key of an entry not yet placed.
   uint32_t Key(size_t entry) const { return keyOf_(slots_[entry]); }
 
+  PackedOrder& order_;
   PackedNumbers& slots_;
   KeyOf keyOf_;
-  // The workspace, emptied for its next use: the heap that finds a
-  // threshold, then the places gathered above it.
-  std::vector<uint64_t>& workspace_buffer() {
-    workspace_.clear();
-    return workspace_;
-  }
-
   size_t n_;
   size_t capacity_;
   PlaceSet settled_;  // places whose entries have their final place
   size_t settledCount_ = 0;
+  // The heap that finds a threshold, then the places gathered above it.
   std::vector<uint64_t> workspace_;
 };
 

@@ -15,8 +15,6 @@ namespace {
 constexpr int kMarkerColumn = 33;
 constexpr int kFirstMenuRow = 9;
 constexpr int kLastMenuRow = 16;
-constexpr int kFirstListRow = 10;
-constexpr int kLastListRow = 20;
 constexpr int kBackToMainMenu = 8;
 
 constexpr const char* kListHeading =

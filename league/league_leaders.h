@@ -24,7 +24,11 @@ void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
 // The choice, 1 to 8 (8: back to the main menu).
 int ChooseCategory(door::Door& door);
 
-// "More [Y/n]" at row 22 under a full page of rows 10 to 20; true (with
+// The rows a page of a listing fills.
+inline constexpr int kFirstListRow = 10;
+inline constexpr int kLastListRow = 20;
+
+// "More [Y/n]" at row 22 under a full page of the list rows; true (with
 // the rows blanked) to go on, false when the caller answered "N" and has
 // pressed the key that ends the list.
 bool MorePages(door::Door& door);

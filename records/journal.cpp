@@ -66,18 +66,8 @@ void WriteJournalFile(const std::filesystem::path& gameDir, const std::string& b
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Fail(path, "cannot write", errno);
   // One pwrite for all of it, as the record files are written.
-  size_t done = 0;
   int error = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                           static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = put < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(put);
-  }
+  WriteAt(fd, 0, bytes.data(), bytes.size(), error);
   if (error == 0 && ::fdatasync(fd) != 0) error = errno;
   ::close(fd);
   if (error != 0) {
@@ -191,14 +181,9 @@ JournalState InspectJournal(const std::filesystem::path& gameDir,
   std::string bytes;
   if (st.st_size <= static_cast<off_t>(kLongestJournal)) {
     bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
+    // A failed read leaves the journal short, and a short one is torn.
+    int error = 0;
+    bytes.resize(ReadAt(fd, 0, bytes.data(), bytes.size(), error));
   }
   ::close(fd);
   return DecodeJournal(bytes, lengths, records);

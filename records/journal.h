@@ -40,6 +40,13 @@ struct JournalRecord {
   std::vector<uint8_t> bytes;
 };
 
+// The journal record that writes `record` as record `number` of `target`.
+template <class Record>
+JournalRecord JournalOf(JournalTarget target, int64_t number, const Record& record) {
+  typename Record::Bytes bytes = record.Encode();
+  return JournalRecord{target, number, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
 // The four files, open, in JournalTarget order.
 using JournalFiles = std::array<RawRecordFile*, kJournalTargets>;
 

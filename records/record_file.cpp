@@ -16,6 +16,38 @@
 
 namespace records {
 
+size_t ReadAt(int fd, int64_t offset, void* data, size_t size, int& error) {
+  char* bytes = static_cast<char*>(data);
+  size_t done = 0;
+  error = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd, bytes + done, size - done,
+                          static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+size_t WriteAt(int fd, int64_t offset, const void* data, size_t size, int& error) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  error = 0;
+  while (done < size) {
+    ssize_t put = ::pwrite(fd, bytes + done, size - done,
+                           static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   do {
@@ -87,16 +119,9 @@ void RawRecordFile::ReadRecord(int64_t number, std::span<uint8_t> out) const {
 
 void RawRecordFile::ReadRecords(int64_t first, std::span<uint8_t> out) const {
   CheckOpen();
-  int64_t offset = OffsetOf(first);
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                          offset + static_cast<int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail("cannot read from record " + std::to_string(first), errno);
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
+  int error = 0;
+  size_t done = ReadAt(fd_, OffsetOf(first), out.data(), out.size(), error);
+  if (error != 0) Fail("cannot read from record " + std::to_string(first), error);
   std::fill(out.begin() + static_cast<ptrdiff_t>(done), out.end(), uint8_t{0});
 }
 
@@ -163,27 +188,17 @@ void RawRecordFile::Sync() {
 
 std::string RawRecordFile::ReadWhole() const {
   std::string bytes(static_cast<size_t>(ByteLength()), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail("cannot read", errno);
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
+  int error = 0;
+  bytes.resize(ReadAt(fd_, 0, bytes.data(), bytes.size(), error));
+  if (error != 0) Fail("cannot read", error);
   return bytes;
 }
 
 void RawRecordFile::ReplaceWhole(const std::string& bytes) {
   CheckOpen();
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) Fail("cannot write", put < 0 ? errno : ENOSPC);
-    done += static_cast<size_t>(put);
-  }
+  int error = 0;
+  WriteAt(fd_, 0, bytes.data(), bytes.size(), error);
+  if (error != 0) Fail("cannot write", error);
   Truncate(static_cast<int64_t>(bytes.size()));
   Sync();
 }

@@ -37,6 +37,15 @@ class DataFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Fills `size` bytes at `data` from byte `offset` of descriptor `fd` on, in
+// as many reads as it takes, until the file ends. Returns the bytes read; a
+// failed read stops it with `error` set to its errno (0 when none failed).
+size_t ReadAt(int fd, int64_t offset, void* data, size_t size, int& error);
+// Writes `size` bytes from `data` at byte `offset` of descriptor `fd` on, in
+// as many writes as it takes. Returns the bytes written; a write that fails
+// stops it with `error` set to its errno (ENOSPC when it wrote nothing).
+size_t WriteAt(int fd, int64_t offset, const void* data, size_t size, int& error);
+
 // The bytes of a record file; RecordFile below gives them a record type.
 class RawRecordFile {
  public:

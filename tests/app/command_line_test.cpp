@@ -15,7 +15,9 @@ std::string Describe(const CommandLine& l) {
          " text='" + l.argumentText + "' upper='" + l.upperArgumentText + "' words=" +
          testing::PrintToString(l.doorWords) + " eo=" + std::to_string(l.eoOption) +
          " shell=" + std::to_string(l.sysopShell) + " connect='" + l.connectHost + "' " +
-         std::to_string(l.connectPort);
+         std::to_string(l.connectPort) + " check=" + std::to_string(l.check) +
+         " repair=" + std::to_string(l.repair) +
+         " league=" + std::to_string(static_cast<int>(l.league));
 }
 
 CommandLine Expect(std::string text, std::string upper, std::vector<std::string> words = {}) {
@@ -48,6 +50,16 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   hostAndPort.connectPort = 23;
   CommandLine eo = Expect("DORINFO1.DEF", "DORINFO1.DEF", {"EO"});
   eo.eoOption = true;
+  CommandLine repair = Expect("", "");
+  repair.check = repair.repair = true;
+  CommandLine check = Expect("", "");
+  check.check = true;
+  CommandLine send = Expect("", "");
+  send.league = interbbs::LeagueCommand::kSend;
+  CommandLine receive = Expect("", "");
+  receive.league = interbbs::LeagueCommand::kReceive;
+  CommandLine sync = Expect("", "");
+  sync.league = interbbs::LeagueCommand::kSync;
 
   struct Case {
     std::vector<std::string> words;
@@ -66,6 +78,11 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"--sysop-shell", "door.sys"}, shell},
       {{"--connect", "5000", "door.sys"}, port},
       {{"--connect=bbs.example.org:23"}, hostAndPort},
+      {{"--repair", "--check"}, repair},
+      {{"--check"}, check},
+      {{"--league-send"}, send},
+      {{"--league-receive"}, receive},
+      {{"--league-sync"}, sync},
       {{"", "  door.sys"}, Expect("door.sys", "DOOR.SYS")},
       {{"  /a b/Door.Sys "}, Expect("/a b/Door.Sys ", "/A B/DOOR.SYS ")},
       {{"   "}, Expect("", "")},
@@ -109,6 +126,9 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--connect", "70000"}, "--connect needs [HOST:]PORT, not '70000'"},
       {{"--connect", "0"}, "--connect needs [HOST:]PORT, not '0'"},
       {{"--sysop-shell=yes"}, "--sysop-shell takes no value"},
+      {{"--repair"}, "--repair goes with --check"},
+      {{"--league-sync=now"}, "--league-sync takes no value"},
+      {{"--league"}, "unknown option '--league'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.words).error, c.error) << c.words.front();
@@ -128,7 +148,8 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
   for (const char* word :
        {"Usage: ballgame [options] [drop file]", "--help", "--version",
         "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--connect [HOST:]PORT",
-        "--sysop-shell",
+        "--sysop-shell", "--check", "--repair", "--league-send", "--league-receive",
+        "--league-sync",
         "BALLGAME_CLOCK_RATE", "BALLGAME_SEED", "DOOR32.SYS", "EO"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

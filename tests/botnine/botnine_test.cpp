@@ -137,13 +137,11 @@ TEST(Botnine, ResetFinishesTheSaveAKilledNodeLeftFirstSoTheResetStays) {
   std::vector<records::JournalRecord> save;
   records::BatterRecord mine = Batter("Peter Punch", 2, 1);
   mine.atBats = 40;
-  records::BatterRecord::Bytes bytes = mine.Encode();
-  save.push_back({records::JournalTarget::kTeams, 1, {bytes.begin(), bytes.end()}});
+  save.push_back(records::JournalOf(records::JournalTarget::kTeams, 1, mine));
   for (int k = 1; k <= 9; ++k) {
     records::BatterRecord played = Batter("Old Timer", 5, 2);
     played.atBats = 700;
-    bytes = played.Encode();
-    save.push_back({records::JournalTarget::kBotnine, k, {bytes.begin(), bytes.end()}});
+    save.push_back(records::JournalOf(records::JournalTarget::kBotnine, k, played));
   }
   WriteFileBytes(dir / records::kJournalFile, records::EncodeJournal(save));
 

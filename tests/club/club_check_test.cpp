@@ -4,6 +4,7 @@
 // finds nothing.
 #include "club/club_check.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -156,6 +158,24 @@ const Damage kDamages[] = {
 
 void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
 
+const char* const kDataFiles[] = {kTeamsFile, kPitchersFile, kUserFile, kBotnineFile};
+
+// The bytes of each data file, by name.
+std::map<std::string, std::string> DataFileBytes(const TempDir& dir) {
+  std::map<std::string, std::string> bytes;
+  for (const char* file : kDataFiles) bytes[file] = FileBytes(dir / file);
+  return bytes;
+}
+
+// The data files that have a copy FILE.BAK.
+std::set<std::string> BackedUp(const TempDir& dir) {
+  std::set<std::string> files;
+  for (const char* file : kDataFiles) {
+    if (std::filesystem::exists(dir / (std::string(file) + ".BAK"))) files.insert(file);
+  }
+  return files;
+}
+
 class CheckAndRepair : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFindsNothing) {
@@ -179,19 +199,26 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
     }
   }
   std::string before = Joined({FileBytes(dir / kTeamsFile), FileBytes(dir / kUserFile)});
+  const std::map<std::string, std::string> damaged = DataFileBytes(dir);
 
   CheckResult found = CheckGameFiles(dir.path(), false, Draw, botnine);
   EXPECT_GT(found.faults, 0);
   EXPECT_NE(Joined(found.lines).find(damage.reported), std::string::npos) << Joined(found.lines);
   EXPECT_EQ(Joined({FileBytes(dir / kTeamsFile), FileBytes(dir / kUserFile)}), before)
       << "the check changed a file";
+  EXPECT_TRUE(DataFileBytes(dir) == damaged) << "the check changed a file";
+  EXPECT_TRUE(BackedUp(dir).empty()) << "the check made a copy";
 
   CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, botnine);
   EXPECT_EQ(repaired.left, 0) << Joined(repaired.lines);
   for (const std::string& file : damage.backups) {
     EXPECT_TRUE(std::filesystem::exists(dir / (file + ".BAK"))) << file << "\n"
                                                                  << Joined(repaired.lines);
+    // The copy is the file as the repair found it.
+    EXPECT_TRUE(FileBytes(dir / (file + ".BAK")) == damaged.at(file)) << file;
   }
+  // A file the repair leaves alone gets no copy.
+  EXPECT_EQ(BackedUp(dir), damage.backups) << Joined(repaired.lines);
   EXPECT_FALSE(std::filesystem::exists(dir / kJournalFile));
 
   CheckResult again = CheckGameFiles(dir.path(), false, Draw, botnine);
@@ -238,6 +265,31 @@ TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsT
             std::string::npos)
       << Joined(repaired.lines);
   EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+}
+
+// A club that overlaps an earlier one moves past every club and takes the
+// records it was playing with along; the earlier club keeps its own.
+TEST(CheckGameFiles, AnOverlappingClubMovesPastEveryClubWithItsRecords) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 3, [](UserRecord& u) { u.clubBaseRecord = 14; });
+  ClubData bob, cy;
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Bob Stone", bob));
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Cy Young", cy));
+
+  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_NE(Joined(repaired.lines).find("repaired: the club of Cy Young moved from base 14 to 28"),
+            std::string::npos)
+      << Joined(repaired.lines);
+  ClubData bobAfter, cyAfter;
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Bob Stone", bobAfter));
+  ASSERT_TRUE(LoadCallerClub(dir.path(), "Cy Young", cyAfter));
+  EXPECT_EQ(cyAfter.currentUser.clubBaseRecord, 28);
+  EXPECT_TRUE(cyAfter.userClub == cy.userClub);
+  EXPECT_TRUE(cyAfter.userStaff == cy.userStaff);
+  EXPECT_EQ(bobAfter.currentUser.clubBaseRecord, 10);
+  EXPECT_TRUE(bobAfter.userClub == bob.userClub);
+  EXPECT_TRUE(bobAfter.userStaff == bob.userStaff);
 }
 
 TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedNode) {
@@ -288,6 +340,27 @@ TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
   EXPECT_NE(Joined(result.lines).find("more records than a game file can hold"),
             std::string::npos)
       << Joined(result.lines);
+}
+
+// Within the record limit but more than the check may hold: the child's
+// address space is capped well below the sparse file's gigabyte.
+TEST(CheckGameFiles, ARecordFileTooLargeToHoldIsAFaultNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the cap";
+#else
+  TempDir dir;
+  MakeLeague(dir);
+  std::filesystem::resize_file(dir / kTeamsFile, uint64_t{1} << 30);
+  int status = testing_support::RunInChild([&] {
+    struct rlimit cap {256u << 20, 256u << 20};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+    CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+    const bool told = Joined(result.lines).find("more than the check can read into memory") !=
+                      std::string::npos;
+    return result.faults == 1 && told ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "99: the check threw instead of naming the fault";
+#endif
 }
 
 }  // namespace

@@ -81,7 +81,12 @@ TEST(SeasonStart, ASeasonResetBotnineCouldNotMakeIsToldInTheLogAndTheCallGoesOn)
   batter.atBats = 623;
   botnine.Write(1, batter);
   botnine.Close();
-  start.Start("Joe Caller");
+  const std::string seen = start.Start("Joe Caller");
+  // The caller is told of the reset (the screen is cleared after it).
+  for (const char* text : {"Wait... computer's season has ended!", "Resetting computer team stats.",
+                           "Maintenence complete!"}) {
+    EXPECT_NE(seen.find(text), std::string::npos) << text;
+  }
   EXPECT_TRUE(start.call.screen().Contains("press any key"));
   EXPECT_NE(FileBytes(start.dir / "BALLGAME.LOG")
                 .find(" error: botnine (beside ballgame) could not reset the computer club"),

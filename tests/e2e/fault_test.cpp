@@ -368,7 +368,18 @@ class SaveInterrupted : public testing::TestWithParam<SaveShard> {
 TEST_P(SaveInterrupted, SigkillAtAnyInstantLeavesTheSaveWholeOrUndone) {
   auto verify = [this](const std::string& when) {
     int check = -1;
+    const bool journalLeft = JournalThere(dir_);
+    fs::remove(dir_.path() / "BALLGAME.LOG");
     DataFiles after = AfterStartUp(dir_, check);
+    if (journalLeft) {
+      // The start-up tells the sysop what it did with the stopped node's change.
+      const std::string log = FileBytes(dir_.path() / "BALLGAME.LOG");
+      ASSERT_TRUE(log.find(" finished the club change a stopped node left in BALLGAME.JNL") !=
+                      std::string::npos ||
+                  log.find(" dropped the torn BALLGAME.JNL of a stopped node") !=
+                      std::string::npos)
+          << when << "\n" << log;
+    }
     ASSERT_EQ(WholeRecordsProblem(after), "") << when;
     ASSERT_EQ(MixedSaveProblem(versions_.before, versions_.saved, after), "") << when;
     ASSERT_EQ(check, 0) << when << ": ballgame --check found a fault";

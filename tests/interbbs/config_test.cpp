@@ -2,9 +2,18 @@
 // named by its number.
 #include "interbbs/interbbs_config.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace interbbs {
 namespace {
@@ -74,6 +83,29 @@ TEST(InterBbsConfig, MissingKeysAndOwnAddressAsPeer) {
             "INTERBBS.CFG: no 'outbound' line\n"
             "INTERBBS.CFG: no 'inbound' line\n"
             "INTERBBS.CFG line 2: the peer 1:1/1 is this board's own address\n");
+}
+
+// A FIFO in the file's place (the door reads the file in a call, for the
+// World league) is refused at once, never waited on. Were the open to wait
+// for a writer, the one below lets it go, so the test fails, not hangs.
+TEST(InterBbsConfig, AFifoInItsPlaceCannotBeReadAndHoldsNothingUp) {
+  testing_support::TempDir dir;
+  const std::filesystem::path fifo = dir.path() / kInterBbsConfigFile;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  ConfigRead read = ReadInterBbsConfig(dir.path());
+  done = true;
+  writer.join();
+  EXPECT_TRUE(read.exists);
+  EXPECT_FALSE(read.config);
+  EXPECT_EQ(read.errors, std::vector<std::string>{"INTERBBS.CFG: cannot be read"});
 }
 
 }  // namespace

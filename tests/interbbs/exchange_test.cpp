@@ -117,7 +117,8 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   notForUs.to = {1, 234, 7};
   std::string damaged = EncodePacket(FromNightOwl(9));
   damaged[damaged.find("Owl Owner")] = 'X';
-  std::string longName = EncodePacket(FromNightOwl(9));
+  StandingsPacket longName = FromNightOwl(9);
+  longName.clubs[0].owner = std::string(26, 'O');
   StandingsPacket controlName = FromNightOwl(9);
   controlName.clubs[0].owner = "Owl\x1b[5mOwner";
   std::string tooMany = EncodePacket(FromNightOwl(9));
@@ -140,6 +141,7 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
       {"repeated.lgs", EncodePacket(FromNightOwl(5)), "sequence 5 is not above 5"},
       {"toomany.lgs", tooMany, "10001"},
       {"control.lgs", EncodePacket(controlName), "control byte in the owner name"},
+      {"long.lgs", EncodePacket(longName), "the owner name is longer than 25 bytes"},
       {"truncated.lgs", EncodePacket(FromNightOwl(9)).substr(0, 100), "cut short"},
       {"dir.lgs", "", "a directory"},
       {"link.lgs", "", "a symbolic link"},
@@ -156,7 +158,7 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   }
   ExchangeResult r = Receive();
   EXPECT_TRUE(r.ok) << "refusing packets is the receive doing its work";
-  EXPECT_EQ(r.line.substr(0, 49), "league receive: 0 packets taken, 11 refused and m");
+  EXPECT_EQ(r.line.substr(0, 49), "league receive: 0 packets taken, 12 refused and m");
   EXPECT_EQ(FileBytes(game_ / kLeagueFile), table) << "nothing else changes";
   EXPECT_EQ(Names(inbound_), std::vector<std::string>{"bad"});
   std::vector<std::string> bad = Names(inbound_ / "bad");
@@ -266,6 +268,16 @@ TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
   ASSERT_EQ(read.packet->clubs.size(), 2u);
   EXPECT_EQ(read.packet->clubs[0].owner, "Joe Caller");
   EXPECT_EQ(read.packet->clubs[1].owner, "Ann Other");
+}
+
+TEST_F(Exchange, SendTrimsALocalNameAndShowsItsControlBytesAsQuestionMarks) {
+  testing_support::WriteClubs(game_, {{"  Bad\x1b[2JName", 5, 2}, {"Tab\tDel\x7f", 1, 4}});
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  const std::string packet = FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs");
+  EXPECT_NE(packet.find("\nclub: 5 2 0 0 0 0 0 Bad?[2JName\nclub: 1 4 0 0 0 0 0 Tab?Del?\n"),
+            std::string::npos)
+      << packet;
+  EXPECT_TRUE(DecodePacket(packet).packet) << "a name every peer takes";
 }
 
 TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {

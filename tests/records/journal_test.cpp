@@ -69,6 +69,12 @@ TEST(Journal, AChangeLandsWholeAndLeavesNoJournal) {
   EXPECT_EQ(FileBytes(dir / kUserFile), std::string(66, 'U') + std::string(33, 'u'));
   EXPECT_EQ(FileBytes(dir / kBotnineFile).substr(0, 38), std::string(38, 'b'));
   EXPECT_FALSE(std::filesystem::exists(dir / kJournalFile));
+  // Every other record as it was.
+  EXPECT_EQ(FileBytes(dir / kTeamsFile), std::string(9 * 38, 'T') + std::string(38, 't') +
+                                             std::string(7 * 38, 'T') + std::string(38, 't'));
+  EXPECT_EQ(FileBytes(dir / kPitchersFile),
+            std::string(9 * 54, 'P') + std::string(54, 'p') + std::string(8 * 54, 'P'));
+  EXPECT_EQ(FileBytes(dir / kBotnineFile), std::string(38, 'b') + std::string(8 * 38, 'B'));
 }
 
 // A journal left by a process killed after writing it and some of the
@@ -130,6 +136,12 @@ TEST(Journal, DamagedOrForeignJournalsAreNeverWritten) {
   std::vector<JournalRecord> read;
   EXPECT_EQ(DecodeJournal(EncodeJournal(AChange()), kLengths, read), JournalState::kWhole);
   EXPECT_EQ(read.size(), AChange().size());
+  const std::vector<JournalRecord> change = AChange();
+  for (size_t i = 0; i < read.size() && i < change.size(); ++i) {
+    EXPECT_EQ(read[i].target, change[i].target) << i;
+    EXPECT_EQ(read[i].number, change[i].number) << i;
+    EXPECT_EQ(read[i].bytes, change[i].bytes) << i;
+  }
 }
 
 }  // namespace
