@@ -11,6 +11,7 @@
 #include <string>
 
 #include "door/regular_file.h"
+#include "records/record_file.h"
 
 namespace interbbs {
 
@@ -26,12 +27,7 @@ void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes) 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot create " + temp.string(), errno);
   int error = 0;
-  while (!bytes.empty() && error == 0) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : ENOSPC;
-    else bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  records::WriteAt(fd, 0, bytes.data(), bytes.size(), error);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {

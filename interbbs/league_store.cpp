@@ -12,6 +12,7 @@
 
 #include "interbbs/durable_file.h"
 #include "interbbs/standings_packet.h"
+#include "records/record_file.h"
 
 namespace interbbs {
 
@@ -24,13 +25,6 @@ constexpr const char* kBackupLink = "LEAGUE.BAK.NEW";
 
 [[noreturn]] void Fail(const std::string& what, int error) {
   throw LeagueFileError(what + ": " + std::strerror(error));
-}
-
-void SyncDirectory(const std::filesystem::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // True when the file holds a whole store (its CRC line matches).
@@ -153,7 +147,7 @@ void WriteLeagueStore(const std::filesystem::path& gameDir, const LeagueStore& s
     ::unlink(newFile.c_str());
     Fail("cannot put " + file.string() + " in place", error);
   }
-  SyncDirectory(gameDir);
+  records::SyncDirectory(gameDir);
 }
 
 LeagueLock::LeagueLock(const std::filesystem::path& gameDir) {

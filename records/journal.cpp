@@ -50,14 +50,6 @@ std::filesystem::path JournalPath(const std::filesystem::path& gameDir) {
                       std::generic_category().message(error));
 }
 
-// Makes a file's creation or removal in `gameDir` last through a power cut.
-void SyncDirectory(const std::filesystem::path& gameDir) {
-  int fd = ::open(gameDir.empty() ? "." : gameDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  [[maybe_unused]] int ignored = ::fsync(fd);
-  ::close(fd);
-}
-
 void WriteJournalFile(const std::filesystem::path& gameDir, const std::string& bytes) {
   std::filesystem::path path = JournalPath(gameDir);
   int fd;

@@ -48,6 +48,13 @@ size_t WriteAt(int fd, int64_t offset, const void* data, size_t size, int& error
   return done;
 }
 
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  [[maybe_unused]] int ignored = ::fsync(fd);
+  ::close(fd);
+}
+
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
   do {

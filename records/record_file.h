@@ -45,6 +45,10 @@ size_t ReadAt(int fd, int64_t offset, void* data, size_t size, int& error);
 // as many writes as it takes. Returns the bytes written; a write that fails
 // stops it with `error` set to its errno (ENOSPC when it wrote nothing).
 size_t WriteAt(int fd, int64_t offset, const void* data, size_t size, int& error);
+// Makes a file's creation, renaming or removal in `dir` (the working
+// directory when empty) last through a power cut. Best effort: a directory
+// that cannot be opened or synced is left as it is.
+void SyncDirectory(const std::filesystem::path& dir);
 
 // The bytes of a record file; RecordFile below gives them a record type.
 class RawRecordFile {
