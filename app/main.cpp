@@ -92,7 +92,7 @@ int CheckFiles(bool repair) {
   club::CheckResult result = club::CheckGameFiles(
       ".", repair, [&random] { return random.Uniform(); },
       [] { return club::RunBotnine(club::BotninePath(), "."); });
-  door::DoorLog log("BALLGAME.LOG");
+  door::DoorLog log(door::kDoorLogFile);
   for (const std::string& line : result.lines) {
     std::printf("%s\n", line.c_str());
     const bool stopped = line.rfind("repair stopped: ", 0) == 0;
@@ -125,7 +125,7 @@ int RunDoor(const app::CommandLine& line) {
   door::StopSignals signals;
   // The log is in the game directory, the door's working directory; its
   // lines name the node and the caller as soon as the drop file does.
-  door::DoorLog log("BALLGAME.LOG");
+  door::DoorLog log(door::kDoorLogFile);
   app::PreparedCall prepared = app::PrepareCall(line);
   log.SetNode(prepared.texts.node);
   if (!prepared.ok()) return Refuse(log, exit_status::kDropFile, prepared.error);

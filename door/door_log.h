@@ -18,6 +18,9 @@
 
 namespace door {
 
+// The log's name in the game directory.
+inline constexpr const char* kDoorLogFile = "BALLGAME.LOG";
+
 class DoorLog {
  public:
   // Past this size the next line starts a new file.

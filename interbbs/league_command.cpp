@@ -29,7 +29,7 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
                      std::FILE* out, std::FILE* err) {
-  door::DoorLog log(gameDir / "BALLGAME.LOG");
+  door::DoorLog log(gameDir / door::kDoorLogFile);
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
     std::string why = std::string("no ") + kInterBbsConfigFile +
