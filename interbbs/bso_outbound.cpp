@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "interbbs/durable_file.h"
+#include "records/record_file.h"
 
 namespace interbbs {
 
@@ -107,14 +108,27 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
   const std::filesystem::path flo = dir / (base + ".flo");
   const std::string entry = "^" + file.string() + "\n";
   int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0 || ::write(fd, entry.data(), entry.size()) != static_cast<ssize_t>(entry.size())) {
+  if (fd < 0) {
     int failure = errno;
-    if (fd >= 0) ::close(fd);
+    ::unlink(file.c_str());
+    Fail("cannot add to " + flo.string(), failure);
+  }
+  // The busy flag keeps the mailer out meanwhile, so the file ends where
+  // this entry begins: an entry cut short (a full disk, a size limit) is
+  // taken out again, never left for the mailer as a path that is not one.
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  int failure = 0;
+  records::WriteAt(fd, end, entry.data(), entry.size(), failure);
+  if (failure != 0) {
+    if (end >= 0) {
+      [[maybe_unused]] int ignored = ::ftruncate(fd, end);
+    }
+    ::close(fd);
     ::unlink(file.c_str());
     Fail("cannot add to " + flo.string(), failure);
   }
   if (::close(fd) != 0) {
-    int failure = errno;
+    failure = errno;
     ::unlink(file.c_str());
     Fail("cannot add to " + flo.string(), failure);
   }

@@ -4,6 +4,7 @@
 #include "interbbs/league_exchange.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -256,6 +258,31 @@ TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
             "league send: sequence 5000,");
   const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
+}
+
+// A file-size limit that cuts the attach entry short (as a full disk
+// would): the peer's .flo keeps its earlier entries whole, no packet is
+// left without its entry, and the send says it failed.
+TEST_F(Exchange, AnAttachEntryCutShortIsTakenOutAgain) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2}});
+  fs::create_directories(outbound_);
+  std::string earlier;
+  while (earlier.size() < 8000) earlier += "^/var/spool/ftn/out/older.lgs\n";
+  WriteFileBytes(outbound_ / "00ea0006.flo", earlier);
+  int status = testing_support::RunInChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{earlier.size() + 10, earlier.size() + 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    ExchangeResult r = SendStandings(game_, config_, log_, 1000);
+    const bool told = r.problems.size() == 1 &&
+                      r.problems[0].find("nothing for 1:234/6: cannot add to") == 0;
+    return !r.ok && told ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
+  EXPECT_TRUE(flo == earlier) << "the .flo now ends in: "
+                              << flo.substr(flo.size() > 40 ? flo.size() - 40 : 0);
+  EXPECT_FALSE(fs::exists(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
 }
 
 TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
