@@ -1,6 +1,5 @@
 // Several nodes of a board running ballgame at once in one game directory,
 // and the computer club's season reset through the real botnine.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "records/record_types.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
+#include "tests/support/child.h"
 #include "tests/support/door_caller.h"
 
 namespace testing_support {
@@ -29,12 +29,6 @@ pid_t StartNode(const GameDir& dir, const std::string& dropFile) {
   return StartDoor(dir, {dropFile}, -1, [] { setenv("BALLGAME_CLOCK_RATE", "400", 1); });
 }
 
-int WaitNode(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
   GameDir dir;
   constexpr int kNodes = 16;
@@ -47,7 +41,7 @@ TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
   for (int n = 1; n <= kNodes; ++n) {
     nodes.push_back(StartNode(dir, "node" + std::to_string(n) + "/DORINFO1.DEF"));
   }
-  for (pid_t pid : nodes) EXPECT_EQ(WaitNode(pid), 0);
+  for (pid_t pid : nodes) EXPECT_EQ(WaitChild(pid), 0);
 
   records::RecordFile<records::UserRecord> users(dir.path() / records::kUserFile);
   records::RecordFile<records::BatterRecord> teams(dir.path() / records::kTeamsFile);
@@ -81,14 +75,14 @@ std::string BotnineReset() {
     execl(program.c_str(), program.c_str(), "RESET", nullptr);
     _exit(127);
   }
-  EXPECT_EQ(WaitNode(pid), 0);
+  EXPECT_EQ(WaitChild(pid), 0);
   return reference.File("BOTNINE.DAT");
 }
 
 TEST(Nodes, AFreshGameDirectoryGetsTheComputerClubBeforeTheFirstGame) {
   GameDir dir;
   dir.Write("DORINFO1.DEF", Dorinfo("Sam", "Sample"));
-  EXPECT_EQ(WaitNode(StartNode(dir, "DORINFO1.DEF")), 0);
+  EXPECT_EQ(WaitChild(StartNode(dir, "DORINFO1.DEF")), 0);
   std::string expected = BotnineReset();
   ASSERT_EQ(expected.size(), 9u * 38u);
   EXPECT_EQ(dir.File("BOTNINE.DAT"), expected);
@@ -108,7 +102,7 @@ TEST(Nodes, ComputerBatterPast622AtBatsResetsTheComputerClub) {
     }
   }
   dir.Write("DORINFO1.DEF", Dorinfo("Sam", "Sample"));
-  EXPECT_EQ(WaitNode(StartNode(dir, "DORINFO1.DEF")), 0);
+  EXPECT_EQ(WaitChild(StartNode(dir, "DORINFO1.DEF")), 0);
 
   std::string expected = BotnineReset();
   ASSERT_EQ(expected.size(), 9u * 38u);
