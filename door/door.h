@@ -15,6 +15,7 @@
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "door/transport.h"
 
@@ -136,8 +137,11 @@ class Door {
   // The caller's line carries UTF-8: outside text shown through Shown then
   // loses the C1 range too.
   void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
-  // A name, city or other outside text made safe to show (ShownText).
-  std::string Shown(std::string_view text) const { return ShownText(text, utf8Line_); }
+  // A name, city or other outside text made safe to show on the caller's
+  // line, in code page 437 bytes either way (ShownName).
+  std::string Shown(std::string_view text) const {
+    return ShownName(text, utf8Line_ ? ShownOn::kUtf8Line : ShownOn::kCp437Line);
+  }
 
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }
