@@ -30,6 +30,7 @@
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "game/rules/random.h"
 #include "records/record_file.h"
@@ -45,7 +46,7 @@ int Refuse(door::DoorLog& log, int status, const std::string& why,
            const char* end = "refused") {
   log.Write("error: " + why);
   log.Write(std::string("call end: ") + end + ", exit status " + std::to_string(status));
-  std::fprintf(stderr, "ballgame: %s\n", why.c_str());
+  std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(why).c_str());
   return status;
 }
 
@@ -97,7 +98,7 @@ int CheckFiles(bool repair) {
     std::printf("%s\n", line.c_str());
     const bool stopped = line.rfind("repair stopped: ", 0) == 0;
     if (stopped || line.rfind("repaired: ", 0) == 0) log.Write("check --repair: " + line);
-    if (stopped) std::fprintf(stderr, "ballgame: %s\n", line.c_str());
+    if (stopped) std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(line).c_str());
   }
   if (repair && result.faults > 0) {
     log.Write("check --repair: " + std::to_string(result.faults) + " faults found, " +
@@ -218,8 +219,11 @@ int RunDoor(const app::CommandLine& line) {
 int main(int argc, char** argv) {
   app::CommandLineParse parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "ballgame: %s\nTry 'ballgame --help'.\n",
-                 parsed.error.c_str());
+    // A refused start like any other: the sysop finds it in the log too.
+    door::StopSignals signals;
+    door::DoorLog log(door::kDoorLogFile);
+    Refuse(log, door::exit_status::kCommandLine, parsed.error);
+    std::fputs("Try 'ballgame --help'.\n", stderr);
     return door::exit_status::kCommandLine;
   }
   if (parsed.line.help) {

@@ -184,7 +184,7 @@ void Door::DoorHangUp() {
 void Door::CarrierLost() {
   endingCall_ = true;
   StatusMessage(messages_[15]);
-  DelayTicks(settings_[4]);
+  if (transport_.SettlesAfterLostCarrier()) DelayTicks(settings_[4]);
   DoorExit("carrier lost");
 }
 

@@ -178,6 +178,41 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   }
 }
 
+TEST_F(Exchange, AHostileFileNameReachesTheSysopsTerminalAndTheLogEscaped) {
+  const std::string name = "x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "2J.lgs";
+  Arrive(name, "not a packet");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kReceive, game_, out, err), 0);
+  std::string told(4096, '\0');
+  std::rewind(err);
+  told.resize(std::fread(told.data(), 1, told.size(), err));
+  std::fclose(out);
+  std::fclose(err);
+  const std::string shown = "x\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B2J.lgs";
+  for (const std::string& text : {told, Log()}) {
+    EXPECT_NE(text.find("refused " + shown + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find("moved to bad/" + shown), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\x1b\x07\x9b"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(fs::exists(inbound_ / "bad" / name));
+}
+
+TEST_F(Exchange, ABadFolderThatIsASymbolicLinkIsNeverMovedThrough) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, inbound_ / "bad");
+  Arrive("damaged.lgs", "not a packet");
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(fs::exists(inbound_ / "damaged.lgs")) << "the packet stays where it came";
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(r.problems[0].find("could not be moved to bad/: it is a symbolic link"),
+            std::string::npos)
+      << r.problems[0];
+  EXPECT_NE(Log().find("could not be moved to bad/: it is a symbolic link"), std::string::npos);
+}
+
 TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
   std::vector<std::string> tables;
   for (const std::vector<int>& order : {std::vector<int>{5, 7}, {7, 5}}) {
