@@ -39,6 +39,13 @@ namespace {
 
 namespace exit_status = door::exit_status;
 
+// A log the door cannot write is told on standard error at the start.
+void TellLogProblem(const door::DoorLog& log) {
+  if (std::string problem = log.Problem(); !problem.empty()) {
+    std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(problem).c_str());
+  }
+}
+
 // A start the door refuses, or a call that failed: one line on standard
 // error (the sysop's, unless a pty board shows it to the caller as well)
 // and one in the door log.
@@ -94,6 +101,7 @@ int CheckFiles(bool repair) {
       ".", repair, [&random] { return random.Uniform(); },
       [] { return club::RunBotnine(club::BotninePath(), "."); });
   door::DoorLog log(door::kDoorLogFile);
+  TellLogProblem(log);
   for (const std::string& line : result.lines) {
     std::printf("%s\n", line.c_str());
     const bool stopped = line.rfind("repair stopped: ", 0) == 0;
@@ -127,6 +135,7 @@ int RunDoor(const app::CommandLine& line) {
   // The log is in the game directory, the door's working directory; its
   // lines name the node and the caller as soon as the drop file does.
   door::DoorLog log(door::kDoorLogFile);
+  TellLogProblem(log);
   app::PreparedCall prepared = app::PrepareCall(line);
   log.SetNode(prepared.texts.node);
   if (!prepared.ok()) return Refuse(log, exit_status::kDropFile, prepared.error);
@@ -222,6 +231,7 @@ int main(int argc, char** argv) {
     // A refused start like any other: the sysop finds it in the log too.
     door::StopSignals signals;
     door::DoorLog log(door::kDoorLogFile);
+    TellLogProblem(log);
     Refuse(log, door::exit_status::kCommandLine, parsed.error);
     std::fputs("Try 'ballgame --help'.\n", stderr);
     return door::exit_status::kCommandLine;

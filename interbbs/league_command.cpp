@@ -33,6 +33,7 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
                      std::FILE* out, std::FILE* err) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
+  if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
     std::string why = std::string("no ") + kInterBbsConfigFile +
