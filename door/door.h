@@ -16,26 +16,13 @@
 #include "door/console.h"
 #include "door/door_log.h"
 #include "door/shown_name.h"
+#include "door/tables.h"
 #include "door/text.h"
 #include "door/transport.h"
 
 namespace door {
 
 class DisplayFile;
-
-// The 37 texts the door shows, indexed 1 to 37 (index 0 is unused).
-struct MessageTable {
-  std::array<std::string, 38> text;
-  std::string& operator[](int n) { return text.at(n); }
-  const std::string& operator[](int n) const { return text.at(n); }
-};
-
-// The 18 settings of the door, indexed 1 to 18 (index 0 is unused).
-struct SettingsTable {
-  std::array<int16_t, 19> value{};
-  int16_t& operator[](int n) { return value.at(n); }
-  int16_t operator[](int n) const { return value.at(n); }
-};
 
 // Thrown by DoorExit: the call is over and the program ends with `status`.
 class CallEnded : public std::runtime_error {
