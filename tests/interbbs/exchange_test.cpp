@@ -257,7 +257,9 @@ TEST_F(Exchange, NoFileIsWrittenThroughASymbolicLink) {
     EXPECT_TRUE(fs::is_symlink(c.link));
     fs::remove(c.link);
     if (fs::exists(kept)) fs::rename(kept, c.link);
-    if (c.sendAt == 0) EXPECT_EQ(Store().boards.at(0).sequence, 6) << "the table stays";
+    if (c.sendAt == 0) {
+      EXPECT_EQ(Store().boards.at(0).sequence, 6) << "the table stays";
+    }
   }
 }
 
