@@ -239,6 +239,7 @@ ChallengeBook ReadChallengeBook(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kChallengeFile;
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return {};
+  interbbs::RefuseLink(file);
   std::optional<std::string> text = interbbs::ReadFileWhole(file);
   if (!text) throw std::runtime_error(file.string() + ": cannot be read");
   BookRead read = DecodeBook(*text);
