@@ -207,6 +207,7 @@ std::string EncodeBook(const ChallengeBook& book) {
   for (const DayCount& c : book.callers) text += CountLine("caller", c);
   text += "targets: " + std::to_string(book.targets.size()) + '\n';
   for (const DayCount& c : book.targets) text += CountLine("target", c);
+  text += "last id: " + std::to_string(book.lastId) + '\n';
   return interbbs::WithCrc(std::move(text));
 }
 
@@ -227,6 +228,7 @@ BookRead DecodeBook(std::string_view text) {
   TakeSection(lines, "targets", "target", book.targets, [](std::string_view v) {
     return ParseDayCount(v, kOwnerNameLength + 24);
   });
+  if (std::optional<int64_t> id = lines.TakeNumber("last id", 0, kMaxResultId)) book.lastId = *id;
   if (!lines.AtEnd()) {
     read.refusal = lines.refusal();
     return read;
@@ -304,41 +306,47 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
   return {Taking::kTaken, {}};
 }
 
-std::vector<ChallengeNews> TakeNews(const std::filesystem::path& gameDir, std::string_view owner) {
-  std::error_code error;
-  if (!std::filesystem::exists(gameDir / kChallengeFile, error)) return {};
-  BookLock lock(gameDir);
-  ChallengeBook book = ReadChallengeBook(gameDir);
+std::vector<ChallengeNews> NewsFor(const std::filesystem::path& gameDir, std::string_view owner) {
   std::vector<ChallengeNews> mine;
-  for (const ChallengeNews& n : book.news) {
+  for (const ChallengeNews& n : ReadChallengeBook(gameDir).news) {
     if (n.owner == owner) mine.push_back(n);
   }
-  if (mine.empty()) return mine;
-  std::erase_if(book.news, [&](const ChallengeNews& n) { return n.owner == owner; });
-  WriteBook(gameDir, book);
   return mine;
 }
 
-std::string StartChallenge(const std::filesystem::path& gameDir,
-                           const interbbs::ChallengeLimits& limits, std::string_view caller,
-                           const ClubRoster& target, int64_t now) {
+void ForgetNews(const std::filesystem::path& gameDir, const std::vector<ChallengeNews>& read) {
+  if (read.empty()) return;
+  BookLock lock(gameDir);
+  ChallengeBook book = ReadChallengeBook(gameDir);
+  std::erase_if(book.news, [&](const ChallengeNews& n) {
+    return std::find(read.begin(), read.end(), n) != read.end();
+  });
+  WriteBook(gameDir, book);
+}
+
+ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
+                              const interbbs::ChallengeLimits& limits, std::string_view caller,
+                              const ClubRoster& target, int64_t now) {
   BookLock lock(gameDir);
   ChallengeBook book = ReadChallengeBook(gameDir);
   const std::string today = interbbs::IsoDate(now);
   const std::string who = SendableName(caller, kOwnerNameLength);
   const std::string club = TargetOf(target);
   if (CountOn(book.callers, today, who) >= limits.perCaller) {
-    return "You have played your " + std::to_string(limits.perCaller) +
-           " challenges of the day.";
+    return {"You have played your " + std::to_string(limits.perCaller) +
+                " challenges of the day.",
+            0};
   }
   if (CountOn(book.targets, today, club) >= limits.perClub) {
-    return "That club has had its " + std::to_string(limits.perClub) +
-           " challenges of the day.";
+    return {"That club has had its " + std::to_string(limits.perClub) +
+                " challenges of the day.",
+            0};
   }
   CountUp(book.callers, today, who);
   CountUp(book.targets, today, club);
+  book.lastId = std::min(kMaxResultId, std::max(book.lastId + 1, now * 1000));
   WriteBook(gameDir, book);
-  return {};
+  return {{}, book.lastId};
 }
 
 }  // namespace challenge

@@ -77,6 +77,7 @@ struct ChallengeBook {
   std::vector<ChallengeNews> news;
   std::vector<DayCount> callers;
   std::vector<DayCount> targets;
+  int64_t lastId = 0;  // of the last challenge started on this board
 
   // The owner's record; a zero record when he has none.
   ClubChallenges RecordOf(std::string_view owner) const;
@@ -111,15 +112,22 @@ struct Taking {
 Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbsConfig& config,
                   const ChallengeResult& result, int64_t now);
 
-// The owner's news, removed from the book; none when he has none (the
-// book is then not written).
-std::vector<ChallengeNews> TakeNews(const std::filesystem::path& gameDir, std::string_view owner);
+// The owner's news as the book holds it now (throws as ReadChallengeBook).
+std::vector<ChallengeNews> NewsFor(const std::filesystem::path& gameDir, std::string_view owner);
+// Removes news once its owner has read it; news that came meanwhile stays.
+void ForgetNews(const std::filesystem::path& gameDir, const std::vector<ChallengeNews>& read);
 
-// Why a challenge cannot start now ("" when it can): the caller has used
-// his challenges of the day, or the club has received its day's number from
-// this board. When it can, it is counted at once.
-std::string StartChallenge(const std::filesystem::path& gameDir,
-                           const interbbs::ChallengeLimits& limits, std::string_view caller,
-                           const ClubRoster& target, int64_t now);
+// A challenge about to start: its id, or why it cannot start now (the
+// caller has used his challenges of the day, or the club has received its
+// day's number from this board). When it can, it is counted at once and
+// given the next id of this board (never below the time in milliseconds,
+// so a board whose book was lost still gives new ids).
+struct ChallengeStart {
+  std::string refusal;  // "" when it starts
+  int64_t id = 0;
+};
+ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
+                              const interbbs::ChallengeLimits& limits, std::string_view caller,
+                              const ClubRoster& target, int64_t now);
 
 }  // namespace challenge

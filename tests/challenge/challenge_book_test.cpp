@@ -68,14 +68,19 @@ TEST_F(BookTest, AResultCountsOnceWithNewsForTheOwner) {
   EXPECT_EQ(users.Read(1).losses, 4);
 
   // The news, once: who played, from which board, the score.
-  std::vector<ChallengeNews> news = TakeNews(dir_.path(), "Ann Other");
+  std::vector<ChallengeNews> news = NewsFor(dir_.path(), "Ann Other");
   ASSERT_EQ(news.size(), 2u);
   EXPECT_EQ(news[0].challenger, "Joe Caller");
   EXPECT_EQ(news[0].board, challenge_test::kHomeBoard);
   EXPECT_EQ(news[0].boardName, "Byte Street BBS");
   EXPECT_EQ(news[0].ownRuns, first.defender.runs);
   EXPECT_EQ(news[0].theirRuns, first.challenger.runs);
-  EXPECT_TRUE(TakeNews(dir_.path(), "Ann Other").empty());
+  // Read, it is gone; news that came meanwhile stays.
+  ASSERT_EQ(Take(Result(11, 3)).kind, Taking::kTaken);
+  ForgetNews(dir_.path(), news);
+  ASSERT_EQ(NewsFor(dir_.path(), "Ann Other").size(), 1u);
+  EXPECT_EQ(NewsFor(dir_.path(), "Ann Other")[0].time, first.time);
+  record = ReadChallengeBook(dir_.path()).RecordOf("Ann Other");
   EXPECT_EQ(ReadChallengeBook(dir_.path()).RecordOf("Ann Other"), record);
   // A result from another board with the same id is another game.
   ChallengeResult elsewhere = first;
@@ -131,22 +136,28 @@ TEST_F(BookTest, DailyLimits) {
   const ClubRoster ann = challenge_test::AwayRoster();
   ClubRoster bob = ann;
   bob.owner = "Bob Other";
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow), "");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", bob, kNow), "");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow),
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow).refusal, "");
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", bob, kNow).refusal, "");
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow).refusal,
             "You have played your 2 challenges of the day.");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Sue Caller", ann, kNow), "");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Max Caller", ann, kNow), "");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Zed Caller", ann, kNow),
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Sue Caller", ann, kNow).refusal, "");
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Max Caller", ann, kNow).refusal, "");
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Zed Caller", ann, kNow).refusal,
             "That club has had its 3 challenges of the day.");
-  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow + 86400), "");
+  EXPECT_EQ(StartChallenge(dir_.path(), limits, "Joe Caller", ann, kNow + 86400).refusal, "");
+  // Every start has an id of its own, above the last.
+  const ChallengeStart a = StartChallenge(dir_.path(), limits, "Amy Caller", bob, kNow + 86400);
+  const ChallengeStart b = StartChallenge(dir_.path(), limits, "Amy Caller", bob, kNow + 86400);
+  EXPECT_GE(a.id, (kNow + 86400) * 1000);
+  EXPECT_EQ(b.id, a.id + 1);
   // Only the day's counts stay in the file.
-  EXPECT_EQ(ReadChallengeBook(dir_.path()).callers.size(), 1u);
+  EXPECT_EQ(ReadChallengeBook(dir_.path()).callers.size(), 2u);
 }
 
 TEST_F(BookTest, FileReadsBackTheSameAndADamagedOneIsLeftAlone) {
   ASSERT_EQ(Take(Result(3, 1)).kind, Taking::kTaken);
-  ASSERT_EQ(StartChallenge(dir_.path(), {}, "Joe\x1b" "Caller", challenge_test::AwayRoster(), kNow),
+  ASSERT_EQ(StartChallenge(dir_.path(), {}, "Joe\x1b" "Caller", challenge_test::AwayRoster(), kNow)
+                .refusal,
             "");
   const std::string text = FileBytes(dir_.path() / kChallengeFile);
   BookRead read = DecodeBook(text);

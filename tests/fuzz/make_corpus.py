@@ -264,7 +264,7 @@ def challenge_text():
             b"result: 1:234/5 42 1798091002 Ann Other\nnotes: 1\n"
             b"note: 1798091002 0 1 2 1:234/5 Ann Other\tJoe Caller\tByte Street BBS\n"
             b"callers: 1\ncaller: 2026-12-24 1 Ann Other\ntargets: 1\n"
-            b"target: 2026-12-24 1 1:234/5 Joe Caller\n")
+            b"target: 2026-12-24 1 1:234/5 Joe Caller\nlast id: 1798091002000\n")
     return {
         "roster": crc32_line(roster),
         "result": crc32_line(result),
