@@ -1,0 +1,71 @@
+// Running --bulletins: the clubs held still while they are ranked, then
+// each file written whole.
+#include "bulletins/bulletin_command.h"
+
+#include <string>
+#include <vector>
+
+#include "bulletins/bulletin_folder.h"
+#include "bulletins/local_scores.h"
+#include "bulletins/made_time.h"
+#include "bulletins/scores_bulletin.h"
+#include "club/club_files.h"
+#include "door/door_log.h"
+
+namespace bulletins {
+
+namespace {
+
+void Say(std::FILE* stream, const std::string& line) {
+  std::fputs((line + "\n").c_str(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::path& outDir,
+                 int64_t now, std::FILE* out, std::FILE* err) {
+  door::DoorLog log(gameDir / door::kDoorLogFile);
+  auto fault = [&](const std::string& what) {
+    Say(err, "ballgame: bulletins: " + what);
+    log.Write("bulletins: " + what);
+  };
+  const MadeTime made = LocalMadeTime(now);
+  std::vector<std::string> written;
+  // Every game directory holds COMPARM.DAT: without it this is some other
+  // folder (a cron line without its cd), where reading the league would
+  // only leave empty club files behind.
+  std::error_code ignored;
+  if (!std::filesystem::exists(gameDir / "COMPARM.DAT", ignored)) {
+    Say(err, "ballgame: bulletins: no COMPARM.DAT here: run ballgame --bulletins in the game "
+             "directory");
+    return 1;
+  }
+  try {
+    BulletinFolder folder(outDir);
+    // A club change a killed node left half written is finished (or
+    // dropped) first, as the door's start-up does.
+    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("bulletins: " + std::string(note));
+    LocalScores scores;
+    {
+      // No node's save is half way through the clubs while they are ranked.
+      club::ClubReadLock still(gameDir);
+      scores = ReadLocalScores(gameDir);
+    }
+    const BulletinScreen screen = DrawScores(scores, made);
+    folder.Write("SCORES.ANS", screen.Ansi());
+    folder.Write("SCORES.ASC", screen.Plain());
+    folder.Write("scores.html", ScoresPage(scores, made));
+    written = {"SCORES.ANS", "SCORES.ASC", "scores.html"};
+  } catch (const std::exception& error) {
+    fault(error.what());
+    return 1;
+  }
+  std::string line = "bulletins:";
+  for (const std::string& name : written) line += " " + name;
+  Say(out, line + " written in " + outDir.string());
+  return 0;
+}
+
+}  // namespace bulletins
