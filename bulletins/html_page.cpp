@@ -2,6 +2,7 @@
 #include "bulletins/html_page.h"
 
 #include "door/cp437.h"
+#include "door/shown_name.h"
 
 namespace bulletins {
 
@@ -68,6 +69,10 @@ std::string Cp437Utf8(std::string_view cp437) {
   std::string out;
   for (unsigned char byte : cp437) door::AppendCp437Glyph(out, byte);
   return out;
+}
+
+std::string PageName(std::string_view stored) {
+  return HtmlText(Cp437Utf8(door::ShownName(stored, door::ShownOn::kCp437Line)));
 }
 
 std::string PageStart(std::string_view title, const MadeTime& made) {

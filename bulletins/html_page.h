@@ -20,6 +20,10 @@ std::string HtmlText(std::string_view utf8);
 // Code page 437 bytes (the door's drawing characters) as UTF-8.
 std::string Cp437Utf8(std::string_view cp437);
 
+// A stored name (code page 437 bytes) as page text: shown as on a caller's
+// screen (a stand-in for every control byte), in UTF-8, escaped.
+std::string PageName(std::string_view stored);
+
 // From <!DOCTYPE html> to the opening of <div class=\"page\"> and its banner: `title`
 // (plain text, escaped here) and the line saying when it was made.
 std::string PageStart(std::string_view title, const MadeTime& made);

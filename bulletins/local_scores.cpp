@@ -5,7 +5,7 @@ namespace bulletins {
 
 LocalScores ReadLocalScores(const std::filesystem::path& gameDir) {
   LocalScores scores;
-  for (int number = 1; number <= 7; ++number) {
+  for (int number = 1; number <= league::kLeaderCategories; ++number) {
     const auto category = static_cast<league::LeaderCategory>(number);
     // Each listing from the files' order, as a caller's first pick in
     // League leaders sorts it.

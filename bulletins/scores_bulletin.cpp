@@ -2,7 +2,7 @@
 #include "bulletins/scores_bulletin.h"
 
 #include "bulletins/html_page.h"
-#include "bulletins/shown_name.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
 
@@ -35,8 +35,9 @@ std::string Figure(const LeagueEntry& entry, LeaderCategory category) {
   return Number(static_cast<long>(league::CategoryValue(entry, category)));
 }
 
-std::string Owner(const LeagueEntry& entry, ShownOn on) {
-  return ShownName(entry.ownerName.Trimmed(), on);
+// The owner's name as a code page 437 screen shows it.
+std::string Owner(const LeagueEntry& entry) {
+  return door::ShownName(entry.ownerName.Trimmed(), door::ShownOn::kCp437Line);
 }
 
 void DrawList(BulletinScreen& screen, int offset, const char* heading, const char* first,
@@ -51,7 +52,7 @@ void DrawList(BulletinScreen& screen, int offset, const char* heading, const cha
   for (size_t place = 0; place < entries.size(); ++place, ++row) {
     const LeagueEntry& e = entries[place];
     screen.PutRight(row, 2 + offset, Number(static_cast<long>(place + 1)), kPlace);
-    screen.Put(row, 4 + offset, Owner(e, ShownOn::kCp437Line).substr(0, 25), kName);
+    screen.Put(row, 4 + offset, Owner(e).substr(0, 25), kName);
     if (category == LeaderCategory::kWins) {
       screen.PutRight(row, 33 + offset, Number(e.wins), kFigure);
       screen.PutRight(row, 38 + offset, Number(e.losses), kFigure);
@@ -70,7 +71,7 @@ std::string PageList(const char* heading, const char* first, const char* second,
   for (size_t place = 0; place < entries.size(); ++place) {
     const LeagueEntry& e = entries[place];
     html += "<tr>" + Cell(Number(static_cast<long>(place + 1)), "place") +
-            Cell(HtmlText(Owner(e, ShownOn::kUtf8Line)), "name");
+            Cell(PageName(e.ownerName.Trimmed()), "name");
     if (category == LeaderCategory::kWins) {
       html += Cell(Number(e.wins), "n") + Cell(Number(e.losses), "n");
     } else {
@@ -113,7 +114,7 @@ BulletinScreen DrawScores(const LocalScores& scores, const MadeTime& made) {
   int row = kFirstLeaderRow;
   for (const CategoryLeader& leader : scores.leaders) {
     screen.Put(row, 3, std::string(league::CategoryHeading(leader.category)), kPlace);
-    screen.Put(row, 28, Owner(leader.entry, ShownOn::kCp437Line).substr(0, 25), kName);
+    screen.Put(row, 28, Owner(leader.entry).substr(0, 25), kName);
     screen.PutRight(row, 60, Figure(leader.entry, leader.category), kFigure);
     ++row;
   }
@@ -134,7 +135,7 @@ std::string ScoresPage(const LocalScores& scores, const MadeTime& made) {
           HeadRow({{"Category", ""}, {"Owner", ""}, {"", "n"}}) + "</thead>\n<tbody>\n";
   for (const CategoryLeader& leader : scores.leaders) {
     html += "<tr>" + Cell(std::string(league::CategoryHeading(leader.category)), "label") +
-            Cell(HtmlText(Owner(leader.entry, ShownOn::kUtf8Line)), "name") +
+            Cell(PageName(leader.entry.ownerName.Trimmed()), "name") +
             Cell(Figure(leader.entry, leader.category), "n") + "</tr>\n";
   }
   html += "</tbody>\n</table>\n</div>\n";
