@@ -9,6 +9,11 @@
 #include "bulletins/local_scores.h"
 #include "bulletins/made_time.h"
 #include "bulletins/scores_bulletin.h"
+#include "bulletins/world_bulletin.h"
+#include "bulletins/world_scores.h"
+#include "interbbs/interbbs_config.h"
+#include "interbbs/league_store.h"
+#include "interbbs/local_standings.h"
 #include "club/club_files.h"
 #include "door/door_log.h"
 
@@ -41,31 +46,57 @@ int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::pa
              "directory");
     return 1;
   }
+  bool ok = true;
+  std::string worldNote;
   try {
     BulletinFolder folder(outDir);
+    const interbbs::ConfigRead config = interbbs::ReadInterBbsConfig(gameDir);
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does.
     std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
     if (!note.empty()) log.Write("bulletins: " + std::string(note));
     LocalScores scores;
+    std::vector<interbbs::ClubStanding> ownClubs;
     {
-      // No node's save is half way through the clubs while they are ranked.
+      // No node's save is half way through the clubs while they are read.
       club::ClubReadLock still(gameDir);
       scores = ReadLocalScores(gameDir);
+      if (config.config) ownClubs = interbbs::ReadLocalStandings(gameDir);
     }
     const BulletinScreen screen = DrawScores(scores, made);
     folder.Write("SCORES.ANS", screen.Ansi());
     folder.Write("SCORES.ASC", screen.Plain());
     folder.Write("scores.html", ScoresPage(scores, made));
     written = {"SCORES.ANS", "SCORES.ASC", "scores.html"};
+
+    // The World league's, while the league across boards is on.
+    if (!config.exists) {
+      worldNote = std::string("; no ") + interbbs::kInterBbsConfigFile +
+                  ": the league across boards is off, no WORLD bulletin";
+    } else if (!config.config) {
+      for (const std::string& error : config.errors) fault(error);
+      fault(std::string(interbbs::kInterBbsConfigFile) + " has faults: no WORLD bulletin written");
+      ok = false;
+    } else {
+      const interbbs::LeagueStoreRead stored = interbbs::ReadLeagueStore(gameDir);
+      if (!stored.note.empty()) log.Write("bulletins: " + stored.note);
+      const WorldScores world = RankWorld(*config.config, stored.store, std::move(ownClubs));
+      const BulletinScreen worldScreen = DrawWorld(world, made);
+      folder.Write("WORLD.ANS", worldScreen.Ansi());
+      folder.Write("WORLD.ASC", worldScreen.Plain());
+      folder.Write("world.html", WorldPage(world, made));
+      written.insert(written.end(), {"WORLD.ANS", "WORLD.ASC", "world.html"});
+    }
   } catch (const std::exception& error) {
     fault(error.what());
-    return 1;
+    ok = false;
   }
-  std::string line = "bulletins:";
-  for (const std::string& name : written) line += " " + name;
-  Say(out, line + " written in " + outDir.string());
-  return 0;
+  if (!written.empty()) {
+    std::string line = "bulletins:";
+    for (const std::string& name : written) line += " " + name;
+    Say(out, line + " written in " + outDir.string() + worldNote);
+  }
+  return ok ? 0 : 1;
 }
 
 }  // namespace bulletins

@@ -108,4 +108,13 @@ std::string BulletinScreen::Plain() const {
   return out;
 }
 
+void DrawTitleBar(BulletinScreen& screen, std::string_view title, std::string_view date) {
+  using namespace palette;
+  screen.Fill(1, 1, BulletinScreen::kCols, ' ', kBar);
+  screen.Put(1, 2, "QZ BASEBALL", kLogo);
+  screen.Put(1, 14, "\xcd " + std::string(title), kBar);
+  screen.PutRight(1, 78, date, kBarDate);
+  screen.Fill(2, 1, BulletinScreen::kCols, 0xdf, kShadow);
+}
+
 }  // namespace bulletins

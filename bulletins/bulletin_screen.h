@@ -49,6 +49,27 @@ class BulletinScreen {
   std::array<std::array<Cell, kCols>, kRows> cells_;
 };
 
+// The bulletins' palette, the door's: yellow on blue for titles, bright
+// white for names and column names, bright yellow for figures, cyan for
+// frames, places and labels.
+namespace palette {
+inline constexpr Colour kBar{7, true, 4};
+inline constexpr Colour kLogo{3, true, 4};
+inline constexpr Colour kBarDate{6, true, 4};
+inline constexpr Colour kShadow{4, false, 0};
+inline constexpr Colour kHeading{3, true, 0};
+inline constexpr Colour kColumns{7, true, 0};
+inline constexpr Colour kFrame{6, false, 0};
+inline constexpr Colour kPlace{6, false, 0};
+inline constexpr Colour kName{7, true, 0};
+inline constexpr Colour kFigure{3, true, 0};
+inline constexpr Colour kNote{6, true, 0};
+}  // namespace palette
+
+// Rows 1 and 2: the blue title bar ("QZ BASEBALL", the title, the date at
+// its right end) and its shadow.
+void DrawTitleBar(BulletinScreen& screen, std::string_view title, std::string_view date);
+
 // The ASCII stand-in of a code page 437 byte in the plain form: frames as
 // "+", "-" and "|", shades and blocks as "#", letters and the rest as they
 // are.

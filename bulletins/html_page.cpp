@@ -39,7 +39,8 @@ th.n, td.n { text-align: right; white-space: nowrap; }
 td.n { color: #ffff55; }
 td.place { color: #00aaaa; text-align: right; }
 td.label { color: #00aaaa; }
-p.none { color: #55ffff; }
+p.none, p.league { color: #55ffff; }
+p.league { margin: 0.25em 0; }
 .foot { margin-top: 1em; color: #555; }
 @media (max-width: 40em) {
   body { font-size: 14px; padding: 0.25em; }

@@ -13,17 +13,7 @@ namespace {
 using league::LeaderCategory;
 using league::LeagueEntry;
 
-constexpr Colour kBar{7, true, 4};
-constexpr Colour kLogo{3, true, 4};
-constexpr Colour kBarDate{6, true, 4};
-constexpr Colour kShadow{4, false, 0};
-constexpr Colour kHeading{3, true, 0};
-constexpr Colour kColumns{7, true, 0};
-constexpr Colour kFrame{6, false, 0};
-constexpr Colour kPlace{6, false, 0};
-constexpr Colour kName{7, true, 0};
-constexpr Colour kFigure{3, true, 0};
-constexpr Colour kNote{6, true, 0};
+using namespace palette;
 
 constexpr int kRight = 40;  // the right list's columns are the left's plus this
 
@@ -87,11 +77,7 @@ std::string PageList(const char* heading, const char* first, const char* second,
 BulletinScreen DrawScores(const LocalScores& scores, const MadeTime& made) {
   BulletinScreen screen;
   // The title bar and its shadow.
-  screen.Fill(1, 1, BulletinScreen::kCols, ' ', kBar);
-  screen.Put(1, 2, "QZ BASEBALL", kLogo);
-  screen.Put(1, 14, "\xcd League Scores", kBar);
-  screen.PutRight(1, 78, made.date, kBarDate);
-  screen.Fill(2, 1, BulletinScreen::kCols, 0xdf, kShadow);
+  DrawTitleBar(screen, "League Scores", made.date);
 
   // The two lists side by side, a frame between them.
   for (int row = 3; row <= 15; ++row) screen.Put(row, kRight, "\xb3", kFrame);

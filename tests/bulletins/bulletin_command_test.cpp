@@ -51,7 +51,9 @@ TEST_F(Bulletins, WritesTheThreeFilesWholeAndSaysSo) {
   WriteFileBytes(web_ / "scores.html", "the old page");
   ASSERT_EQ(Run(web_.path()), 0) << Said(err_);
   EXPECT_EQ(Said(out_), "bulletins: SCORES.ANS SCORES.ASC scores.html written in " +
-                            web_.path().string() + "\n");
+                            web_.path().string() +
+                            "; no INTERBBS.CFG: the league across boards is off, no WORLD "
+                            "bulletin\n");
   EXPECT_EQ(Said(err_), "");
   EXPECT_NE(FileBytes(web_ / "SCORES.ANS").find("Ann Able"), std::string::npos);
   EXPECT_NE(FileBytes(web_ / "SCORES.ASC").find("Ann Able"), std::string::npos);
@@ -63,6 +65,28 @@ TEST_F(Bulletins, WritesTheThreeFilesWholeAndSaysSo) {
     ++files;
   }
   EXPECT_EQ(files, 3u);
+}
+
+TEST_F(Bulletins, WithTheLeagueOnTheWorldFilesComeTooAndAFaultyConfigIsTold) {
+  WriteFileBytes(game_ / "INTERBBS.CFG",
+                 "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
+                 "outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n");
+  ASSERT_EQ(Run(web_.path()), 0) << Said(err_);
+  EXPECT_EQ(Said(out_), "bulletins: SCORES.ANS SCORES.ASC scores.html WORLD.ANS WORLD.ASC "
+                        "world.html written in " + web_.path().string() + "\n");
+  EXPECT_NE(FileBytes(web_ / "WORLD.ANS").find("Byte Street BBS"), std::string::npos);
+  EXPECT_NE(FileBytes(web_ / "world.html").find("<td class=\"name\">Ann Able</td>"),
+            std::string::npos);
+
+  WriteFileBytes(game_ / "INTERBBS.CFG", "board = B\naddress = nowhere\n");
+  std::filesystem::remove(web_ / "WORLD.ANS");
+  std::filesystem::remove(web_ / "SCORES.ANS");
+  EXPECT_EQ(Run(web_.path()), 1);
+  EXPECT_TRUE(std::filesystem::exists(web_ / "SCORES.ANS")) << "the local league's still come";
+  EXPECT_FALSE(std::filesystem::exists(web_ / "WORLD.ANS"));
+  EXPECT_NE(Said(err_).find("INTERBBS.CFG has faults: no WORLD bulletin written"),
+            std::string::npos);
+  EXPECT_NE(FileBytes(game_ / "BALLGAME.LOG").find("INTERBBS.CFG line 2"), std::string::npos);
 }
 
 TEST_F(Bulletins, ASymbolicLinkInAFilesPlaceIsRefusedAndItsTargetKept) {

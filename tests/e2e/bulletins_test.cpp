@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,14 @@ class Bulletins : public ::testing::Test {
  protected:
   Bulletins() {
     WriteClubs(game_.path(), League());
+    // And the league across boards, with one peer's standings.
+    game_.Write("INTERBBS.CFG",
+                "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
+                "outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n");
+    interbbs::LeagueStore store;
+    store.Replace({{1, 234, 6}, "Night Owl BBS", 17, 1798090000,
+                   {{"Owl One", 40, 1, 40, 20, 2, 1, 9}, {"Owl Two", 4, 5, 50, 10, 1, 0, 3}}});
+    interbbs::WriteLeagueStore(game_.path(), store);
     const Ran ran = testing_support::Run(game_.path(), {game_.ballgame(), "--bulletins", web_.path().string()},
                         scratch_.path());
     EXPECT_EQ(ran.status, 0) << ran.err;
@@ -108,11 +117,32 @@ TEST_F(Bulletins, TheBrowsersTextOfThePageHoldsTheFiguresAndTheHostileNameAsText
   EXPECT_EQ(page.Rows(3).at(1), (std::vector<std::string>{"Most Losses", "Owner Number 12", "11"}));
 }
 
-TEST_F(Bulletins, ScreenshotsAt1280And400PixelsAreKept) {
+TEST_F(Bulletins, TheBrowsersTextOfTheWorldPageHoldsTheBoardsAndClubs) {
   NEED_CHROMIUM();
+  HtmlTree page(Browse("world.html", {"--dump-dom"}).out);
+  ASSERT_TRUE(page.parsed());
+  EXPECT_EQ(page.Texts("//script").size(), 0u);
+  EXPECT_EQ(page.Rows(1).at(0),
+            (std::vector<std::string>{"1", "Byte Street BBS", "12", "294", "66", page.Rows(1)[0][5]}));
+  EXPECT_EQ(page.Rows(1).at(1),
+            (std::vector<std::string>{"2", "Night Owl BBS", "2", "44", "6", "2026-12-24"}));
+  EXPECT_EQ(page.Rows(2).at(0),
+            (std::vector<std::string>{"1", "Owl One", "Night Owl BBS", "40", "1"}));
+  EXPECT_EQ(page.Rows(2).at(4),
+            (std::vector<std::string>{"5", "<script>x</script>&??", "Byte Street BBS", "27", "3"}));
+  EXPECT_EQ(page.Rows(2).size(), 14u);
+  EXPECT_EQ(page.Rows(3).at(0),
+            (std::vector<std::string>{"1", "Owl One", "Night Owl BBS", ".500", "20"}));
+}
+
+class BulletinPages : public Bulletins, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BulletinPages, ScreenshotsAt1280And400PixelsAreKept) {
+  NEED_CHROMIUM();
+  const std::string page = GetParam();
   for (int width : {1280, 400}) {
-    const fs::path keep = Artefacts() / ("scores-" + std::to_string(width) + ".png");
-    const PngImage image = Screenshot("scores.html", width, 900, keep);
+    const fs::path keep = Artefacts() / (page + "-" + std::to_string(width) + ".png");
+    const PngImage image = Screenshot(page + ".html", width, 900, keep);
     EXPECT_EQ(image.width, width);
     // The title bar in the door's blue, across the top.
     int blue = 0;
@@ -121,14 +151,17 @@ TEST_F(Bulletins, ScreenshotsAt1280And400PixelsAreKept) {
     }
     EXPECT_GT(blue, 20 * 300) << keep;
   }
-  for (const char* name : {"SCORES.ANS", "SCORES.ASC", "scores.html"}) {
+  std::string upper = page;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& name : {upper + ".ANS", upper + ".ASC", page + ".html"}) {
     fs::copy_file(web_.path() / name, Artefacts() / name, fs::copy_options::overwrite_existing);
   }
   if (::access(kAnsilove, X_OK) == 0) {
-    const Ran drawn = testing_support::Run(web_.path(),
-                          {kAnsilove, "-q", "-o", (Artefacts() / "SCORES.ANS.png").string(),
-                           (web_.path() / "SCORES.ANS").string()},
-                          scratch_.path());
+    const Ran drawn = testing_support::Run(
+        web_.path(),
+        {kAnsilove, "-q", "-o", (Artefacts() / (upper + ".ANS.png")).string(),
+         (web_.path() / (upper + ".ANS")).string()},
+        scratch_.path());
     EXPECT_EQ(drawn.status, 0) << drawn.err;
   }
 }
@@ -138,29 +171,32 @@ TEST_F(Bulletins, ScreenshotsAt1280And400PixelsAreKept) {
 // width rule of the page holds alike at 400 and 600): whatever is wider
 // than 400 pixels would be drawn right of the root, on the black beyond it.
 // A page with one over-wide line shows that the check sees it.
-TEST_F(Bulletins, AtFourHundredPixelsNothingIsWiderThanTheWindow) {
+TEST_P(BulletinPages, AtFourHundredPixelsNothingIsWiderThanTheWindow) {
   NEED_CHROMIUM();
-  const std::string html = FileBytes(web_.path() / "scores.html");
+  const std::string page = GetParam();
+  const std::string html = FileBytes(web_.path() / (page + ".html"));
   const size_t head = html.find("</head>");
   ASSERT_NE(head, std::string::npos);
   const std::string narrow = html.substr(0, head) + "<style>html { width: 400px; }</style>" +
                              html.substr(head);
   const size_t end = narrow.find("</body>");
-  WriteFileBytes(web_.path() / "narrow.html", narrow);
-  WriteFileBytes(web_.path() / "wide.html",
+  WriteFileBytes(web_.path() / (page + "-narrow.html"), narrow);
+  WriteFileBytes(web_.path() / (page + "-wide.html"),
                  narrow.substr(0, end) + "<p>" + std::string(80, 'W') + "</p>" + narrow.substr(end));
 
-  auto drawnPast400 = [&](const std::string& page) {
-    const PngImage image = Screenshot(page, 600, 1600, Artefacts() / ("check-" + page + ".png"));
+  auto drawnPast400 = [&](const std::string& file) {
+    const PngImage image = Screenshot(file, 600, 4000, Artefacts() / ("check-" + file + ".png"));
     int drawn = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 400; x < image.width; ++x) drawn += image.At(x, y) == Rgb{} ? 0 : 1;
     }
     return drawn;
   };
-  EXPECT_EQ(drawnPast400("narrow.html"), 0);
-  EXPECT_GT(drawnPast400("wide.html"), 0) << "the check does not see a line that is too wide";
+  EXPECT_EQ(drawnPast400(page + "-narrow.html"), 0);
+  EXPECT_GT(drawnPast400(page + "-wide.html"), 0) << "the check does not see a line that is too wide";
 }
+
+INSTANTIATE_TEST_SUITE_P(ScoresAndWorld, BulletinPages, ::testing::Values("scores", "world"));
 
 }  // namespace
 }  // namespace testing_support
