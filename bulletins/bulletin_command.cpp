@@ -16,13 +16,15 @@
 #include "interbbs/local_standings.h"
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
 
 namespace bulletins {
 
 namespace {
 
+// Lines name the folder the sysop gave, which may hold any byte.
 void Say(std::FILE* stream, const std::string& line) {
-  std::fputs((line + "\n").c_str(), stream);
+  std::fputs((door::ShownLogText(line) + "\n").c_str(), stream);
   std::fflush(stream);
 }
 
