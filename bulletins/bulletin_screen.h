@@ -2,10 +2,10 @@
 // the 16 ANSI colours, and written out in the two forms a board displays:
 // the .ANS file (ESC[0m ESC[2J, every row that shows anything placed with
 // ESC[row;colH, SGR only where the colours change, never a character in
-// column 80, ESC[0m at the end) and the .ASC file (the rows in plain ASCII
-// with CR LF between them, blanks at their ends and empty rows at the end
-// dropped). Neither holds a
-// byte below 32 but ESC, CR and LF.
+// column 80, ESC[0m at the end) and the .ASC file (the rows as plain text,
+// frames and blocks in ASCII, CR LF between them, blanks at their ends and
+// empty rows at the end dropped). Neither holds a byte below 32 but ESC,
+// CR and LF.
 #pragma once
 
 #include <array>

@@ -12,6 +12,7 @@
 #include "bulletins/local_scores.h"
 #include "league/league_leaders.h"
 #include "tests/bulletins/html_tree.h"
+#include "tests/bulletins/wire_bytes.h"
 #include "tests/league/league_files.h"
 #include "tests/support/screen.h"
 #include "tests/support/test_call.h"
@@ -107,13 +108,7 @@ TEST(ScoresBulletin, NoControlBytesButEscCrLfWhateverTheNames) {
     bool ansi;
   } files[] = {{"SCORES.ANS", screen.Ansi(), true}, {"SCORES.ASC", screen.Plain(), false}};
   for (const auto& file : files) {
-    for (size_t at = 0; at < file.bytes.size(); ++at) {
-      const auto byte = static_cast<unsigned char>(file.bytes[at]);
-      const bool allowed = byte >= 32 && byte != 127 ? true
-                           : byte == 0x1b            ? file.ansi
-                                                     : byte == '\r' || byte == '\n';
-      EXPECT_TRUE(allowed) << file.name << " byte " << at << " is " << int(byte);
-    }
+    EXPECT_EQ(ControlByteProblem(file.bytes, file.ansi), "") << file.name;
   }
   auto s = Shown(screen.Ansi());
   EXPECT_EQ(s->Text(6, 4, 24), "<script>x</script>&?????");

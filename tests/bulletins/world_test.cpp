@@ -15,6 +15,7 @@
 #include "interbbs/local_standings.h"
 #include "interbbs/world_league.h"
 #include "tests/bulletins/html_tree.h"
+#include "tests/bulletins/wire_bytes.h"
 #include "tests/league/league_files.h"
 #include "tests/support/screen.h"
 #include "tests/support/test_call.h"
@@ -110,6 +111,9 @@ TEST_F(WorldBulletin, MoreBoardsThanRowsAreCounted) {
 TEST_F(WorldBulletin, ThePageIsWellFormedWithTheSameFiguresAndHostileNamesAsText) {
   Config("<b>Byte</b> & 'Street'", "peer = 1:234/6 Night Owl BBS\npeer = 1:234/7 Third Base\n");
   WriteClubs(dir_.path(), {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}, {"<script>x</script>\x1b", 1, 4, 5, 0, 0, 20}});
+  const bulletins::BulletinScreen screen = bulletins::DrawWorld(Scores(), kMade);
+  EXPECT_EQ(ControlByteProblem(screen.Ansi(), true), "");
+  EXPECT_EQ(ControlByteProblem(screen.Plain(), false), "");
   HtmlTree page(bulletins::WorldPage(Scores(), kMade));
   ASSERT_TRUE(page.parsed());
   EXPECT_EQ(page.faults(), std::vector<std::string>{});
