@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -40,6 +41,7 @@ using records::kJournalFile;
 using records::kPitchersFile;
 using records::kTeamsFile;
 using records::kUserFile;
+using records::PitcherRecord;
 using records::RecordFile;
 using records::UserRecord;
 
@@ -98,6 +100,10 @@ const Damage kDamages[] = {
      "USER.LST ends in a torn record (29 of 33 bytes)", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"OverlappingClubs", [](const TempDir& d) { EditUser(d, 3, [](UserRecord& u) { u.clubBaseRecord = 14; }); },
      "overlaps the club of Bob Stone", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+    // Cy Young's first record is Bob Stone's last: both would save over it.
+    {"ClubsSharingOneRecord", [](const TempDir& d) { EditUser(d, 3, [](UserRecord& u) { u.clubBaseRecord = 18; }); },
+     "the club of Cy Young (USER.LST record 3, base 18) overlaps the club of Bob Stone",
+     {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"SameBaseTwice", [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1; }); },
      "the club of Bob Stone (USER.LST record 2, base 1) overlaps", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"NamelessUserPastTheClubs",
@@ -106,6 +112,18 @@ const Damage kDamages[] = {
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
      "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
+    {"DelInAName",
+     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); }); },
+     "the name 'Bob?Stone' holds control bytes", {"USER.LST"}},
+    {"DelInAPitcher",
+     [](const TempDir& d) {
+       RecordFile<PitcherRecord> pitchers(d / kPitchersFile);
+       PitcherRecord p = pitchers.Read(5);
+       p.name.Set("Del\x7f");
+       pitchers.Write(5, p);
+       pitchers.Close();
+     },
+     "PITCHERS.DAT record 5: the name 'Del?' holds control bytes", {"PITCHERS.DAT"}},
     {"ControlBytesInABatter",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);
@@ -238,8 +256,9 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
       EXPECT_FALSE(batter.name.Trimmed().empty()) << name;
     }
   }
+  // A name with control bytes is kept as mended, '?' in their place.
   for (const std::string& name : names) {
-    if (name.find('\x1b') == std::string::npos) {
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c == '\x1b' || c == '\x7f'; })) {
       EXPECT_EQ(after.count(name), 1u) << name;
     }
   }
@@ -250,21 +269,28 @@ INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
 
 // League leaders pair USER.LST record k with the k-th club of TEAMS.DAT:
 // taking out a nameless record before other callers' would pair each of
-// them with the club before his own.
-TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsTheyWere) {
-  TempDir dir;
-  MakeLeague(dir);
-  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set(""); });
-  const std::string users = FileBytes(dir / kUserFile);
-  const std::string teams = FileBytes(dir / kTeamsFile);
+// them with the club before his own, and taking out the last one while its
+// club is still in TEAMS.DAT would list the next new caller with that
+// club's figures.
+TEST(CheckGameFiles, ANamelessRecordBeforeACallerOrAtAClubKeepsItsPlaceAndTheFilesStayAsTheyWere) {
+  for (int nameless : {2, 3}) {
+    SCOPED_TRACE("USER.LST record " + std::to_string(nameless));
+    TempDir dir;
+    MakeLeague(dir);
+    EditUser(dir, nameless, [](UserRecord& u) { u.userName.Set(""); });
+    const std::string users = FileBytes(dir / kUserFile);
+    const std::string teams = FileBytes(dir / kTeamsFile);
 
-  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
-  EXPECT_EQ(FileBytes(dir / kUserFile), users);
-  EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
-  EXPECT_NE(Joined(repaired.lines).find("repaired: USER.LST: record 2 without a name not removed"),
-            std::string::npos)
-      << Joined(repaired.lines);
-  EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+    CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+    EXPECT_EQ(FileBytes(dir / kUserFile), users);
+    EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
+    EXPECT_NE(Joined(repaired.lines)
+                  .find("repaired: USER.LST: record " + std::to_string(nameless) +
+                        " without a name not removed"),
+              std::string::npos)
+        << Joined(repaired.lines);
+    EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+  }
 }
 
 // A club that overlaps an earlier one moves past every club and takes the

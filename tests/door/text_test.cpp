@@ -55,7 +55,8 @@ TEST(ShownText, EveryControlByteBecomesAStandInAndTheRestStays) {
       // to a UTF-8 line's terminal.
       {"M\x81ller \x9b" "2J", false, "M\x81ller \x9b" "2J"},
       {"M\x81ller \x9b" "2J", true, "M?ller ?2J"},
-      {"\xa0\xff", true, "\xa0\xff"},
+      {"\x80\x9f\xa0\xff", true, "??\xa0\xff"},  // the edges of the C1 range
+      {"\x80\x9f", false, "\x80\x9f"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(door::ShownText(c.text, c.c1), c.shown) << c.c1;
