@@ -14,7 +14,8 @@ namespace interbbs {
 // std::runtime_error (and removes `temp`) when that fails.
 void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 
-// WriteSyncedFile to `file` + ".tmp", then renamed to `file`.
+// WriteSyncedFile to `file` + ".tmp", then renamed to `file`, and the
+// directory synced.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
 
 // Every byte of the file, or nothing when it cannot be opened or read or is
