@@ -823,18 +823,23 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveAgainstAPowerCut, testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Runs ballgame with `args` in `dir` under the tracer, from its first call
-// to its end; the exit status (-1 when it could not be traced).
+// to its end; the exit status (-1 when it could not be traced). Its
+// standard input is a pipe that stays open (no keys, no hang-up).
 int RunTraced(const fs::path& dir, const GameDir& programs, const std::vector<std::string>& args,
-              std::vector<FileCall>& calls) {
-  int go[2];
+              std::vector<FileCall>& calls, const ChildSetup& setup = {}) {
+  int go[2], line[2];
   if (pipe(go) != 0) return -1;
+  if (pipe(line) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(go[1]);
+    close(line[1]);
     int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
+    dup2(line[0], 0);
     dup2(null, 1);
     dup2(null, 2);
+    setenv("BALLGAME_CLOCK_RATE", "1000", 1);
+    if (setup) setup();
     char byte = 0;
     if (chdir(dir.c_str()) != 0 || read(go[0], &byte, 1) != 1) _exit(126);
     std::string program = programs.ballgame();
@@ -845,6 +850,7 @@ int RunTraced(const fs::path& dir, const GameDir& programs, const std::vector<st
     _exit(127);
   }
   close(go[0]);
+  close(line[0]);
   int status = -1;
   {
     WriteTracer tracer(pid);
@@ -856,12 +862,34 @@ int RunTraced(const fs::path& dir, const GameDir& programs, const std::vector<st
     }
   }
   close(go[1]);
+  close(line[1]);
   if (status == -1) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A new club whose records the disk refuses half way (a file-size limit
+// past the journal and the first batter): what was written is taken back,
+// and synced, before the journal goes, or a power cut then could leave
+// half a club with no journal to finish or undo it.
+TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
+  GameDir dir;
+  WriteClubs(dir.path(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});  // TEAMS.DAT: 1710 bytes
+  std::vector<FileCall> calls;
+  int status = RunTraced(dir.path(), dir, {"--stdio"}, calls, [] {
+    rlimit limit{1800, 1800};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  if (status == -1) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 6) << dir.File("BALLGAME.LOG");
+  const fs::path game = fs::canonical(dir.path());
+  ASSERT_GT(Count(calls, "write", [&](const fs::path& p) { return p == game / "TEAMS.DAT"; }), 1)
+      << "no record written and taken back";
+  EXPECT_EQ(SyncOrderProblem(calls, game), "");
+  EXPECT_EQ(fs::file_size(dir.path() / "TEAMS.DAT"), 1710u);
 }
 
 // Board A sends its standings to board B, B takes them in: the packet is
