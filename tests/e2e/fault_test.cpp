@@ -791,6 +791,8 @@ int Count(const std::vector<FileCall>& calls, const char* kind,
   }));
 }
 
+void PrintTo(const SaveScenario& scenario, std::ostream* os) { *os << scenario.name; }
+
 class SaveAgainstAPowerCut : public testing::TestWithParam<SaveScenario> {};
 
 TEST_P(SaveAgainstAPowerCut, SyncsEachFileBeforeTheStepThatReliesOnIt) {
