@@ -368,25 +368,65 @@ TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
       << Joined(result.lines);
 }
 
-// Within the record limit but more than the check may hold: the child's
-// address space is capped well below the sparse file's gigabyte.
-TEST(CheckGameFiles, ARecordFileTooLargeToHoldIsAFaultNotACrash) {
+// Within the record limit, a sparse TEAMS.DAT of 12 GB: the check reads it
+// in pieces, in a child whose address space is capped far below the file,
+// and the repair names the size it will not take in.
+TEST(CheckGameFiles, ASparseRecordFileOfGigabytesIsCheckedInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the cap";
 #else
   TempDir dir;
   MakeLeague(dir);
-  std::filesystem::resize_file(dir / kTeamsFile, uint64_t{1} << 30);
-  int status = testing_support::RunInChild([&] {
-    struct rlimit cap {256u << 20, 256u << 20};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
-    CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
-    const bool told = Joined(result.lines).find("more than the check can read into memory") !=
-                      std::string::npos;
-    return result.faults == 1 && told ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "99: the check threw instead of naming the fault";
+  const uint64_t size = (uint64_t{12} << 30) / 38 * 38;
+  std::filesystem::resize_file(dir / kTeamsFile, size);
+  const std::string users = FileBytes(dir / kUserFile);
+  auto capped = [](const std::function<int()>& body) {
+    return testing_support::RunInChild([&] {
+      struct rlimit cap {256u << 20, 256u << 20};
+      if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+      return body();
+    });
+  };
+  EXPECT_EQ(capped([&] {
+              CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+              return result.faults == 0 && result.lines.back() == "all well" &&
+                             result.lines[0] == "TEAMS.DAT: " + std::to_string(size / 38) + " records"
+                         ? 0
+                         : 1;
+            }),
+            0)
+      << "99: the check threw";
+
+  // With a fault to mend, the repair stops and says why; nothing changes.
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); });
+  const std::string damaged = FileBytes(dir / kUserFile);
+  EXPECT_EQ(capped([&] {
+              CheckResult result = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+              return result.left == 1 &&
+                             Joined(result.lines).find("repair stopped: TEAMS.DAT: " +
+                                                       std::to_string(size) +
+                                                       " bytes, more than the 16 MB the repair "
+                                                       "takes") != std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(FileBytes(dir / kUserFile), damaged);
+  EXPECT_EQ(std::filesystem::file_size(dir / kTeamsFile), size);
+  EXPECT_FALSE(std::filesystem::exists(dir / "USER.LST.BAK"));
 #endif
+}
+
+// A sparse USER.LST: its nameless records are named as one run.
+TEST(CheckGameFiles, ARunOfNamelessRecordsIsOneFault) {
+  TempDir dir;
+  MakeLeague(dir);
+  std::filesystem::resize_file(dir / kUserFile, 33 * 1'000'000);
+  CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+  EXPECT_EQ(result.faults, 1) << Joined(result.lines);
+  EXPECT_NE(Joined(result.lines).find("fault: USER.LST records 4 to 1000000 have no name"),
+            std::string::npos)
+      << Joined(result.lines);
 }
 
 }  // namespace
