@@ -827,30 +827,20 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveAgainstAPowerCut, testing::ValuesIn(kSaves),
 // Runs ballgame with `args` in `dir` under the tracer, from its first call
 // to its end; the exit status (-1 when it could not be traced). Its
 // standard input is a pipe that stays open (no keys, no hang-up).
-int RunTraced(const fs::path& dir, const GameDir& programs, const std::vector<std::string>& args,
+int RunTraced(const GameDir& dir, const std::vector<std::string>& args,
               std::vector<FileCall>& calls, const ChildSetup& setup = {}) {
   int go[2], line[2];
   if (pipe(go) != 0) return -1;
   if (pipe(line) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
+  pid_t pid = StartDoor(dir, args, -1, [&] {
     close(go[1]);
     close(line[1]);
-    int null = open("/dev/null", O_RDWR);
     dup2(line[0], 0);
-    dup2(null, 1);
-    dup2(null, 2);
     setenv("BALLGAME_CLOCK_RATE", "1000", 1);
     if (setup) setup();
     char byte = 0;
-    if (chdir(dir.c_str()) != 0 || read(go[0], &byte, 1) != 1) _exit(126);
-    std::string program = programs.ballgame();
-    std::vector<char*> argv{program.data()};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+    if (read(go[0], &byte, 1) != 1) _exit(126);
+  });
   close(go[0]);
   close(line[0]);
   int status = -1;
@@ -881,7 +871,7 @@ TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
   GameDir dir;
   WriteClubs(dir.path(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});  // TEAMS.DAT: 1710 bytes
   std::vector<FileCall> calls;
-  int status = RunTraced(dir.path(), dir, {"--stdio"}, calls, [] {
+  int status = RunTraced(dir, {"--stdio"}, calls, [] {
     rlimit limit{1800, 1800};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
@@ -915,7 +905,7 @@ TEST(LeagueAgainstAPowerCut, PacketsAndLeagueDatAreSyncedBeforeTheyArePutInPlace
   WriteClubs(b.path(), {{"Bob Bravo", 9, 1, 30, 5, 3, 80, 20}});
 
   std::vector<FileCall> sent;
-  int status = RunTraced(a.path(), a, {"--league-send"}, sent);
+  int status = RunTraced(a, {"--league-send"}, sent);
   if (status == -1) GTEST_SKIP() << "no tracing here";
   ASSERT_EQ(status, 0) << a.File("BALLGAME.LOG");
   const fs::path outbound = root / "a-out";
@@ -935,7 +925,7 @@ TEST(LeagueAgainstAPowerCut, PacketsAndLeagueDatAreSyncedBeforeTheyArePutInPlace
     }
   }
   std::vector<FileCall> taken;
-  ASSERT_EQ(RunTraced(b.path(), b, {"--league-receive"}, taken), 0) << b.File("BALLGAME.LOG");
+  ASSERT_EQ(RunTraced(b, {"--league-receive"}, taken), 0) << b.File("BALLGAME.LOG");
   const fs::path game = fs::canonical(b.path());
   ASSERT_GT(Count(taken, "rename", [&](const fs::path& p) { return p == game / "LEAGUE.DAT"; }),
             0)
