@@ -837,6 +837,8 @@ int RunTraced(const GameDir& dir, const std::vector<std::string>& args,
     close(line[1]);
     dup2(line[0], 0);
     setenv("BALLGAME_CLOCK_RATE", "1000", 1);
+    // The leak check of a sanitizer build cannot run under a tracer.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     if (setup) setup();
     char byte = 0;
     if (read(go[0], &byte, 1) != 1) _exit(126);
