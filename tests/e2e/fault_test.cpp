@@ -933,6 +933,23 @@ TEST(LeagueAgainstAPowerCut, PacketsAndLeagueDatAreSyncedBeforeTheyArePutInPlace
             0)
       << b.File("BALLGAME.LOG");
   EXPECT_EQ(SyncOrderProblem(taken, game), "");
+  // A packet taken is removed only once the table that holds it is synced
+  // in place: a power cut loses neither.
+  auto first = [&taken](const char* kind, const std::function<bool(const FileCall&)>& match) {
+    auto found = std::find_if(taken.begin(), taken.end(),
+                              [&](const FileCall& c) { return c.call == kind && match(c); });
+    return found - taken.begin();
+  };
+  const auto renamed =
+      first("rename", [&](const FileCall& c) { return c.to == (game / "LEAGUE.DAT").string(); });
+  const auto removed = first("unlink", [&](const FileCall& c) {
+    return fs::path(c.path).parent_path() == root / "b-in";
+  });
+  ASSERT_LT(removed, static_cast<long>(taken.size())) << "the packet was not removed";
+  const auto synced = std::find_if(taken.begin() + renamed, taken.end(), [&](const FileCall& c) {
+                        return c.call == "sync" && c.path == game.string();
+                      }) - taken.begin();
+  EXPECT_LT(synced, removed);
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ void WriteTracer::KeepFileCall(const uint64_t (&args)[6], long number) {
     case SYS_ftruncate: {
       std::string path = PathOfFd(first);
       // Files only: not the terminal, pipes or sockets.
-      if (path.rfind('/', 0) == 0 && path.rfind("/dev/", 0) != 0) calls_.push_back({"write", path, ""});
+      if (path.rfind('/', 0) == 0 && path.rfind("/dev/", 0) != 0) {
+        calls_.push_back({"write", path, ""});
+      }
       break;
     }
     case SYS_fsync:
