@@ -406,8 +406,11 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
   }
+  // On the disk, name and all, before the file it copies is written over.
+  if (ok && ::fdatasync(fd) != 0) ok = false;
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (!ok) throw DataFileError(backup.string() + ": cannot write the copy");
+  records::SyncDirectory(backup.parent_path());
 }
 
 // The mends, on the images; a line for each kind of mend made.

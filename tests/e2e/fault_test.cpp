@@ -886,6 +886,37 @@ TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
   EXPECT_EQ(fs::file_size(dir.path() / "TEAMS.DAT"), 1710u);
 }
 
+// The repair writes each data file over in place: the copy it keeps first
+// must be on the disk, name and all, before the file is touched, or a
+// power cut half way through leaves the sysop nothing to go back to.
+TEST(RepairAgainstAPowerCut, EachCopyIsSyncedBeforeTheFileItCopiesIsChanged) {
+  GameDir dir;
+  WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob\x7fStone"}});
+  std::vector<FileCall> calls;
+  int status = RunTraced(dir, {"--check", "--repair"}, calls);
+  if (status == -1) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 0) << dir.File("BALLGAME.LOG");
+  const fs::path game = fs::canonical(dir.path());
+  int copies = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call != "write" || !IsRecordFile(calls[i].path, game)) continue;
+    const std::string copy = calls[i].path + ".BAK";
+    auto at = [&](const char* kind, const std::string& path) {
+      long found = -1;
+      for (size_t k = 0; k < i; ++k) {
+        if (calls[k].call == kind && calls[k].path == path) found = static_cast<long>(k);
+      }
+      return found;
+    };
+    const long copied = at("write", copy);
+    if (copied < 0) continue;  // botnine's own rewrite of BOTNINE.DAT
+    ++copies;
+    EXPECT_GT(at("sync", copy), copied) << Described(calls, i);
+    EXPECT_GT(at("sync", game.string()), copied) << Described(calls, i);
+  }
+  EXPECT_GT(copies, 0) << "the repair changed no file it copied";
+}
+
 // Board A sends its standings to board B, B takes them in: the packet is
 // put into A's outbound, and LEAGUE.DAT into B's game directory, each
 // synced before its rename and its directory after.
