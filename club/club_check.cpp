@@ -47,11 +47,12 @@ struct Images {
   std::string teams, pitchers, users, botnine;
 };
 
-// A caller's club as USER.LST names it.
+// A caller's club as USER.LST names it: eight bytes a caller, the one
+// thing the check holds for every record. The name is read again when a
+// fault line needs it.
 struct NamedClub {
-  int64_t userRecord;  // from 1
-  std::string name;    // shown form
-  int64_t base;
+  int32_t userRecord;  // from 1
+  int32_t base;
 };
 
 constexpr std::array<size_t, kJournalTargets> kLengths = {
@@ -200,7 +201,7 @@ std::vector<NamedClub> NamedClubs(const FileView& users) {
   for (int64_t n = 1; n <= WholeRecords<UserRecord>(users); ++n) {
     UserRecord user = RecordAt<UserRecord>(users, n);
     if (Nameless(user.userName)) continue;
-    clubs.push_back({n, Shown(user.userName.Text()), user.clubBaseRecord});
+    clubs.push_back({static_cast<int32_t>(n), user.clubBaseRecord});
   }
   return clubs;
 }
@@ -212,9 +213,13 @@ std::vector<NamedClub> ByBase(std::vector<NamedClub> clubs) {
   return clubs;
 }
 
-std::string ClubName(const NamedClub& club) {
-  return "the club of " + club.name + " (USER.LST record " + std::to_string(club.userRecord) +
-         ", base " + std::to_string(club.base) + ")";
+std::string OwnerOf(const FileView& users, const NamedClub& club) {
+  return Shown(RecordAt<UserRecord>(users, club.userRecord).userName.Text());
+}
+
+std::string ClubName(const FileView& users, const NamedClub& club) {
+  return "the club of " + OwnerOf(users, club) + " (USER.LST record " +
+         std::to_string(club.userRecord) + ", base " + std::to_string(club.base) + ")";
 }
 
 bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
@@ -294,23 +299,24 @@ std::vector<std::string> Faults(const Views& images) {
   std::optional<NamedClub> reaching;  // the kept club that reaches furthest
   for (const NamedClub& club : ByBase(NamedClubs(images.users))) {
     if (!StartsInside(club.base, teamsRecords, pitchersRecords)) {
-      faults.push_back(ClubName(club) + " lies past the end of TEAMS.DAT (" +
+      faults.push_back(ClubName(images.users, club) + " lies past the end of TEAMS.DAT (" +
                        std::to_string(teamsRecords) + " records) or PITCHERS.DAT (" +
                        std::to_string(pitchersRecords) + ")");
     }
     if (club.base < 1) continue;
-    if (reaching && club.base <= reaching->base + kClubSize - 1) {
-      faults.push_back(ClubName(club) + " overlaps " + ClubName(*reaching));
+    if (reaching && club.base <= int64_t{reaching->base} + kClubSize - 1) {
+      faults.push_back(ClubName(images.users, club) + " overlaps " +
+                       ClubName(images.users, *reaching));
       continue;
     }
     reaching = club;
     for (int k = 1; k <= kClubSize; ++k) {
-      int64_t r = club.base + k - 1;
+      int64_t r = int64_t{club.base} + k - 1;
       if (r <= teamsRecords) {
         BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
         if (!HitterTypeInRange(batter)) {
           faults.push_back("TEAMS.DAT record " + std::to_string(r) + " (batter " +
-                           std::to_string(k) + " of " + club.name + "): hitter type " +
+                           std::to_string(k) + " of " + OwnerOf(images.users, club) + "): hitter type " +
                            std::to_string(batter.hitterType) + ", not 1 to 7");
         }
         if (HasControlBytes(batter.name)) {
