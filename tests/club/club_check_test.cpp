@@ -111,10 +111,10 @@ const Damage kDamages[] = {
      "USER.LST record 4 has no name", {"USER.LST"}},
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
-     "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
+     "the name 'Ann\\x1B]0;pwned\\x07' holds control bytes", {"USER.LST"}},
     {"DelInAName",
      [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); }); },
-     "the name 'Bob?Stone' holds control bytes", {"USER.LST"}},
+     "the name 'Bob\\x7FStone' holds control bytes", {"USER.LST"}},
     {"DelInAPitcher",
      [](const TempDir& d) {
        RecordFile<PitcherRecord> pitchers(d / kPitchersFile);
@@ -123,7 +123,7 @@ const Damage kDamages[] = {
        pitchers.Write(5, p);
        pitchers.Close();
      },
-     "PITCHERS.DAT record 5: the name 'Del?' holds control bytes", {"PITCHERS.DAT"}},
+     "PITCHERS.DAT record 5: the name 'Del\\x7F' holds control bytes", {"PITCHERS.DAT"}},
     {"ControlBytesInABatter",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);
@@ -132,7 +132,7 @@ const Damage kDamages[] = {
        teams.Write(12, b);
        teams.Close();
      },
-     "TEAMS.DAT record 12: the name 'Evil?c' holds control bytes", {"TEAMS.DAT"}},
+     "TEAMS.DAT record 12: the name 'Evil\\x1Bc' holds control bytes", {"TEAMS.DAT"}},
     {"BadHitterType",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);
