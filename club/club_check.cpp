@@ -64,7 +64,7 @@ constexpr size_t kUserNameAndBase = 29;
 // The most the check reads at once, and the largest file the repair takes
 // into memory.
 constexpr int64_t kWindow = 64 * 1024;
-constexpr int64_t kLargestRepair = 16 << 20;
+constexpr int64_t kLargestRepair = 64 << 20;
 
 // A data file as the check reads it: a window of it at a time.
 class FileView {
@@ -407,7 +407,13 @@ Images ImagesOf(ClubFiles& files) {
 void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path backup = path;
   backup += ".BAK";
-  const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A link in the copy's place would have the repair write through it.
+  const int fd =
+      ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    throw DataFileError(backup.string() + ": is a symbolic link, which the repair never "
+                                          "writes through; remove it");
+  }
   bool ok = fd >= 0;
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -24,7 +24,7 @@
 // empty batter record inside a club; puts a hitter type outside 1 to 7 to
 // 7; and rewrites a short or damaged BOTNINE.DAT through botnine. It never
 // removes a caller's club. It holds the files whole, so it stops, saying
-// so, at a file over 16 MB.
+// so, at a file over 64 MB.
 #pragma once
 
 #include <filesystem>

@@ -405,7 +405,7 @@ TEST(CheckGameFiles, ASparseRecordFileOfGigabytesIsCheckedInBoundedMemory) {
               return result.left == 1 &&
                              Joined(result.lines).find("repair stopped: TEAMS.DAT: " +
                                                        std::to_string(size) +
-                                                       " bytes, more than the 16 MB the repair "
+                                                       " bytes, more than the 64 MB the repair "
                                                        "takes") != std::string::npos
                          ? 0
                          : 1;
@@ -418,6 +418,23 @@ TEST(CheckGameFiles, ASparseRecordFileOfGigabytesIsCheckedInBoundedMemory) {
 }
 
 // A sparse USER.LST: its nameless records are named as one run.
+TEST(CheckGameFiles, TheRepairNeverWritesItsCopyThroughASymbolicLink) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); });
+  const std::string damaged = FileBytes(dir / kUserFile);
+  WriteFileBytes(dir / "victim", "the sysop's own file\n");
+  std::filesystem::create_symlink(dir / "victim", dir / "USER.LST.BAK");
+
+  CheckResult result = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_NE(Joined(result.lines).find("repair stopped: "), std::string::npos)
+      << Joined(result.lines);
+  EXPECT_NE(Joined(result.lines).find("is a symbolic link"), std::string::npos)
+      << Joined(result.lines);
+  EXPECT_EQ(FileBytes(dir / "victim"), "the sysop's own file\n");
+  EXPECT_EQ(FileBytes(dir / kUserFile), damaged);
+}
+
 TEST(CheckGameFiles, ARunOfNamelessRecordsIsOneFault) {
   TempDir dir;
   MakeLeague(dir);
