@@ -22,21 +22,25 @@ void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorPrint(text);
 }
 
+// The lists' heading, in the World league's colours: the title, the
+// league, a rule, what to pick and the column names.
 void WriteHeading(door::Door& door, const std::string& league, const std::string& heading,
                   const char* columns) {
+  struct HeadingLine {
+    int row;
+    const char* colour;
+    std::string text;
+  };
+  const HeadingLine lines[] = {
+      {1, "\x1b[1m\x1b[34m", door.CenterText("Challenge")},
+      {2, "\x1b[0m\x1b[36m", door.CenterText(door.Shown(league))},
+      {4, "\x1b[0m\x1b[37m", std::string(80, '-')},
+      {5, "\x1b[1m\x1b[33m", door.CenterText(heading)},
+      {7, "\x1b[0m\x1b[1m\x1b[37m", columns},
+  };
   door.DoorPrint("\x1b[0m");
   door.DoorClearScreen();
-  door.DoorLocate(1, 1);
-  door.DoorPrint("\x1b[1m\x1b[34m" + door.CenterText("Challenge"));
-  door.DoorLocate(2, 1);
-  door.DoorPrint("\x1b[0m\x1b[36m" + door.CenterText(door.Shown(league)));
-  door.DoorLocate(4, 1);
-  door.DoorPrint("\x1b[0m\x1b[37m" + std::string(80, '-'));
-  door.DoorLocate(5, 1);
-  door.DoorPrint("\x1b[1m\x1b[33m" + door.CenterText(heading));
-  door.DoorLocate(7, 1);
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
-  door.DoorPrint(columns);
+  for (const HeadingLine& line : lines) WriteAt(door, line.row, 1, line.colour + line.text);
 }
 
 // Shows `count` rows a page at a time; the index picked, or nothing when

@@ -3,6 +3,7 @@
 // against a roster the way a challenge plays them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,38 +76,62 @@ inline void StoreFigures(const game::Club& engine, club::Club& records) {
   }
 }
 
-// Notes the runs of every finished half-inning as the field display's
-// wrapper does: the scoreboard update after the change of sides.
-class InningsView final : public game::GameView {
+// A view with no screen for the challenge tests. The caller's choices are
+// drawn as the computer draws its own, or, with `enterOnly`, are always
+// what ENTER picks in the menus (a fast ball at location 5, a hard swing
+// high), counted as keys. It notes the runs of every finished half-inning
+// as the field display's wrapper does (the scoreboard update after the
+// change of sides), and how each visiting batter's plate appearances ended,
+// by his hitter type.
+class WatchingView final : public game::GameView {
  public:
-  explicit InningsView(game::GameView& inner) : inner_(inner) {}
+  explicit WatchingView(game::RandomSource& random, int32_t minutes = 60, bool enterOnly = false)
+      : headless_(random, minutes), enterOnly_(enterOnly) {}
+
   std::vector<int16_t> halves;
+  std::map<int, std::map<game::Play, int>> visitorsPlays;
+  std::string keys;
+
   void ShowField() override {}
   void ShowClubNames() override {}
   void DrawFielders(bool) override {}
-  int32_t MinutesLeft() override { return inner_.MinutesLeft(); }
+  int32_t MinutesLeft() override { return headless_.MinutesLeft(); }
   void ShowCount(int16_t, int16_t, int16_t) override {}
-  void ShowBatter(const game::Batter& b, int p, bool c) override { inner_.ShowBatter(b, p, c); }
+  void ShowBatter(const game::Batter& batter, int, bool computerAtBat) override {
+    visitorType_ = computerAtBat ? batter.hitterType : 0;
+  }
   void FlushInput() override {}
-  game::Pitch ChoosePitch() override { return inner_.ChoosePitch(); }
-  game::Swing ChooseSwing(bool any) override { return inner_.ChooseSwing(any); }
-  bool OfferSteal(game::StealBase s) override { return inner_.OfferSteal(s); }
+  game::Pitch ChoosePitch() override {
+    if (!enterOnly_) return headless_.ChoosePitch();
+    keys += "\r\r";
+    return {game::kFastBall, 5};
+  }
+  game::Swing ChooseSwing(bool any) override {
+    if (!enterOnly_) return headless_.ChooseSwing(any);
+    keys += "\r\r";
+    return {game::kHardSwing, 1};
+  }
+  bool OfferSteal(game::StealBase) override { return false; }
   void ShowSafe() override {}
   void DrawRunners(const game::Bases&) override {}
   void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play play) override { inner_.ShowPlayMessage(play); }
-  void UpdateScoreboard(const game::ScoreboardUpdate& u) override {
-    if (changed_) halves.push_back(u.inningRuns);
-    changed_ = false;
+  void ShowPlayMessage(game::Play play) override {
+    if (visitorType_ != 0) ++visitorsPlays[visitorType_][play];
   }
-  void ClearField(bool) override { changed_ = true; }
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
+  void UpdateScoreboard(const game::ScoreboardUpdate& u) override {
+    if (sidesChanged_) halves.push_back(u.inningRuns);
+    sidesChanged_ = false;
+  }
+  void ClearField(bool) override { sidesChanged_ = true; }
+  void ShowGameOver(bool) override { keys += "\r"; }
+  void ShowRainOut(game::RainOutVerdict) override { keys += "\r"; }
   void ShowHitterTypeError() override {}
 
  private:
-  game::GameView& inner_;
-  bool changed_ = false;
+  game::HeadlessView headless_;
+  bool enterOnly_;
+  int visitorType_ = 0;
+  bool sidesChanged_ = false;
 };
 
 // A headless game of the caller's club against the roster, as the result a
@@ -121,8 +146,7 @@ inline challenge::ChallengeResult HeadlessChallenge(uint64_t seed, int32_t minut
   game::Club home = EngineClub(callerAfter);
   int16_t wins = 0, losses = 0;
   game::Random random = game::Random::Seeded(seed);
-  game::HeadlessView headless(random, minutes);
-  InningsView view(headless);
+  WatchingView view(random, minutes);
   game::GameSetup setup{visitors, home, wins, losses, false};
   constexpr game::GameTables kTables = game::LoadGameTables();
   game::GameOutcome outcome = game::PlayGame(setup, kTables, random, view);

@@ -1,5 +1,5 @@
-// A challenge's game on the real screens: the caller's keys through the
-// menus, the other board's owner on the scoreboard in the visitors' row,
+// A challenge's game on the real screens: the caller's keys (ENTER at
+// every menu) through the menus, the other board's owner on the scoreboard in the visitors' row,
 // and afterwards the same figures the rules engine alone makes of the same
 // seed and choices, with the Byte Bombers untouched and a sound result.
 #include "challenge/challenge_game.h"
@@ -13,40 +13,6 @@ namespace testing_support {
 namespace {
 
 using challenge_test::AwayRoster;
-
-// Fast balls at location 5 (Enter, Enter) and contact swings at middle
-// height (2, 2, Enter, 2, Enter), never a steal: the keys noted as the
-// engine plays them.
-class KeyedChoices final : public game::GameView {
- public:
-  std::string keys;
-  std::vector<int16_t> cells;
-  void ShowField() override {}
-  void ShowClubNames() override {}
-  void DrawFielders(bool) override {}
-  int32_t MinutesLeft() override { return 60; }
-  void ShowCount(int16_t, int16_t, int16_t) override {}
-  void ShowBatter(const game::Batter&, int, bool) override {}
-  void FlushInput() override {}
-  game::Pitch ChoosePitch() override {
-    keys += "\r\r";
-    return {game::kFastBall, 5};
-  }
-  game::Swing ChooseSwing(bool) override {
-    keys += "22\r2\r";
-    return {game::kContactSwing, 2};
-  }
-  bool OfferSteal(game::StealBase) override { return false; }
-  void ShowSafe() override {}
-  void DrawRunners(const game::Bases&) override {}
-  void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play) override {}
-  void UpdateScoreboard(const game::ScoreboardUpdate&) override {}
-  void ClearField(bool) override {}
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
-  void ShowHitterTypeError() override {}
-};
 
 club::ClubData CallerData() {
   club::ClubData clubs;
@@ -83,13 +49,13 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
     game::Club visitors = challenge_test::EngineClub(challenge::VisitorsOfRoster(roster));
     game::Club home = challenge_test::EngineClub(clubs.userClub);
     int16_t wins = 3, losses = 2;
-    KeyedChoices reference;
     game::Random refRandom = game::Random::Seeded(seed);
+    challenge_test::WatchingView reference(refRandom, 60, true);
     game::GameSetup setup{visitors, home, wins, losses, false};
     constexpr game::GameTables kTables = game::LoadGameTables();
     const game::GameOutcome expected = game::PlayGame(setup, kTables, refRandom, reference);
 
-    Keys(reference.keys + "\r");
+    Keys(reference.keys);
     challenge::ChallengeGame challengeGame(roster, clubs);
     game::PlayedGame played;
     game::Random random = game::Random::Seeded(seed);

@@ -17,42 +17,6 @@
 namespace challenge {
 namespace {
 
-// Counts what the visitors' batters do, by hitter type.
-class CountingView final : public game::GameView {
- public:
-  explicit CountingView(game::GameView& inner) : inner_(inner) {}
-
-  std::map<int, std::map<game::Play, int>> plays;  // by hitter type
-
-  void ShowField() override {}
-  void ShowClubNames() override {}
-  void DrawFielders(bool) override {}
-  int32_t MinutesLeft() override { return inner_.MinutesLeft(); }
-  void ShowCount(int16_t, int16_t, int16_t) override {}
-  void ShowBatter(const game::Batter& batter, int, bool computerAtBat) override {
-    type_ = computerAtBat ? batter.hitterType : 0;
-  }
-  void FlushInput() override {}
-  game::Pitch ChoosePitch() override { return inner_.ChoosePitch(); }
-  game::Swing ChooseSwing(bool any) override { return inner_.ChooseSwing(any); }
-  bool OfferSteal(game::StealBase s) override { return inner_.OfferSteal(s); }
-  void ShowSafe() override {}
-  void DrawRunners(const game::Bases&) override {}
-  void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play play) override {
-    if (type_ != 0) ++plays[type_][play];
-  }
-  void UpdateScoreboard(const game::ScoreboardUpdate&) override {}
-  void ClearField(bool) override {}
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
-  void ShowHitterTypeError() override {}
-
- private:
-  game::GameView& inner_;
-  int type_ = 0;
-};
-
 TEST(AgainstAnotherBoardsClub, OutcomesFollowTheRulesTables) {
   const ClubRoster roster = challenge_test::AwayRoster();
   constexpr game::GameTables kTables = game::LoadGameTables();
@@ -62,11 +26,10 @@ TEST(AgainstAnotherBoardsClub, OutcomesFollowTheRulesTables) {
     game::Club home = challenge_test::EngineClub(challenge_test::CallerClub());
     int16_t wins = 0, losses = 0;
     game::Random random = game::Random::Seeded(seed);
-    game::HeadlessView headless(random);
-    CountingView view(headless);
+    challenge_test::WatchingView view(random);
     game::GameSetup setup{visitors, home, wins, losses, false};
     game::PlayGame(setup, kTables, random, view);
-    for (const auto& [type, counts] : view.plays) {
+    for (const auto& [type, counts] : view.visitorsPlays) {
       for (const auto& [play, n] : counts) plays[type][play] += n;
     }
   }
