@@ -60,7 +60,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         prepared_(prepared),
         random_(random),
         gameDir_(std::move(gameDir)),
-        data_(data) {}
+        data_(data),
+        saved_(data) {}
 
   void PlayGame() override {
     gameRescheduled_ =
@@ -72,7 +73,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // False when the club could not be saved (the caller and sysop are told).
   bool Save() {
     try {
-      if (club::SaveClub(gameDir_, data_, prepared_.texts.callerName)) {
+      if (club::SaveClub(gameDir_, data_, saved_, prepared_.texts.callerName)) {
         door_.Log().Write("club saved: " + RecordText(data_.currentUser));
       } else {
         door_.Log().Write("club saved, but no USER.LST record carries the caller's name: "
@@ -113,6 +114,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   game::RandomSource& random_;
   std::filesystem::path gameDir_;
   club::ClubData& data_;
+  // The club data as loaded or as the last save left it: a save writes
+  // what the call changed since.
+  club::ClubData saved_;
   bool gameRescheduled_ = false;
 };
 

@@ -1,0 +1,229 @@
+// Saves of several nodes landing over one another: one caller on two nodes
+// and two other callers, each call's club and computer club loaded before
+// the first save, then games and forfeits saved in turn. Each save writes
+// over the others' unless it merges what its call changed into the files
+// as they are; afterwards USER.LST, TEAMS.DAT and BOTNINE.DAT must hold
+// every game, as the games' own scoreboards counted them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "records/record_file.h"
+#include "records/record_types.h"
+#include "tests/e2e/game_dir.h"
+#include "tests/support/door_caller.h"
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fast enough for the games' pauses; a node waits at most part of a game
+// for the others, well within the inactivity rule's 120 door seconds.
+constexpr const char* kClockRate = "BALLGAME_CLOCK_RATE=100";
+
+// What the scoreboard (rows 5 and 7, the H column) and the result say.
+struct BoxScore {
+  int computerHits = 0;
+  int callerHits = 0;
+  int won = 0;
+  int lost = 0;
+};
+
+BoxScore ScoreboardHits(const Screen& screen) {
+  BoxScore box;
+  box.computerHits = std::stoi(screen.Text(5, 76, 2));
+  box.callerHits = std::stoi(screen.Text(7, 76, 2));
+  return box;
+}
+
+// A caller's standing in the files: his won-lost record, his club's hits
+// and at bats.
+struct Standing {
+  int wins = 0;
+  int losses = 0;
+  int hits = 0;
+  int atBats = 0;
+};
+
+int Hits(const records::BatterRecord& batter) {
+  return batter.singles + batter.doubles + batter.triples + batter.homeRuns;
+}
+
+Standing StandingOf(const fs::path& dir, const std::string& name) {
+  records::RecordFile<records::UserRecord> users(dir / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(dir / records::kTeamsFile);
+  Standing standing;
+  for (int64_t r = 1; r <= users.RecordCount(); ++r) {
+    const records::UserRecord user = users.Read(r);
+    if (user.userName.Trimmed() != name) continue;
+    standing.wins = user.wins;
+    standing.losses = user.losses;
+    for (int k = 0; k < 9; ++k) {
+      const records::BatterRecord batter = teams.Read(user.clubBaseRecord + k);
+      standing.hits += Hits(batter);
+      standing.atBats += batter.atBats;
+      // Each average is worked out from the merged figures.
+      if (Hits(batter) > 0 && batter.atBats > 0) {
+        EXPECT_EQ(batter.battingAverage,
+                  static_cast<float>(Hits(batter)) / static_cast<float>(batter.atBats))
+            << name << " " << batter.name.Trimmed();
+      }
+    }
+  }
+  return standing;
+}
+
+int ComputerHits(const fs::path& dir) {
+  records::RecordFile<records::BatterRecord> botnine(dir / records::kBotnineFile);
+  int hits = 0;
+  for (int k = 1; k <= 9; ++k) hits += Hits(botnine.Read(k));
+  return hits;
+}
+
+struct Node {
+  std::string caller;  // first and last name
+  std::string drop;
+};
+
+std::vector<std::string> Environment(int node) {
+  return {kClockRate, "BALLGAME_SEED=" + std::to_string(7100 + node)};
+}
+
+bool AtMenu(DoorCaller& door) {
+  return door.AwaitKeyWait() && door.screen().Contains("MAIN MENU");
+}
+
+// From the start of a call to the field screen of its first game.
+bool ToFirstGame(DoorCaller& door) {
+  if (!door.started() || !door.AwaitKeyWait() || !door.screen().Contains("press any key")) {
+    return false;
+  }
+  door.Type("x");
+  if (!AtMenu(door)) return false;
+  door.Type("P");
+  return true;
+}
+
+// Forfeits at a menu of the game; true once the door has saved and says so.
+bool Forfeit(DoorCaller& door) {
+  door.Type("q");
+  if (!door.AwaitKeyWait() || !door.screen().Contains("Are you sure")) return false;
+  door.Type("y");
+  return door.AwaitKeyWait() && door.screen().Contains("press a key to exit");
+}
+
+TEST(MergedSaves, TwoNodesOfOneCallerAndTwoOthersKeepEveryGameAndForfeit) {
+  GameDir dir;
+  const std::vector<Node> nodes = {{"Twin Caller", "node1/DORINFO1.DEF"},
+                                   {"Twin Caller", "node2/DORINFO1.DEF"},
+                                   {"Other One", "node3/DORINFO1.DEF"},
+                                   {"Other Two", "node4/DORINFO1.DEF"}};
+  for (const Node& node : nodes) {
+    fs::create_directories(dir.path() / fs::path(node.drop).parent_path());
+    const size_t blank = node.caller.find(' ');
+    dir.Write(node.drop, RemoteDorinfo(node.caller.substr(0, blank),
+                                       node.caller.substr(blank + 1), 900));
+  }
+  // Each caller's club made by a call of his own first.
+  for (int n : {0, 2, 3}) {
+    DoorCaller first(dir.path().string(), nodes[n].drop, Environment(n + 1));
+    ASSERT_TRUE(first.started() && first.AwaitKeyWait()) << nodes[n].caller;
+    first.Type("x");
+    ASSERT_TRUE(AtMenu(first)) << first.screen().Dump();
+    first.Type("Q");
+    ASSERT_EQ(first.Finish(), 0);
+  }
+  const Standing twinBefore = StandingOf(dir.path(), "Twin Caller");
+  const Standing oneBefore = StandingOf(dir.path(), "Other One");
+  const Standing twoBefore = StandingOf(dir.path(), "Other Two");
+  const int computerBefore = ComputerHits(dir.path());
+
+  // All four calls load their clubs and play at once: nodes 1, 3 and 4 to
+  // the end of a game, node 2 into the ninth inning. Each then waits with
+  // its save not yet made.
+  std::vector<std::unique_ptr<DoorCaller>> doors;
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    doors.push_back(std::make_unique<DoorCaller>(dir.path().string(), nodes[n].drop,
+                                                 Environment(static_cast<int>(n) + 1)));
+  }
+  std::vector<GameStop> stops(nodes.size(), GameStop::kOther);
+  {
+    std::vector<std::thread> players;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+      players.emplace_back([&, n] {
+        if (ToFirstGame(*doors[n])) stops[n] = PlayGameUntil(*doors[n], 3, n == 1 ? 9 : 0);
+      });
+    }
+    for (std::thread& player : players) player.join();
+  }
+  std::vector<BoxScore> games;
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    const GameStop expected = n == 1 ? GameStop::kAtInning : stops[n];
+    ASSERT_TRUE(stops[n] == expected && expected != GameStop::kOther)
+        << "node " << n + 1 << ":\n" << doors[n]->screen().Dump();
+    games.push_back(ScoreboardHits(doors[n]->screen()));
+    games.back().won = stops[n] == GameStop::kWon;
+    games.back().lost = stops[n] == GameStop::kLost || n == 1;
+  }
+
+  // The saves in turn: the twin's game on node 1, his forfeit on node 2,
+  // the two others' games; then node 1's second game, forfeited after its
+  // first inning, saves over all of them.
+  doors[0]->Type("\r");
+  ASSERT_TRUE(AtMenu(*doors[0])) << doors[0]->screen().Dump();
+  ASSERT_TRUE(Forfeit(*doors[1])) << doors[1]->screen().Dump();
+  doors[1]->Type("\r");
+  EXPECT_EQ(doors[1]->Finish(), 0);
+  for (size_t n : {2, 3}) {
+    doors[n]->Type("\r");
+    ASSERT_TRUE(AtMenu(*doors[n])) << doors[n]->screen().Dump();
+  }
+  doors[0]->Type("P");
+  ASSERT_EQ(PlayGameUntil(*doors[0], 3, 2), GameStop::kAtInning)
+      << doors[0]->screen().Dump();
+  BoxScore forfeited = ScoreboardHits(doors[0]->screen());
+  forfeited.lost = 1;
+  ASSERT_TRUE(Forfeit(*doors[0])) << doors[0]->screen().Dump();
+  doors[0]->Type("\r");
+  EXPECT_EQ(doors[0]->Finish(), 0);
+  for (size_t n : {2, 3}) {
+    doors[n]->Type("Q");
+    EXPECT_EQ(doors[n]->Finish(), 0);
+  }
+
+  // Every game in the files: the twin's three (one game, two forfeits),
+  // one each for the others, all five against the computer club.
+  const std::vector<BoxScore> twinGames = {games[0], games[1], forfeited};
+  Standing twinExpected = twinBefore;
+  for (const BoxScore& game : twinGames) {
+    twinExpected.wins += game.won;
+    twinExpected.losses += game.lost;
+    twinExpected.hits += game.callerHits;
+  }
+  const Standing twin = StandingOf(dir.path(), "Twin Caller");
+  EXPECT_EQ(twin.wins, twinExpected.wins);
+  EXPECT_EQ(twin.losses, twinExpected.losses);
+  EXPECT_EQ(twin.hits, twinExpected.hits);
+  // Three games and the first inning of a fourth: at least three outs an
+  // inning, each an at bat but for the odd sacrifice or steal.
+  EXPECT_GT(twin.atBats - twinBefore.atBats, 2 * 3 * 8);
+  for (const auto& [name, before, game] :
+       {std::tuple{"Other One", oneBefore, games[2]}, std::tuple{"Other Two", twoBefore, games[3]}}) {
+    const Standing after = StandingOf(dir.path(), name);
+    EXPECT_EQ(after.wins, before.wins + game.won) << name;
+    EXPECT_EQ(after.losses, before.losses + game.lost) << name;
+    EXPECT_EQ(after.hits, before.hits + game.callerHits) << name;
+  }
+  int computerHits = computerBefore + forfeited.computerHits;
+  for (const BoxScore& game : games) computerHits += game.computerHits;
+  EXPECT_EQ(ComputerHits(dir.path()), computerHits);
+}
+
+}  // namespace
+}  // namespace testing_support
