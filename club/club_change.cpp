@@ -206,8 +206,10 @@ bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
   user.losses = Clamped(user.losses + change.losses);
   const bool newSeason =
       change.TouchesComputer() && NewSeasonSince(change.computer->seen, computer);
-  if (change.TouchesComputer() && !newSeason) AddFigures(computer, change.computer->added);
-  RecomputeAverages(computer);
+  if (change.TouchesComputer() && !newSeason) {
+    AddFigures(computer, change.computer->added);
+    RecomputeAverages(computer);
+  }
   return !newSeason;
 }
 

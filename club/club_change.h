@@ -95,8 +95,8 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 
 // Merges `change` into records in memory: the additions into the batters
 // they name (a batter no longer there gets none), the orders, the won-lost
-// record, and every batting average of both clubs recomputed from the
-// merged figures. Figures stop at the limits of their 16-bit fields.
+// record, and the batting averages recomputed from the merged figures: all
+// of the caller's club, and of the computer club when it gained figures. Figures stop at the limits of their 16-bit fields.
 // Returns false when the computer club had been reset since the change
 // was made, so its additions were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
