@@ -96,8 +96,8 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 // Merges `change` into records in memory: the additions into the batters
 // they name (a batter no longer there gets none), the orders, the won-lost
 // record, and the batting averages recomputed from the merged figures: all
-// of the caller's club, and of the computer club when it gained figures. Figures stop at the limits of their 16-bit fields.
-// Returns false when the computer club had been reset since the change
+// of the caller's club, and of the computer club when it gained figures.
+// Figures stop at the limits of their 16-bit fields. Returns false when the computer club had been reset since the change
 // was made, so its additions were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer);
@@ -116,9 +116,9 @@ struct AppliedChange {
 // finishes or drops a journal a stopped process left, reads the caller's
 // club, his USER.LST record (found by `callerName`) and the computer club
 // as they are now, merges `change` into them and writes the records that
-// differ from the disk's as one change through the journal. The club is read at the base USER.LST names
-// for the caller, or at `loadedBase` when no record names him (then the
-// won-lost record is not kept). Throws DataFileError with nothing written
+// differ from the disk's as one change through the journal. The club is
+// read at the base USER.LST names for the caller, or at `loadedBase` when
+// no record names him (then the won-lost record is not kept). Throws DataFileError with nothing written
 // when a file refuses.
 AppliedChange ApplyClubChange(ClubFiles& files, std::string_view callerName, int64_t loadedBase,
                               const ClubChange& change);

@@ -82,7 +82,7 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
   return true;
 }
 
-bool SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
+SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
               std::string_view callerName) {
   // Every file is opened first, so one that cannot be opened stops the
   // save before anything is written.
@@ -102,7 +102,7 @@ bool SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& sa
         static_cast<int32_t>(applied.base);
   }
   files.Close();
-  return applied.user.has_value();
+  return {applied.user.has_value(), applied.computerDropped};
 }
 
 }  // namespace club

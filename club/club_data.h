@@ -80,10 +80,16 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
 // instant leaves every club wholly as before or wholly saved. Afterwards
 // `data` and `saved` both hold the merged records. When the save fails
 // (DataFileError, nothing written) both stay as they were, so the next
-// save still carries the changes. Returns false when the club was saved
-// but no USER.LST record carried the caller's name, so the won-lost record
-// was not kept (the next save tries again).
-bool SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
+// save still carries the changes.
+struct SavedClub {
+  // False when no USER.LST record carried the caller's name, so the
+  // won-lost record was not kept (the next save tries again).
+  bool recordKept = false;
+  // True when botnine had begun a new season of the computer club since
+  // the call loaded it, so the call's figures for the old one were dropped.
+  bool computerSeasonBegun = false;
+};
+SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
               std::string_view callerName);
 
 }  // namespace club

@@ -63,7 +63,7 @@ class TwoCallsTest : public ::testing::Test {
     call.saved = call.data;
     return call;
   }
-  bool Save(Call& call) { return SaveClub(dir_.path(), call.data, call.saved, "Ann Lee"); }
+  SavedClub Save(Call& call) { return SaveClub(dir_.path(), call.data, call.saved, "Ann Lee"); }
 
   ClubData OnDisk() { return Load().data; }
 
@@ -80,16 +80,16 @@ TEST_F(TwoCallsTest, BothCallsOfOneCallerKeepTheirGamesAndTheLastOrderSaved) {
   first.data.userClub[2].atBats += 4;
   ++first.data.computerClub[0].atBats;
   ++first.data.currentUser.wins;
-  ASSERT_TRUE(Save(first));
+  ASSERT_TRUE(Save(first).recordKept);
   std::swap(first.data.userClub[0], first.data.userClub[1]);
   std::swap(first.data.userStaff[0], first.data.userStaff[8]);
-  ASSERT_TRUE(Save(first));
+  ASSERT_TRUE(Save(first).recordKept);
   ++second.data.userClub[0].homeRuns;
   second.data.userClub[0].atBats += 3;
   second.data.computerClub[0].atBats += 2;
   ++second.data.computerClub[0].singles;
   ++second.data.currentUser.losses;
-  ASSERT_TRUE(Save(second));
+  ASSERT_TRUE(Save(second).recordKept);
 
   const ClubData disk = OnDisk();
   EXPECT_EQ(disk.currentUser.wins, 5);
@@ -124,7 +124,7 @@ TEST_F(TwoCallsTest, AResetMadeWhileACallPlaysDropsItsComputerFiguresAndKeepsThe
     records::RecordFile<records::BatterRecord> botnine(dir_ / records::kBotnineFile);
     for (int k = 0; k < kClubSize; ++k) botnine.Write(k + 1, reset[k]);
   }
-  ASSERT_TRUE(Save(call));
+  EXPECT_TRUE(Save(call).computerSeasonBegun);
   const ClubData disk = OnDisk();
   EXPECT_EQ(disk.computerClub, reset);
   EXPECT_EQ(call.data.computerClub, reset);
@@ -133,7 +133,7 @@ TEST_F(TwoCallsTest, AResetMadeWhileACallPlaysDropsItsComputerFiguresAndKeepsThe
 
   // The call's next game counts in the new season.
   ++call.data.computerClub[2].atBats;
-  ASSERT_TRUE(Save(call));
+  EXPECT_FALSE(Save(call).computerSeasonBegun);
   EXPECT_EQ(OnDisk().computerClub[2].atBats, 1);
 }
 

@@ -221,7 +221,7 @@ class SaveClubTest : public ::testing::Test {
 TEST_F(SaveClubTest, WritesWhatTheGameChangedAndNothingElse) {
   PlayAGame(3);
   const ClubData played = data_;
-  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee"));
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
 
   // Her club, the computer club and her won-lost record; not the other
   // callers' records, not BOTNINE.DAT past record 9.
@@ -245,7 +245,7 @@ TEST_F(SaveClubTest, WritesWhatTheGameChangedAndNothingElse) {
 
   // A save with nothing new writes nothing.
   before_ = Files();
-  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee"));
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
   EXPECT_EQ(Files(), before_);
 }
 
@@ -267,7 +267,7 @@ TEST_F(SaveClubTest, AClubARepairMovedDuringTheCallIsSavedAtItsNewBase) {
 
 TEST_F(SaveClubTest, AWonLostRecordWithoutItsCallerWaitsForTheNextSave) {
   PlayAGame(1);
-  EXPECT_FALSE(SaveClub(dir_.path(), data_, saved_, "Ann Leeds"));
+  EXPECT_FALSE(SaveClub(dir_.path(), data_, saved_, "Ann Leeds").recordKept);
   EXPECT_EQ(Files()[2], before_[2]);
   EXPECT_EQ(ChangedRecords(0, 38), "10");
   EXPECT_EQ(ChangedRecords(3, 38), "1 2 3 4 5 6 7 8 9");
@@ -275,7 +275,7 @@ TEST_F(SaveClubTest, AWonLostRecordWithoutItsCallerWaitsForTheNextSave) {
   // Found again, the record gets the win once and the figures are not
   // added twice.
   const std::vector<std::string> figures = Files();
-  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee"));
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
   records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
   EXPECT_EQ(users.Read(2).wins, 3);
   EXPECT_EQ(Files()[0], figures[0]);

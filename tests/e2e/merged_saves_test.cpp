@@ -225,5 +225,50 @@ TEST(MergedSaves, TwoNodesOfOneCallerAndTwoOthersKeepEveryGameAndForfeit) {
   EXPECT_EQ(ComputerHits(dir.path()), computerHits);
 }
 
+// botnine begins a new season while a call is at its menu: the call's game
+// then counts for the caller, but its figures for the old season's
+// computer club are not put over the new one.
+TEST(MergedSaves, AGamePlayedThroughASeasonResetLeavesTheNewSeasonAsBotnineWroteIt) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", RemoteDorinfo("Late", "Season", 900));
+  {
+    // The caller's club, and a computer club well into its season.
+    DoorCaller first(dir.path().string(), "DORINFO1.DEF", Environment(1));
+    ASSERT_TRUE(first.started() && first.AwaitKeyWait());
+    first.Type("x");
+    ASSERT_TRUE(AtMenu(first)) << first.screen().Dump();
+    first.Type("Q");
+    ASSERT_EQ(first.Finish(), 0);
+    records::RecordFile<records::BatterRecord> botnine(dir.path() / records::kBotnineFile);
+    for (int k = 1; k <= 9; ++k) {
+      records::BatterRecord batter = botnine.Read(k);
+      batter.atBats = 400;
+      batter.singles = 100;
+      botnine.Write(k, batter);
+    }
+  }
+  const Standing before = StandingOf(dir.path(), "Late Season");
+
+  DoorCaller call(dir.path().string(), "DORINFO1.DEF", Environment(5));
+  ASSERT_TRUE(ToFirstGame(call)) << call.screen().Dump();
+  ASSERT_EQ(dir.ResetComputerSeason(), 0);
+  const std::string newSeason = dir.File(records::kBotnineFile);
+  const GameStop stop = PlayGameUntil(call, 3, 0);
+  ASSERT_TRUE(stop == GameStop::kWon || stop == GameStop::kLost) << call.screen().Dump();
+  const BoxScore game = ScoreboardHits(call.screen());
+  call.Type("\r");
+  ASSERT_TRUE(AtMenu(call)) << call.screen().Dump();
+  call.Type("Q");
+  EXPECT_EQ(call.Finish(), 0);
+
+  EXPECT_EQ(dir.File(records::kBotnineFile), newSeason);
+  const Standing after = StandingOf(dir.path(), "Late Season");
+  EXPECT_EQ(after.wins + after.losses, before.wins + before.losses + 1);
+  EXPECT_EQ(after.hits, before.hits + game.callerHits);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find(" botnine began a new season of the computer club"),
+            std::string::npos)
+      << dir.File("BALLGAME.LOG");
+}
+
 }  // namespace
 }  // namespace testing_support
