@@ -83,7 +83,7 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
 }
 
 SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
-              std::string_view callerName) {
+                   std::string_view callerName) {
   // Every file is opened first, so one that cannot be opened stops the
   // save before anything is written.
   ClubFiles files(gameDir);
@@ -94,13 +94,12 @@ SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubDat
   data.userClub = saved.userClub = applied.userClub;
   data.userStaff = saved.userStaff = applied.userStaff;
   data.computerClub = saved.computerClub = applied.computerClub;
-  if (applied.user) {
-    data.currentUser = saved.currentUser = *applied.user;
-  } else {
-    // The won-lost record was not kept: the next save tries again.
-    data.currentUser.clubBaseRecord = saved.currentUser.clubBaseRecord =
-        static_cast<int32_t>(applied.base);
-  }
+  // Without the caller's record the won-lost record was not kept: the
+  // next save tries again. The club stays where it was saved, even when
+  // USER.LST names a base no club can start at.
+  if (applied.user) data.currentUser = saved.currentUser = *applied.user;
+  data.currentUser.clubBaseRecord = saved.currentUser.clubBaseRecord =
+      static_cast<int32_t>(applied.base);
   files.Close();
   return {applied.user.has_value(), applied.computerDropped};
 }

@@ -90,6 +90,6 @@ struct SavedClub {
   bool computerSeasonBegun = false;
 };
 SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
-              std::string_view callerName);
+                   std::string_view callerName);
 
 }  // namespace club

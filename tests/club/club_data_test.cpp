@@ -265,6 +265,19 @@ TEST_F(SaveClubTest, AClubARepairMovedDuringTheCallIsSavedAtItsNewBase) {
   EXPECT_EQ(data_.currentUser.clubBaseRecord, 28);
 }
 
+TEST_F(SaveClubTest, ABaseNoClubCanStartAtKeepsTheClubWhereItWasLoaded) {
+  // USER.LST is damaged during the call: it names record 5000.
+  WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 5000, 2, 3),
+                    User("Bob Stone", 19, 4, 4)});
+  before_ = Files();
+  for (int slot : {1, 2}) {
+    PlayAGame(slot);
+    EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
+    EXPECT_EQ(ChangedRecords(0, 38), std::to_string(10 + slot - 1)) << slot;
+    before_ = Files();
+  }
+}
+
 TEST_F(SaveClubTest, AWonLostRecordWithoutItsCallerWaitsForTheNextSave) {
   PlayAGame(1);
   EXPECT_FALSE(SaveClub(dir_.path(), data_, saved_, "Ann Leeds").recordKept);

@@ -6,6 +6,8 @@
 // every game, as the games' own scoreboards counted them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,6 +120,50 @@ bool Forfeit(DoorCaller& door) {
   return door.AwaitKeyWait() && door.screen().Contains("press a key to exit");
 }
 
+// Whose save is next, for nodes that wait at a game's menu meanwhile.
+class Turns {
+ public:
+  // Keeps the door at a menu of its game until `node`'s turn: the marker
+  // goes down and up again now and then, so the inactivity rule never
+  // ends the call however long the others take. False when the turns were
+  // given up.
+  bool WaitFor(int node, DoorCaller& door) {
+    while (turn_ != node) {
+      if (turn_ == kGivenUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (const char* key : {"2", "8"}) {
+        door.Type(key);
+        if (!door.AwaitKeyWait()) return false;
+      }
+    }
+    return true;
+  }
+  // A node is ready for the turns to begin.
+  void Arrive() { ++arrived_; }
+  // Gives the first turn once `nodes` have arrived, unless one gave up.
+  void BeginWith(int nodes) {
+    while (arrived_ < nodes && turn_ != kGivenUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    int notBegun = kNotBegun;
+    turn_.compare_exchange_strong(notBegun, 0);
+  }
+  void Give(int node) { turn_ = node; }
+  void GiveUp() { turn_ = kGivenUp; }
+
+ private:
+  static constexpr int kNotBegun = -2;
+  static constexpr int kGivenUp = -1;
+  std::atomic<int> turn_{kNotBegun};
+  std::atomic<int> arrived_{0};
+};
+
+// One node's part: what it did and the box scores of its games.
+struct NodeRun {
+  std::vector<BoxScore> games;
+  std::string failure;
+};
+
 TEST(MergedSaves, TwoNodesOfOneCallerAndTwoOthersKeepEveryGameAndForfeit) {
   GameDir dir;
   const std::vector<Node> nodes = {{"Twin Caller", "node1/DORINFO1.DEF"},
@@ -144,84 +190,93 @@ TEST(MergedSaves, TwoNodesOfOneCallerAndTwoOthersKeepEveryGameAndForfeit) {
   const Standing twoBefore = StandingOf(dir.path(), "Other Two");
   const int computerBefore = ComputerHits(dir.path());
 
-  // All four calls load their clubs and play at once: nodes 1, 3 and 4 to
-  // the end of a game, node 2 into the ninth inning. Each then waits with
-  // its save not yet made.
-  std::vector<std::unique_ptr<DoorCaller>> doors;
-  for (size_t n = 0; n < nodes.size(); ++n) {
-    doors.push_back(std::make_unique<DoorCaller>(dir.path().string(), nodes[n].drop,
-                                                 Environment(static_cast<int>(n) + 1)));
-  }
-  std::vector<GameStop> stops(nodes.size(), GameStop::kOther);
+  // All four calls load their clubs and play into the ninth inning at once,
+  // so that each holds what it loaded when the first save lands. Then, in
+  // turn: the twin's game on node 1 is saved and he starts another; his
+  // forfeit on node 2; the others' games on nodes 3 and 4; last node 1's
+  // second game, forfeited after its first inning, over all of them.
+  Turns turns;
+  std::vector<NodeRun> runs(nodes.size());
+  auto play = [&](size_t n) {
+    NodeRun& run = runs[n];
+    DoorCaller door(dir.path().string(), nodes[n].drop, Environment(static_cast<int>(n) + 1));
+    auto fail = [&](const char* what) {
+      run.failure = std::string(what) + "; screen:\n" + door.screen().Dump();
+      turns.GiveUp();
+    };
+    auto finishGame = [&] {
+      const GameStop stop = PlayGameUntil(door, 3, 0);
+      if (stop != GameStop::kWon && stop != GameStop::kLost) return false;
+      run.games.push_back(ScoreboardHits(door.screen()));
+      (stop == GameStop::kWon ? run.games.back().won : run.games.back().lost) = 1;
+      door.Type("\r");
+      return AtMenu(door);
+    };
+    auto forfeit = [&] {
+      run.games.push_back(ScoreboardHits(door.screen()));
+      run.games.back().lost = 1;
+      if (!Forfeit(door)) return false;
+      door.Type("\r");
+      return door.Finish() == 0;
+    };
+    if (!ToFirstGame(door) || PlayGameUntil(door, 3, 9) != GameStop::kAtInning) {
+      return fail("playing into the ninth");
+    }
+    turns.Arrive();
+    if (!turns.WaitFor(static_cast<int>(n), door)) return fail("waiting for its turn");
+    if (n == 0) {
+      if (!finishGame()) return fail("finishing the game");
+      door.Type("P");
+      if (PlayGameUntil(door, 3, 2) != GameStop::kAtInning) return fail("the second game");
+      turns.Give(1);
+      if (!turns.WaitFor(4, door) || !forfeit()) return fail("the second game's forfeit");
+    } else if (n == 1) {
+      if (!forfeit()) return fail("the forfeit");
+    } else {
+      if (!finishGame()) return fail("finishing the game");
+      door.Type("Q");
+      if (door.Finish() != 0) return fail("quitting");
+    }
+    if (n > 0) turns.Give(static_cast<int>(n) + 1);
+  };
   {
     std::vector<std::thread> players;
-    for (size_t n = 0; n < nodes.size(); ++n) {
-      players.emplace_back([&, n] {
-        if (ToFirstGame(*doors[n])) stops[n] = PlayGameUntil(*doors[n], 3, n == 1 ? 9 : 0);
-      });
-    }
+    for (size_t n = 0; n < nodes.size(); ++n) players.emplace_back(play, n);
+    turns.BeginWith(static_cast<int>(nodes.size()));
     for (std::thread& player : players) player.join();
   }
-  std::vector<BoxScore> games;
-  for (size_t n = 0; n < nodes.size(); ++n) {
-    const GameStop expected = n == 1 ? GameStop::kAtInning : stops[n];
-    ASSERT_TRUE(stops[n] == expected && expected != GameStop::kOther)
-        << "node " << n + 1 << ":\n" << doors[n]->screen().Dump();
-    games.push_back(ScoreboardHits(doors[n]->screen()));
-    games.back().won = stops[n] == GameStop::kWon;
-    games.back().lost = stops[n] == GameStop::kLost || n == 1;
-  }
-
-  // The saves in turn: the twin's game on node 1, his forfeit on node 2,
-  // the two others' games; then node 1's second game, forfeited after its
-  // first inning, saves over all of them.
-  doors[0]->Type("\r");
-  ASSERT_TRUE(AtMenu(*doors[0])) << doors[0]->screen().Dump();
-  ASSERT_TRUE(Forfeit(*doors[1])) << doors[1]->screen().Dump();
-  doors[1]->Type("\r");
-  EXPECT_EQ(doors[1]->Finish(), 0);
-  for (size_t n : {2, 3}) {
-    doors[n]->Type("\r");
-    ASSERT_TRUE(AtMenu(*doors[n])) << doors[n]->screen().Dump();
-  }
-  doors[0]->Type("P");
-  ASSERT_EQ(PlayGameUntil(*doors[0], 3, 2), GameStop::kAtInning)
-      << doors[0]->screen().Dump();
-  BoxScore forfeited = ScoreboardHits(doors[0]->screen());
-  forfeited.lost = 1;
-  ASSERT_TRUE(Forfeit(*doors[0])) << doors[0]->screen().Dump();
-  doors[0]->Type("\r");
-  EXPECT_EQ(doors[0]->Finish(), 0);
-  for (size_t n : {2, 3}) {
-    doors[n]->Type("Q");
-    EXPECT_EQ(doors[n]->Finish(), 0);
-  }
+  for (size_t n = 0; n < nodes.size(); ++n) ASSERT_EQ(runs[n].failure, "") << "node " << n + 1;
 
   // Every game in the files: the twin's three (one game, two forfeits),
   // one each for the others, all five against the computer club.
-  const std::vector<BoxScore> twinGames = {games[0], games[1], forfeited};
   Standing twinExpected = twinBefore;
-  for (const BoxScore& game : twinGames) {
-    twinExpected.wins += game.won;
-    twinExpected.losses += game.lost;
-    twinExpected.hits += game.callerHits;
+  for (size_t n : {0, 1}) {
+    for (const BoxScore& game : runs[n].games) {
+      twinExpected.wins += game.won;
+      twinExpected.losses += game.lost;
+      twinExpected.hits += game.callerHits;
+    }
   }
   const Standing twin = StandingOf(dir.path(), "Twin Caller");
   EXPECT_EQ(twin.wins, twinExpected.wins);
   EXPECT_EQ(twin.losses, twinExpected.losses);
   EXPECT_EQ(twin.hits, twinExpected.hits);
-  // Three games and the first inning of a fourth: at least three outs an
-  // inning, each an at bat but for the odd sacrifice or steal.
+  // Two games, eight innings of a third and the first of a fourth: at
+  // least three outs an inning, each an at bat but for the odd steal.
   EXPECT_GT(twin.atBats - twinBefore.atBats, 2 * 3 * 8);
-  for (const auto& [name, before, game] :
-       {std::tuple{"Other One", oneBefore, games[2]}, std::tuple{"Other Two", twoBefore, games[3]}}) {
+  for (const auto& [name, before, n] :
+       {std::tuple{"Other One", oneBefore, 2}, std::tuple{"Other Two", twoBefore, 3}}) {
+    ASSERT_EQ(runs[n].games.size(), 1u);
+    const BoxScore& game = runs[n].games[0];
     const Standing after = StandingOf(dir.path(), name);
     EXPECT_EQ(after.wins, before.wins + game.won) << name;
     EXPECT_EQ(after.losses, before.losses + game.lost) << name;
     EXPECT_EQ(after.hits, before.hits + game.callerHits) << name;
   }
-  int computerHits = computerBefore + forfeited.computerHits;
-  for (const BoxScore& game : games) computerHits += game.computerHits;
+  int computerHits = computerBefore;
+  for (const NodeRun& run : runs) {
+    for (const BoxScore& game : run.games) computerHits += game.computerHits;
+  }
   EXPECT_EQ(ComputerHits(dir.path()), computerHits);
 }
 
