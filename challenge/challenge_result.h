@@ -46,16 +46,9 @@ inline constexpr int64_t kMaxResultId = (int64_t{1} << 53) - 1;
 enum class Ending { kPlayed, kRainOut, kForfeit };
 
 // One batter's figures of the game.
-struct BatterGame {
+struct BatterGame : BatterCounts {
   std::string name;  // as in the roster: 1 to 18 printable bytes
-  int16_t atBats = 0;
-  int16_t singles = 0;
-  int16_t doubles = 0;
-  int16_t triples = 0;
-  int16_t homeRuns = 0;
-  int16_t runsBattedIn = 0;
 
-  int Hits() const { return singles + doubles + triples + homeRuns; }
   bool operator==(const BatterGame&) const = default;
 };
 

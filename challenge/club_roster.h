@@ -35,10 +35,9 @@ inline constexpr size_t kOwnerNameLength = club::kUserNameLength;
 // The longest roster text: nine full batter lines and the rest.
 inline constexpr size_t kMaxRosterBytes = 1024;
 
-struct RosterBatter {
-  std::string name;  // 1 to 18 printable bytes, no blank at either end
-  int16_t hitterType = 7;
-  int16_t speed = 2;
+// A batter's counting figures: of his season in a roster, of one game in
+// a result.
+struct BatterCounts {
   int16_t atBats = 0;
   int16_t singles = 0;
   int16_t doubles = 0;
@@ -47,6 +46,14 @@ struct RosterBatter {
   int16_t runsBattedIn = 0;
 
   int Hits() const { return singles + doubles + triples + homeRuns; }
+  bool operator==(const BatterCounts&) const = default;
+};
+
+struct RosterBatter : BatterCounts {
+  std::string name;  // 1 to 18 printable bytes, no blank at either end
+  int16_t hitterType = 7;
+  int16_t speed = 2;
+
   bool operator==(const RosterBatter&) const = default;
 };
 

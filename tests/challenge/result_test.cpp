@@ -59,7 +59,7 @@ TEST(Result, RainOutsAfterFiveInningsAreSound) {
       for (ResultClub* side : {&cut.defender, &cut.challenger}) {
         const int sideHalves =
             side == &cut.defender ? static_cast<int>(halves + 1) / 2 : static_cast<int>(halves) / 2;
-        for (BatterGame& b : side->batters) b = {b.name, 0, 0, 0, 0, 0, 0};
+        for (BatterGame& b : side->batters) b = BatterGame{{}, b.name};
         side->batters[0].atBats = static_cast<int16_t>(3 * sideHalves);
       }
       if (v == h) {
@@ -141,10 +141,10 @@ TEST(Result, RefusesWhatNoGameGives) {
   forfeit.defender.runs = 0;
   forfeit.challenger.runs = 3;
   for (ResultClub* side : {&forfeit.defender, &forfeit.challenger}) {
-    for (BatterGame& b : side->batters) b = {b.name, 0, 0, 0, 0, 0, 0};
+    for (BatterGame& b : side->batters) b = BatterGame{{}, b.name};
     side->batters[0].atBats = 3;
   }
-  forfeit.challenger.batters[1] = {"Tom Tagger", 2, 1, 0, 0, 1, 3};
+  forfeit.challenger.batters[1] = BatterGame{{2, 1, 0, 0, 1, 3}, "Tom Tagger"};
   EXPECT_EQ(ResultFault(forfeit), "");
   EXPECT_TRUE(DefenderWon(forfeit));
 }
