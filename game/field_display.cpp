@@ -47,17 +47,11 @@ constexpr int kRunsTotalCol = 72;
 constexpr int kHitsTotalCol = 76;
 constexpr int16_t kNineInnings = 18;  // half-innings with a cell of their own
 
-constexpr std::string_view kComputerClubName = "Byte Bombers";
-constexpr size_t kCallerNameShown = 15;
-constexpr int kCallerNameEndCol = 40;
+// Both clubs' names end in this column of their scoreboard rows.
+constexpr int kClubNameEndCol = 40;
 
 void PrintAt(door::Door& door, Place place, std::string_view text) {
   game::PrintAt(door, place.row, place.col, text);
-}
-
-// The first 15 characters of the name, without blanks at either end.
-std::string ScoreboardName(std::string_view callerName) {
-  return std::string(door::TrimBlanks(callerName.substr(0, kCallerNameShown)));
 }
 
 // A hits total in its two columns, a single figure under the "H".
@@ -68,8 +62,13 @@ std::string HitsTotalText(int16_t hits) {
 
 }  // namespace
 
-FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit)
-    : door_(door), callerName_(callerName), forfeit_(forfeit) {}
+std::string ScoreboardName(std::string_view name) {
+  return std::string(door::TrimBlanks(name.substr(0, kScoreboardNameLength)));
+}
+
+FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
+                           std::string_view visitorsName)
+    : door_(door), callerName_(callerName), forfeit_(forfeit), visitorsName_(visitorsName) {}
 
 void FieldDisplay::ShowField() {
   door_.DoorClearScreen();
@@ -80,10 +79,10 @@ void FieldDisplay::ShowField() {
 
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
+  PrintAt(door_, kComputerScoreRow, kClubNameEndCol + 1 - static_cast<int>(visitorsName_.size()),
+          visitorsName_);
   std::string name = door_.Shown(ScoreboardName(callerName_));
-  PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
-                name);
+  PrintAt(door_, kCallerScoreRow, kClubNameEndCol + 1 - static_cast<int>(name.size()), name);
   door_.DoorPrint(colour::kReset);
 }
 

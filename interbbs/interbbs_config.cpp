@@ -49,8 +49,10 @@ class Reader {
     door::LowerInPlace(key);
     std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "peer") return Peer(number, value);
+    const bool challengeKey = key == "challenges" || key == "challenges-per-caller" ||
+                              key == "challenges-per-club";
     if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
-        key != "inbound") {
+        key != "inbound" && !challengeKey) {
       return Fault(number, "unknown key '" + key + "'");
     }
     if (seen_.count(key)) {
@@ -59,6 +61,7 @@ class Reader {
     }
     seen_[key] = number;
     if (value.empty()) return Fault(number, "'" + key + "' has no value");
+    if (challengeKey) return ChallengeSetting(number, key, value);
     if (key == "board" || key == "league") {
       std::string problem = NameProblem(value, key == "board" ? kMaxBoardName : kMaxLeagueName);
       if (!problem.empty()) return Fault(number, "the " + key + " name " + problem);
@@ -92,6 +95,28 @@ class Reader {
   }
 
  private:
+  // challenges = yes|no, challenges-per-caller = N, challenges-per-club = N.
+  void ChallengeSetting(int number, const std::string& key, std::string_view value) {
+    if (key == "challenges") {
+      std::string word(value);
+      door::LowerInPlace(word);
+      if (word != "yes" && word != "no") return Fault(number, "'challenges' is yes or no");
+      config_.challenges.open = word == "yes";
+      return;
+    }
+    int32_t n = 0;
+    bool number_ok = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+      if (c < '0' || c > '9') number_ok = false;
+      n = n * 10 + (c - '0');
+    }
+    if (!number_ok || n > kMostChallengesADay) {
+      return Fault(number, "'" + key + "' is a number from 0 to " +
+                               std::to_string(kMostChallengesADay));
+    }
+    (key == "challenges-per-caller" ? config_.challenges.perCaller : config_.challenges.perClub) = n;
+  }
+
   void Peer(int number, std::string_view value) {
     size_t blank = value.find_first_of(" \t");
     std::string_view addressText = value.substr(0, blank);

@@ -5,6 +5,7 @@
 // start of a line or after a blank begins a comment.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,16 @@ struct Peer {
   std::string board;
 };
 
+// The challenges between boards: how many a caller may start a day, how
+// many one club of this board may receive a day, and whether this board's
+// clubs may be challenged at all.
+struct ChallengeLimits {
+  int32_t perCaller = 3;
+  int32_t perClub = 10;
+  bool open = true;
+};
+inline constexpr int32_t kMostChallengesADay = 1000;
+
 struct InterBbsConfig {
   std::string board;
   FtnAddress address;
@@ -32,6 +43,7 @@ struct InterBbsConfig {
   std::filesystem::path outbound;  // absolute: relative paths are taken
   std::filesystem::path inbound;   // from the game directory
   std::vector<Peer> peers;
+  ChallengeLimits challenges;
 
   // The peer line naming `address`, or nullptr.
   const Peer* FindPeer(const FtnAddress& address) const;

@@ -28,6 +28,7 @@ class FakeActions : public app::MenuActions {
     log += "world ";
     if (onWorld) onWorld();
   }
+  void Challenge() override { log += "challenge "; }
   std::string log;
   std::function<void()> onWorld;
   bool rescheduled = false;
@@ -89,6 +90,28 @@ TEST_F(MainMenu, WIsTakenOnlyWhileTheLeagueAcrossBoardsIsOn) {
   RunMenu(call, actions, "WQ");
   EXPECT_EQ(actions.log, "world ");
   EXPECT_NE(call.caller.received().find("MAIN MENU"), std::string::npos);
+}
+
+// C starts a challenge while the league is on, and saves nothing itself:
+// the challenge saves its own game. Without the time for a game the caller
+// is told so and no challenge starts.
+TEST_F(MainMenu, CIsAChallengeWhileTheLeagueIsOn) {
+  for (bool on : {false, true}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", "60"));
+    FakeActions actions;
+    actions.worldOn = on;
+    RunMenu(call, actions, "cQ");
+    EXPECT_EQ(actions.log, on ? "challenge " : "");
+  }
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "10"));
+  FakeActions actions;
+  actions.worldOn = true;
+  RunMenu(call, actions, "C Q");
+  EXPECT_EQ(actions.log, "");
+  EXPECT_NE(call.caller.received().find("Sorry, not enough time left to start a game."),
+            std::string::npos);
 }
 
 // A board that shows the plain forms of its screens lists W all the same.

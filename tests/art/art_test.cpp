@@ -179,6 +179,7 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
       {"BASEBALW", 16, 33, "League leaders"},
       {"BASEBALW", 17, 33, "World league"},
       {"BASEBALW", 18, 33, "Information"},
+      {"BASEBALW", 19, 33, "Challenge"},
       {"DIAMOND", 5, 4, "Average"},
       {"DIAMOND", 15, 4, "Balls"},
       {"BO", 4, 9, "Player"},
@@ -205,6 +206,7 @@ TEST(MainMenu, ShowsEveryHotKeyHighlightedBesideItsChoice) {
   const std::vector<Key> keys = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
   std::vector<Key> worldKeys = keys;
   worldKeys.push_back({17, "W"});
+  worldKeys.push_back({19, "C"});
   for (const auto& [file, shown] : {std::pair{"BASEBALL.ANS", keys}, {"BASEBALW.ANS", worldKeys}}) {
     ShownFile menu(file);
     for (const Key& k : shown) {

@@ -243,6 +243,36 @@ def league_text():
     }
 
 
+def challenge_text():
+    names = ["Ada Bytes", "Bit Barker", "Cy Cache", "Dee Debug", "Ed Endian", "Flo Float",
+             "Gus Giga", "Hal Heap", "Ivy Int"]
+    roster = b"ballgame roster 1\nboard: 1:234/6\nowner: Ann Other\n" + b"".join(
+        b"batter: %d %d 100 20 5 1 %d %d %s\n" % (k % 7 + 1, k % 2 + 1, k, 15 + k, n.encode())
+        for k, n in enumerate(names))
+    # The home club wins 2-1 after the top of the ninth: 17 half-innings.
+    innings = [1, 2] + [0] * 15
+    home = [b"home batter: 4 0 0 0 1 2 Sam Slugger\n"] + [
+        b"home batter: 3 0 0 0 0 0 Home %d\n" % k for k in range(2, 9)] + [
+        b"home batter: 0 0 0 0 0 0 Home 9\n"]
+    visitors = [b"visitors batter: 4 1 0 0 0 1 Ada Bytes\n"] + [
+        b"visitors batter: 3 0 0 0 0 0 %s\n" % n.encode() for n in names[1:]]
+    result = (b"ballgame result 1\nid: 42\ntime: 2026-12-24T05:52:40Z\nending: played\n"
+              b"home: 1:234/5 Joe Caller\nboard: Byte Street BBS\nvisitors: 1:234/6 Ann Other\n"
+              b"runs: 1 2\ninnings: 17 " + b" ".join(b"%d" % r for r in innings) + b"\n" +
+              b"".join(home) + b"".join(visitors))
+    book = (b"ballgame challenges 1\nclubs: 1\nclub: 2 1 Ann Other\nresults: 1\n"
+            b"result: 1:234/5 42 1798091002 Ann Other\nnotes: 1\n"
+            b"note: 1798091002 0 1 2 1:234/5 Ann Other\tJoe Caller\tByte Street BBS\n"
+            b"callers: 1\ncaller: 2026-12-24 1 Ann Other\ntargets: 1\n"
+            b"target: 2026-12-24 1 1:234/5 Joe Caller\nlast id: 1798091002000\n")
+    return {
+        "roster": crc32_line(roster),
+        "result": crc32_line(result),
+        "result_cut": crc32_line(result)[:200],
+        "challeng_dat": crc32_line(book),
+    }
+
+
 def main():
     corpora = {
         "drop_file": drop_files(),
@@ -254,6 +284,7 @@ def main():
         "display_file": display_file(),
         "command_line": command_line(),
         "league_text": league_text(),
+        "challenge_text": challenge_text(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target
