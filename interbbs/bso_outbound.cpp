@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -104,6 +105,11 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
                              (dir / (base + ".bsy")).string() + ")");
   }
   const std::filesystem::path file = dir / fileName;
+  // A name is never used twice: a file of it still waiting stays as it is.
+  struct stat info{};
+  if (::lstat(file.c_str(), &info) == 0) {
+    throw std::runtime_error(file.string() + " is already in the outbound");
+  }
   WriteFileWhole(file, bytes);
   const std::filesystem::path flo = dir / (base + ".flo");
   const std::string entry = "^" + file.string() + "\n";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interbbs/interbbs_config.h"
+#include "interbbs/standings_packet.h"
 
 namespace door {
 class DoorLog;
@@ -31,20 +32,41 @@ inline constexpr const char* kPacketEnding = ".lgs";
 // The folder of the inbound that refused packets are moved into.
 inline constexpr const char* kBadFolder = "bad";
 
-// One packet per peer into the outbound, each with its attach entry. The
-// sequence number is one above the last send's, or the time in seconds if
-// that is higher, so a LEAGUE.DAT lost with its count still sends numbers
-// the peers take. A club change a killed node left in the journal is
-// finished before the clubs are read, and one under way on a node is
-// waited for.
+// Eight hex digits naming the league (its name in lower case, through
+// CRC-32): in every packet's file name, so that two leagues sending through
+// one mailer in the same second never write the same file.
+std::string LeagueTag(std::string_view league);
+// League names are compared without regard to case.
+bool SameLeague(std::string_view a, std::string_view b);
+// lg<sequence>-<part>-<from>-<to>-<league tag>.lgs: one name per sender,
+// send, part, receiver and league.
+std::string PacketFileName(const StandingsPacket& packet);
+
+// What one send carries: every club with a game, in packets of at most
+// kMaxPacketClubs; past kMaxSentClubs the least winning are left out.
+struct SendPlan {
+  std::vector<std::vector<ClubStanding>> parts;  // at least one, maybe empty
+  std::vector<ClubStanding> leftOut;
+  size_t withoutAGame = 0;  // clubs that never played: not sent
+};
+SendPlan PlanSend(std::vector<ClubStanding> clubs);
+
+// One packet per peer into the outbound (several when the clubs do not fit
+// one), each with its attach entry. The sequence number comes from
+// LEAGUE.SEQ (see send_counter.h). A club change a killed node left in the
+// journal is finished before the clubs are read, and one under way on a
+// node is waited for.
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
                              std::chrono::milliseconds mailerPatience = std::chrono::seconds(30));
 
-// Every packet of the inbound: taken into LEAGUE.DAT and removed, or
-// refused, logged and moved to the inbound's bad/ folder. Packets are taken
-// in the order of their boards' sequence numbers, whatever order they came
-// in, so one run over any set of packets leaves the same table.
+// Every packet of the inbound: taken into LEAGUE.DAT and removed; a copy of
+// the last one taken removed as a duplicate; one of another league, or a
+// part of a send whose other parts have not come yet, left where it is; any
+// other refused and moved to the inbound's bad/ folder. Each but the taken
+// is logged with its reason. Packets are taken in the order of their
+// boards' sequence numbers, whatever order they came in, so one run over
+// any set of packets leaves the same table.
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
                                 const InterBbsConfig& config, door::DoorLog& log);
 

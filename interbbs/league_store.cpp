@@ -86,7 +86,7 @@ LeagueStore DecodeLeagueStore(std::string_view bytes) {
     b.sequence = reader.TakeNumber("sequence", 0, INT64_MAX).value_or(0);
     std::optional<std::string_view> time = reader.Take("time");
     if (time) b.time = ParseIsoTime(*time).value_or(0);
-    int64_t clubs = reader.TakeNumber("clubs", 0, kMaxPacketClubs).value_or(0);
+    int64_t clubs = reader.TakeNumber("clubs", 0, kMaxSentClubs).value_or(0);
     for (int64_t c = 0; c < clubs && reader.ok(); ++c) {
       if (std::optional<ClubStanding> club = reader.TakeClub()) b.clubs.push_back(*club);
     }

@@ -32,12 +32,31 @@ std::optional<std::string> TakeName(LineReader& reader, std::string_view key, si
   return std::string(*value);
 }
 
+// "K/N" with 1 <= K <= N and 2 <= N <= kMaxPacketParts, as the writer
+// puts it (no leading zeros).
+bool ParsePart(std::string_view text, int& part, int& parts) {
+  size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return false;
+    out = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  if (!number(text.substr(0, slash), part) || !number(text.substr(slash + 1), parts)) return false;
+  return parts >= 2 && parts <= kMaxPacketParts && part >= 1 && part <= parts;
+}
+
 }  // namespace
 
 std::string EncodePacket(const StandingsPacket& p) {
   std::string text(kFirstLine);
   text += "\nleague: " + p.league + "\nfrom: " + p.from.Text() + "\nto: " + p.to.Text() +
           "\nboard: " + p.board + "\nsequence: " + std::to_string(p.sequence) +
+          (p.parts > 1 ? "\npart: " + std::to_string(p.part) + "/" + std::to_string(p.parts) : "") +
           "\ntime: " + IsoTime(p.time) + "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
   for (const ClubStanding& club : p.clubs) text += ClubLine(club);
   return WithCrc(std::move(text));
@@ -59,6 +78,13 @@ PacketRead DecodePacket(std::string_view bytes) {
   std::optional<FtnAddress> to = TakeAddress(reader, "to");
   std::optional<std::string> board = TakeName(reader, "board", kMaxBoardName);
   std::optional<int64_t> sequence = reader.TakeNumber("sequence", 1, INT64_MAX);
+  if (reader.ok() && reader.PeekKey("part")) {
+    std::optional<std::string_view> part = reader.Take("part");
+    if (part && !ParsePart(*part, p.part, p.parts)) {
+      reader.Refuse("'" + std::string(*part) + "' is no part K/N of 2 to " +
+                    std::to_string(kMaxPacketParts) + " parts");
+    }
+  }
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");

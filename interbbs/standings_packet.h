@@ -7,6 +7,7 @@
 //   to: 1:234/6
 //   board: Byte Street BBS
 //   sequence: 1766554800
+//   part: 1/2                  (only in a send of several packets)
 //   time: 2026-12-24T05:40:00Z
 //   clubs: 2
 //   club: 12 3 310 85 14 6 40 Joe Caller
@@ -30,6 +31,9 @@ namespace interbbs {
 
 inline constexpr size_t kMaxPacketBytes = 1 << 20;
 inline constexpr size_t kMaxPacketClubs = 10000;
+// The most packets one send may take, and so the most clubs a board sends.
+inline constexpr int kMaxPacketParts = 10;
+inline constexpr size_t kMaxSentClubs = kMaxPacketClubs * kMaxPacketParts;
 
 struct StandingsPacket {
   std::string league;
@@ -37,6 +41,10 @@ struct StandingsPacket {
   FtnAddress to;
   std::string board;
   int64_t sequence = 0;  // rises with every send of the sending board
+  // A send too large for one packet goes as `parts` packets of one
+  // sequence number; this is packet `part` of them, counted from 1.
+  int part = 1;
+  int parts = 1;
   int64_t time = 0;      // when it was written, seconds since 1970 (UTC)
   std::vector<ClubStanding> clubs;
 };
