@@ -131,6 +131,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     return parse;
   }
   CommandLine& line = parse.line;
+  if (line.league == interbbs::LeagueCommand::kAdmin) {
+    line.leagueWords = rest;
+    return parse;
+  }
   if ((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) + (line.connectPort >= 0 ? 1 : 0) > 1) {
     parse.error = "--stdio, --socket and --connect each name the caller's line; give one of them";
     return parse;
@@ -206,6 +210,9 @@ std::string UsageText() {
       "                    the mailer's outbound\n"
       "  --league-receive  take the peers' standings from the secure inbound\n"
       "  --league-sync     receive, then send\n"
+      "  --league-key      print this board's public league key (made at its\n"
+      "                    first use and kept in LEAGUE.KEY)\n"
+
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
       "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"

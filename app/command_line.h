@@ -27,8 +27,10 @@ struct CommandLine {
   bool sysopShell = false;   // Alt-J may open the sysop's shell
   std::string connectHost;   // --connect [HOST:]PORT: the board's listener
   int connectPort = -1;      // -1 when not given
-  // --league-send, --league-receive, --league-sync: no call, the exchange
+  // --league-send, --league-receive, --league-sync, --league-key,
+  // --league-admin, --league-join: no call, the league across boards
   interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+  std::vector<std::string> leagueWords;  // with --league-admin: what to do
   std::string argumentText;       // the drop file's path, leading blanks removed
   std::string upperArgumentText;  // a to z turned into capitals
   std::vector<std::string> doorWords;  // the words after the path

@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
-    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
+    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr,
+                                      parsed.line.leagueWords);
   }
   if (parsed.line.version) {
     std::fputs(app::VersionText().c_str(), stdout);

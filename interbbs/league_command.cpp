@@ -8,6 +8,7 @@
 #include "door/door_log.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_exchange.h"
+#include "interbbs/league_key.h"
 
 namespace interbbs {
 
@@ -24,12 +25,27 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
   if (option == "league-send") return LeagueCommand::kSend;
   if (option == "league-receive") return LeagueCommand::kReceive;
   if (option == "league-sync") return LeagueCommand::kSync;
+  if (option == "league-key") return LeagueCommand::kKey;
+
   return LeagueCommand::kNone;
 }
 
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
-                     std::FILE* out, std::FILE* err) {
+                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
+  (void)words;
+  if (command == LeagueCommand::kKey) {
+    // The key is the board's own, league or not: the coordinator asks for
+    // it before INTERBBS.CFG is written.
+    try {
+      Say(out, SigningKey::LoadOrMake(gameDir).Public().Text());
+      return 0;
+    } catch (const LeagueKeyError& error) {
+      Say(err, std::string("ballgame: league key: ") + error.what());
+      log.Write(std::string("league key: ") + error.what());
+      return 1;
+    }
+  }
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
     std::string why = std::string("no ") + kInterBbsConfigFile +

@@ -300,8 +300,13 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     SendNumber number = TakeSendNumber(gameDir, tableSent, now);
     if (!number.note.empty()) log.Write("league send: " + number.note);
 
-    StandingsPacket packet{config.league, config.address, {}, config.board, number.sequence,
-                           1, static_cast<int>(plan.parts.size()), now, {}};
+    StandingsPacket packet;
+    packet.league = config.league;
+    packet.from = config.address;
+    packet.board = config.board;
+    packet.sequence = number.sequence;
+    packet.parts = static_cast<int>(plan.parts.size());
+    packet.time = now;
     size_t sentClubs = 0;
     for (const auto& part : plan.parts) sentClubs += part.size();
     std::string sentTo, failed;

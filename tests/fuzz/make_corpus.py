@@ -236,6 +236,11 @@ def league_text():
     return {
         "packet": crc32_line(packet),
         "packet_cut": crc32_line(packet)[:150],
+        "packet_signed": crc32_line(
+            b"ballgame standings 2\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+            b"from: 1:234/5\nboard: Byte Street BBS\nepoch: 1\nsequence: 17\npart: 1/2\n"
+            b"time: 2026-12-24T05:40:00Z\nkind: changes\nclubs: 1\n"
+            b"club: 12 3 310 85 14 6 40 Joe Caller\nsignature: " + b"ab" * 64 + b"\n"),
         "league_dat": crc32_line(store),
         "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
                    b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
