@@ -212,6 +212,10 @@ std::string UsageText() {
       "  --league-sync     receive, then send\n"
       "  --league-key      print this board's public league key (made at its\n"
       "                    first use and kept in LEAGUE.KEY)\n"
+      "  --league-join     mail the coordinator this board's request to join\n"
+      "  --league-admin add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
+      "                    | epoch ADDRESS | list\n"
+      "                    on the coordinator: change or show the node list\n"
 
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"

@@ -7,6 +7,7 @@
 
 #include "door/door_log.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
 
@@ -26,6 +27,8 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
   if (option == "league-receive") return LeagueCommand::kReceive;
   if (option == "league-sync") return LeagueCommand::kSync;
   if (option == "league-key") return LeagueCommand::kKey;
+  if (option == "league-join") return LeagueCommand::kJoin;
+  if (option == "league-admin") return LeagueCommand::kAdmin;
 
   return LeagueCommand::kNone;
 }
@@ -33,7 +36,6 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
                      std::FILE* out, std::FILE* err, const std::vector<std::string>& words) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
-  (void)words;
   if (command == LeagueCommand::kKey) {
     // The key is the board's own, league or not: the coordinator asks for
     // it before INTERBBS.CFG is written.
@@ -69,6 +71,14 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     return result.ok;
   };
   const InterBbsConfig& config = *read.config;
+  if (command == LeagueCommand::kAdmin || command == LeagueCommand::kJoin) {
+    ExchangeResult done = command == LeagueCommand::kAdmin
+                              ? AdministerLeague(gameDir, config, words, log, ::time(nullptr))
+                              : JoinLeague(gameDir, config, log, ::time(nullptr));
+    if (done.ok) Say(out, done.line);
+    for (const std::string& problem : done.problems) Say(err, "ballgame: " + problem);
+    return done.ok ? 0 : 1;
+  }
   if (command == LeagueCommand::kSend) {
     ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
     Say(out, sent.line);

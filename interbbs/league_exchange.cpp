@@ -1,4 +1,4 @@
-// Sending and receiving standings.
+// Sending and receiving standings, node lists and join requests.
 #include "interbbs/league_exchange.h"
 
 #include <errno.h>
@@ -16,42 +16,19 @@
 #include "club/club_files.h"
 #include "door/door_log.h"
 #include "door/text.h"
-#include "interbbs/bso_outbound.h"
+#include "interbbs/join_request.h"
+#include "interbbs/league_key.h"
+#include "interbbs/league_mail.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
+#include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/standings_packet.h"
-#include "records/crc32.h"
 
 namespace interbbs {
 
-namespace {
-
-std::string DottedAddress(const FtnAddress& a) {
-  return std::to_string(a.zone) + "." + std::to_string(a.net) + "." + std::to_string(a.node);
-}
-
-}  // namespace
-
-std::string LeagueTag(std::string_view league) {
-  std::string lower(league);
-  door::LowerInPlace(lower);
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(records::Crc32(lower)));
-  return text;
-}
-
-bool SameLeague(std::string_view a, std::string_view b) {
-  std::string x(a), y(b);
-  door::LowerInPlace(x);
-  door::LowerInPlace(y);
-  return x == y;
-}
-
 std::string PacketFileName(const StandingsPacket& p) {
-  return "lg" + std::to_string(p.sequence) + "-" + std::to_string(p.part) + "-" +
-         DottedAddress(p.from) + "-" + DottedAddress(p.to) + "-" + LeagueTag(p.league) +
-         kPacketEnding;
+  return StandingsFileName(p.league, p.from, p.sequence, p.part, p.to, p.changes);
 }
 
 SendPlan PlanSend(std::vector<ClubStanding> clubs) {
@@ -127,15 +104,6 @@ PacketFile ReadPacketFile(const std::filesystem::path& path) {
   }
   ::close(fd);
   return file;
-}
-
-// Why this board does not take the packet, or "".
-std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config) {
-  if (!config.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
-  if (p.to != config.address) {
-    return "addressed to " + p.to.Text() + ", not to this board (" + config.address.Text() + ")";
-  }
-  return {};
 }
 
 // Moves a refused file into bad/ under a name not yet taken there; false
@@ -267,6 +235,68 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
   }
 }
 
+// The league key of this board, checked against what the league knows of
+// it: the coordinator line (on the coordinator) or its node in the list.
+SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config) {
+  SigningKey key = SigningKey::LoadOrMake(gameDir);
+  const PublicKey mine = key.Public();
+  if (config.IsCoordinator() && !(mine == config.coordinatorKey)) {
+    throw std::runtime_error("the coordinator line's key is not this board's own (" +
+                             mine.Text() + ", which --league-key prints)");
+  }
+  if (config.nodeList) {
+    if (const NodeEntry* node = config.nodeList->Find(config.address);
+        node && !(node->key == mine)) {
+      throw std::runtime_error("the node list holds another key for this board than its own (" +
+                               std::string(kLeagueKeyFile) +
+                               " was made again?): ask the coordinator to add it again with "
+                               "the key --league-key prints");
+    }
+  }
+  return key;
+}
+
+// Why this board cannot send into its league with a coordinator, or "".
+std::string CannotSend(const InterBbsConfig& config) {
+  if (config.Removed()) {
+    return "this board was removed from the league by its coordinator (node list version " +
+           std::to_string(config.nodeList->version) + "): nothing sent";
+  }
+  if (!config.nodeList) {
+    return "no node list from the coordinator yet: nothing sent (--league-join mails the "
+           "coordinator this board's request)";
+  }
+  if (!config.Listed()) {
+    return "the coordinator's node list (version " + std::to_string(config.nodeList->version) +
+           ") does not name this board yet: nothing sent";
+  }
+  return {};
+}
+
+// Sends `bytes` to each link; the links it reached, and the failures.
+struct Spread {
+  std::string reached;
+  std::vector<std::string> failures;
+};
+void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& links,
+                const std::function<std::string(const FtnAddress&)>& name,
+                std::string_view bytes, std::chrono::milliseconds patience,
+                const std::function<std::function<bool(const std::string&)>(const FtnAddress&)>&
+                    replaces,
+                Spread& spread) {
+  for (const FtnAddress& link : links) {
+    try {
+      SendToLink(config, link, name(link), bytes, patience,
+                 replaces ? replaces(link) : std::function<bool(const std::string&)>());
+      if (spread.reached.find(link.Text()) == std::string::npos) {
+        spread.reached += (spread.reached.empty() ? "" : ", ") + link.Text();
+      }
+    } catch (const std::runtime_error& error) {
+      spread.failures.push_back("nothing more for " + link.Text() + ": " + error.what());
+    }
+  }
+}
+
 }  // namespace
 
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
@@ -274,7 +304,26 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
                              std::chrono::milliseconds mailerPatience) {
   try {
     LeagueLock lock(gameDir);
-    if (config.peers.empty()) return {true, "league send: no peer lines, nothing sent", {}};
+    std::vector<FtnAddress> links;
+    std::optional<SigningKey> key;
+    int64_t epoch = 0;
+    if (config.HasCoordinator()) {
+      if (std::string why = CannotSend(config); !why.empty()) {
+        std::string line = "league send: " + why;
+        log.Write(line);
+        return {false, line, {line}};
+      }
+      key.emplace(OwnKey(gameDir, config));
+      links = config.nodeList->Neighbours(config.address);
+      epoch = config.nodeList->Find(config.address)->epoch;
+    } else {
+      for (const Peer& peer : config.peers) links.push_back(peer.address);
+    }
+    if (links.empty()) {
+      return {true, config.HasCoordinator() ? "league send: no board to send to yet, nothing sent"
+                                            : "league send: no peer lines, nothing sent",
+              {}};
+    }
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
@@ -301,37 +350,56 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     if (!number.note.empty()) log.Write("league send: " + number.note);
 
     StandingsPacket packet;
+    packet.version = key ? 2 : 1;
     packet.league = config.league;
+    if (config.nodeList) packet.leagueId = config.nodeList->leagueId;
     packet.from = config.address;
+    packet.epoch = epoch;
     packet.board = config.board;
     packet.sequence = number.sequence;
     packet.parts = static_cast<int>(plan.parts.size());
     packet.time = now;
     size_t sentClubs = 0;
     for (const auto& part : plan.parts) sentClubs += part.size();
-    std::string sentTo, failed;
-    std::vector<std::string> problems;
-    for (const Peer& peer : config.peers) {
-      packet.to = peer.address;
-      try {
+    Spread spread;
+    if (key) {
+      // One signed packet for every link: a hub passes the same bytes on.
+      for (size_t part = 0; part < plan.parts.size(); ++part) {
+        packet.part = static_cast<int>(part + 1);
+        packet.clubs = plan.parts[part];
+        const std::string bytes = EncodeSignedPacket(packet, *key);
+        SendToEach(
+            config, links,
+            [&](const FtnAddress& link) {
+              return StandingsFileName(config.league, config.address, packet.sequence,
+                                       packet.part, link, packet.changes);
+            },
+            bytes, mailerPatience,
+            [&](const FtnAddress& link) {
+              return OlderStandings(config.league, config.address, link, !packet.changes,
+                                    packet.sequence);
+            },
+            spread);
+      }
+    } else {
+      for (const FtnAddress& link : links) {
+        packet.to = link;
         for (size_t part = 0; part < plan.parts.size(); ++part) {
           packet.part = static_cast<int>(part + 1);
           packet.clubs = plan.parts[part];
-          AttachFile(config.outbound, config.address.zone, peer.address, PacketFileName(packet),
-                     EncodePacket(packet), mailerPatience);
+          const size_t failed = spread.failures.size();
+          SendToEach(
+              config, {link}, [&](const FtnAddress&) { return PacketFileName(packet); },
+              EncodePacket(packet), mailerPatience, {}, spread);
+          if (spread.failures.size() > failed) break;
         }
-        sentTo += (sentTo.empty() ? "" : ", ") + peer.address.Text();
-      } catch (const std::runtime_error& error) {
-        log.Write("league send: nothing more for " + peer.address.Text() + ": " + error.what());
-        problems.push_back(std::string("nothing more for ") + peer.address.Text() + ": " +
-                           error.what());
-        failed += (failed.empty() ? "" : "; ") + std::string(error.what());
       }
     }
     std::string line = "league send: sequence " + std::to_string(packet.sequence) + ", " +
                        std::to_string(sentClubs) + " clubs";
     if (plan.parts.size() > 1) line += " in " + std::to_string(plan.parts.size()) + " packets each";
-    line += sentTo.empty() ? ", sent to no board" : ", for " + sentTo;
+    line += spread.reached.empty() ? ", sent to no board" : ", for " + spread.reached;
+    std::vector<std::string> problems;
     if (!plan.leftOut.empty()) {
       std::string left = "left out " + Plural(plan.leftOut.size(), "club", "clubs") +
                          ", the least winning, past the limit of " +
@@ -339,6 +407,12 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
                          plan.leftOut.front().owner + ")";
       line += "; " + left;
       problems.push_back(left);
+    }
+    std::string failed;
+    for (const std::string& failure : spread.failures) {
+      log.Write("league send: " + failure);
+      problems.push_back(failure);
+      failed += (failed.empty() ? "" : "; ") + failure.substr(failure.find(": ") + 2);
     }
     if (!failed.empty()) line += "; FAILED: " + failed;
     log.Write(line);
@@ -350,23 +424,78 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
   }
 }
 
-ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
-                                const InterBbsConfig& config, door::DoorLog& log) {
-  try {
-    LeagueLock lock(gameDir);
-    LeagueStoreRead read = ReadLeagueStore(gameDir);
-    if (!read.note.empty()) log.Write("league receive: " + read.note);
-    LeagueStore store = std::move(read.store);
+namespace {
 
-    ExchangeResult result;
-    // Every packet of the inbound, read and checked on its own.
+// One receive's work over the inbound.
+class Receiver {
+ public:
+  Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log)
+      : gameDir_(gameDir), config_(std::move(config)), log_(log) {}
+
+  ExchangeResult Run() {
+    LeagueLock lock(gameDir_);
+    LeagueStoreRead read = ReadLeagueStore(gameDir_);
+    if (!read.note.empty()) log_.Write("league receive: " + read.note);
+    store_ = std::move(read.store);
+
+    std::vector<std::filesystem::path> names = InboundPackets();
+    // Node lists first: a newer list may name a board whose standings came
+    // in the same mail.
+    std::vector<std::pair<std::filesystem::path, std::string>> rest;
+    std::vector<std::pair<std::filesystem::path, NodeList>> lists;
+    for (const std::filesystem::path& name : names) {
+      PacketFile file = ReadPacketFile(name);
+      if (!file.refusal.empty()) {
+        sorting_.refused.emplace_back(name, file.refusal);
+      } else if (LooksLikeNodeList(file.bytes)) {
+        if (std::optional<NodeList> list = CheckNodeList(name, file.bytes)) {
+          lists.emplace_back(name, std::move(*list));
+        }
+      } else {
+        rest.emplace_back(name, std::move(file.bytes));
+      }
+    }
+    TakeNewestNodeList(lists);
     std::vector<Taken> candidates;
-    Sorting sorting;
-    std::vector<std::pair<std::filesystem::path, std::string>> otherLeagues;
+    for (auto& [name, bytes] : rest) {
+      if (LooksLikeJoinRequest(bytes)) {
+        TakeJoinRequest(name, bytes);
+        continue;
+      }
+      PacketRead packet = DecodePacket(bytes);
+      if (packet.packet && !SameLeague(packet.packet->league, config_.league)) {
+        // Another league's door shares this mailer: its packet is its own.
+        otherLeagues_.emplace_back(name, "for the league '" + packet.packet->league +
+                                             "', not '" + config_.league + "'");
+        continue;
+      }
+      std::string why = packet.packet ? Unfit(*packet.packet, bytes, packet) : packet.refusal;
+      if (why == kHeld) continue;
+      if (!why.empty()) {
+        sorting_.refused.emplace_back(name, why);
+      } else {
+        candidates.push_back({name, std::move(*packet.packet)});
+      }
+    }
+    SortStandings(candidates);
+    return Finish();
+  }
+
+ private:
+  static constexpr const char* kHeld = "held";
+
+  // A packet already read once, to be passed on: its bytes as they came.
+  static std::optional<std::string> ReadAgain(const std::filesystem::path& path) {
+    PacketFile file = ReadPacketFile(path);
+    if (!file.refusal.empty()) throw std::runtime_error(path.string() + " " + file.refusal);
+    return std::move(file.bytes);
+  }
+
+  std::vector<std::filesystem::path> InboundPackets() {
     std::error_code error;
-    std::filesystem::directory_iterator entries(config.inbound, error);
+    std::filesystem::directory_iterator entries(config_.inbound, error);
     if (error) {
-      throw std::runtime_error("cannot read the inbound " + config.inbound.string() + ": " +
+      throw std::runtime_error("cannot read the inbound " + config_.inbound.string() + ": " +
                                error.message());
     }
     std::vector<std::filesystem::path> names;
@@ -375,31 +504,204 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
       if (IsPacketName(entry->path().filename().string())) names.push_back(entry->path());
     }
     if (error) {
-      throw std::runtime_error("cannot read the inbound " + config.inbound.string() + ": " +
+      throw std::runtime_error("cannot read the inbound " + config_.inbound.string() + ": " +
                                error.message());
     }
     std::sort(names.begin(), names.end());
-    for (const std::filesystem::path& name : names) {
-      PacketFile file = ReadPacketFile(name);
-      if (!file.refusal.empty()) {
-        sorting.refused.emplace_back(name, file.refusal);
-        continue;
-      }
-      PacketRead packet = DecodePacket(file.bytes);
-      if (packet.packet && !SameLeague(packet.packet->league, config.league)) {
-        // Another league's door shares this mailer: its packet is its own.
-        otherLeagues.emplace_back(name, "for the league '" + packet.packet->league +
-                                            "', not '" + config.league + "'");
-        continue;
-      }
-      std::string why = packet.packet ? Misaddressed(*packet.packet, config) : packet.refusal;
-      if (!why.empty()) {
-        sorting.refused.emplace_back(name, why);
-      } else {
-        candidates.push_back({name, std::move(*packet.packet)});
+    return names;
+  }
+
+  // The node list in `bytes` when it is the coordinator's and newer than
+  // the one this board holds; otherwise it is sorted out here.
+  std::optional<NodeList> CheckNodeList(const std::filesystem::path& name,
+                                        const std::string& bytes) {
+    NodeListRead read = DecodeNodeList(bytes);
+    if (read.list && !SameLeague(read.list->league, config_.league)) {
+      otherLeagues_.emplace_back(name, "a node list of the league '" + read.list->league +
+                                           "', not '" + config_.league + "'");
+      return std::nullopt;
+    }
+    std::string why = read.refusal;
+    if (why.empty() && !config_.HasCoordinator()) {
+      why = "a node list, but this board's league has no coordinator line";
+    } else if (why.empty() && read.list->coordinator != *config_.coordinator) {
+      why = "a node list from " + read.list->coordinator.Text() + ", not from the coordinator " +
+            config_.coordinator->Text();
+    } else if (why.empty() && !NodeListSignedBy(bytes, read, config_.coordinatorKey)) {
+      why = "a node list not signed by the coordinator's key: forged, or changed on the way";
+    } else if (why.empty() && config_.nodeList &&
+               read.list->leagueId != config_.nodeList->leagueId) {
+      why = "a node list of the league identifier " + read.list->leagueId + ", not " +
+            config_.nodeList->leagueId;
+    }
+    if (!why.empty()) {
+      sorting_.refused.emplace_back(name, why);
+      return std::nullopt;
+    }
+    if (config_.nodeList && read.list->version <= config_.nodeList->version) {
+      sorting_.duplicates.emplace_back(
+          name, "node list version " + std::to_string(read.list->version) +
+                    (read.list->version == config_.nodeList->version ? " was taken before"
+                                                                     : " is older than " +
+                                                                           std::to_string(
+                                                                               config_.nodeList
+                                                                                   ->version)));
+      return std::nullopt;
+    }
+    return std::move(read.list);
+  }
+
+  void TakeNewestNodeList(std::vector<std::pair<std::filesystem::path, NodeList>>& lists) {
+    if (lists.empty()) return;
+    auto newest = std::max_element(lists.begin(), lists.end(), [](const auto& a, const auto& b) {
+      return a.second.version < b.second.version;
+    });
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+      if (it != newest) {
+        sorting_.duplicates.emplace_back(
+            it->first, "node list version " + std::to_string(it->second.version) +
+                           " is older than " + std::to_string(newest->second.version) +
+                           ", taken in the same receive");
       }
     }
+    const std::optional<NodeList> before = config_.nodeList;
+    NodeList list = std::move(newest->second);
+    // Passed on down the tree; a board this one served that the list
+    // removes is told too, since no other board would tell it.
+    std::vector<FtnAddress> links = list.ForwardTo(config_.address, list.coordinator);
+    if (before) {
+      for (const FtnAddress& child : before->Neighbours(config_.address)) {
+        if (list.Gone(child) && child != before->HubOf(config_.address)) links.push_back(child);
+      }
+    }
+    std::optional<std::string> bytes = ReadAgain(newest->first);
+    Forward(links, *bytes, [&](const FtnAddress& link) {
+      return NodeListFileName(config_.league, list.coordinator, list.version, link);
+    }, [&](const FtnAddress& link) {
+      const std::string tail = "-" + DottedAddress(list.coordinator) + "-" + DottedAddress(link) +
+                               "-" + LeagueTag(config_.league) + ".lgs";
+      return std::function<bool(const std::string&)>(
+          [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
+    });
+    WriteNodeListFile(gameDir_, *bytes);
+    log_.Write("league receive: took the node list version " + std::to_string(list.version) +
+               " from " + list.coordinator.Text() + ": " +
+               Plural(list.nodes.size(), "board", "boards") +
+               (list.gone.empty() ? "" : ", " + std::to_string(list.gone.size()) + " removed"));
+    if (list.Gone(config_.address)) {
+      std::string told = "this board was removed from the league by its coordinator";
+      log_.Write("league receive: " + told);
+      result_.problems.push_back(told);
+    }
+    nodeListTaken_ = list.version;
+    UseNodeList(config_, std::move(list));
+    taken_.push_back(newest->first);
+    // Boards no longer listed leave the table (and so every W screen).
+    const size_t before_count = store_.boards.size();
+    std::erase_if(store_.boards,
+                  [&](const BoardStandings& b) { return !config_.nodeList->Find(b.address); });
+    storeChanged_ = true;
+    if (store_.boards.size() != before_count) {
+      log_.Write("league receive: dropped the standings of " +
+                 Plural(before_count - store_.boards.size(), "board", "boards") +
+                 " the node list no longer names");
+    }
+  }
 
+  void TakeJoinRequest(const std::filesystem::path& name, const std::string& bytes) {
+    JoinRequestRead read = DecodeJoinRequest(bytes);
+    if (read.request && !SameLeague(read.request->league, config_.league)) {
+      otherLeagues_.emplace_back(name, "a join request for the league '" + read.request->league +
+                                           "', not '" + config_.league + "'");
+      return;
+    }
+    if (!read.request) return sorting_.refused.emplace_back(name, read.refusal), void();
+    const JoinRequest& r = *read.request;
+    if (!config_.HasCoordinator()) {
+      return sorting_.refused.emplace_back(
+                 name, "a join request, but this board's league has no coordinator line"),
+             void();
+    }
+    if (!config_.IsCoordinator()) {
+      // Up the hubs to the coordinator.
+      if (!config_.Listed()) {
+        return sorting_.refused.emplace_back(
+                   name, "a join request from " + r.from.Text() +
+                             ", which this board cannot pass on before it is in the node list"),
+               void();
+      }
+      Forward(config_.nodeList->ForwardTo(config_.address, r.from), bytes,
+              [&](const FtnAddress& link) {
+                return JoinFileName(config_.league, r.from, r.time, link);
+              }, {});
+      log_.Write("league receive: passed on the join request of " + r.from.Text() + " '" +
+                 r.board + "'");
+      taken_.push_back(name);
+      return;
+    }
+    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir_);
+    std::erase_if(requests, [&](const JoinRequest& old) { return old.from == r.from; });
+    requests.push_back(r);
+    WriteJoinRequests(gameDir_, requests);
+    std::string line = "join request from " + r.from.Text() + " '" + r.board + "'" +
+                       (r.hub ? " via " + r.hub->Text() : "") + ", key " + r.key.Text() +
+                       ": add it with ballgame --league-admin add " + r.from.Text() + " " +
+                       r.board;
+    log_.Write("league receive: " + line);
+    result_.problems.push_back(line);
+    taken_.push_back(name);
+  }
+
+  // Why a standings packet is not for this board ("" when it is fit to
+  // sort by sequence, kHeld when it waits in the inbound).
+  std::string Unfit(const StandingsPacket& p, const std::string& bytes, const PacketRead& read) {
+    if (p.version == 1) {
+      if (config_.HasCoordinator()) {
+        return "a packet of the first form (a league of peer lines) in a league with a "
+               "coordinator";
+      }
+      if (!config_.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
+      if (p.to != config_.address) {
+        return "addressed to " + p.to.Text() + ", not to this board (" +
+               config_.address.Text() + ")";
+      }
+      return {};
+    }
+    if (!config_.HasCoordinator()) {
+      return "a signed packet, but this board's league has no coordinator line";
+    }
+    if (!config_.nodeList) return Hold(p, "no node list from the coordinator yet");
+    if (p.leagueId != config_.nodeList->leagueId) {
+      return "of the league identifier " + p.leagueId + ", not " + config_.nodeList->leagueId;
+    }
+    if (config_.nodeList->Gone(p.from)) {
+      return "from " + p.from.Text() + ", which the coordinator removed from the league";
+    }
+    const Peer* peer = config_.FindPeer(p.from);
+    if (!peer) {
+      if (p.from == config_.address) return "this board's own, come back";
+      return "from " + p.from.Text() + ", which the node list does not name";
+    }
+    if (!SignedBy(bytes, read, peer->key)) {
+      return "its signature is not " + p.from.Text() + "'s: forged, or changed on the way";
+    }
+    if (p.epoch < peer->epoch) {
+      return "of the epoch " + std::to_string(p.epoch) + ", before the node list's " +
+             std::to_string(peer->epoch) + " for " + p.from.Text();
+    }
+    if (p.epoch > peer->epoch) {
+      return Hold(p, "of the epoch " + std::to_string(p.epoch) + ", after the node list's " +
+                         std::to_string(peer->epoch) + ": waiting for a newer node list");
+    }
+    return {};
+  }
+
+  std::string Hold(const StandingsPacket& p, const std::string& why) {
+    held_.push_back(p.from.Text() + " " + why);
+    return kHeld;
+  }
+
+  void SortStandings(std::vector<Taken>& candidates) {
     // In each board's order of sequence numbers, whatever order they came in.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Taken& a, const Taken& b) {
       if (a.packet.from != b.packet.from) return a.packet.from < b.packet.from;
@@ -413,84 +715,153 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
       }
       std::vector<Taken> board(std::make_move_iterator(candidates.begin() + k),
                                std::make_move_iterator(candidates.begin() + end));
-      const BoardStandings* old = store.Find(board[0].packet.from);
-      SortBoardPackets(board, old ? old->sequence : 0, sorting);
+      const BoardStandings* old = store_.Find(board[0].packet.from);
+      // A board the coordinator moved to a new epoch starts afresh.
+      int64_t last = old ? old->sequence : 0;
+      if (old && board[0].packet.version == 2 && old->epoch != board[0].packet.epoch) last = 0;
+      SortBoardPackets(board, last, sorting_);
       k = end;
     }
-    for (const Taken& t : sorting.taken) {
-      if (t.packet.part != 1) continue;  // the later parts came with the first
+  }
+
+  void Forward(const std::vector<FtnAddress>& links, std::string_view bytes,
+               const std::function<std::string(const FtnAddress&)>& name,
+               const std::function<std::function<bool(const std::string&)>(const FtnAddress&)>&
+                   replaces) {
+    Spread spread;
+    SendToEach(config_, links, name, bytes, std::chrono::seconds(30), replaces, spread);
+    if (!spread.failures.empty()) {
+      // Taken here but not passed on: the command fails and the file stays
+      // in the inbound, to be passed on by the next receive.
+      std::string failure = "could not pass on: " + spread.failures.front();
+      throw std::runtime_error(failure);
+    }
+  }
+
+  ExchangeResult Finish() {
+    for (const Taken& t : sorting_.taken) {
       const StandingsPacket& p = t.packet;
-      store.Replace({p.from, config.FindPeer(p.from)->board, p.sequence, p.time, p.clubs});
+      if (p.version == 2) {
+        // Passed on unchanged before the table is written: a crash between
+        // the two passes it on again, and the next board takes the copy as
+        // a duplicate.
+        std::optional<std::string> bytes = ReadAgain(t.path);
+        Forward(config_.nodeList->ForwardTo(config_.address, p.from), *bytes,
+                [&](const FtnAddress& link) {
+                  return StandingsFileName(config_.league, p.from, p.sequence, p.part, link,
+                                           p.changes);
+                },
+                [&](const FtnAddress& link) {
+                  return OlderStandings(config_.league, p.from, link, !p.changes, p.sequence);
+                });
+      }
+      if (p.part != 1) continue;  // the later parts came with the first
+      BoardStandings b;
+      b.address = p.from;
+      b.board = config_.FindPeer(p.from)->board;
+      b.sequence = p.sequence;
+      b.epoch = p.version == 2 ? p.epoch : 0;
+      b.time = p.time;
+      b.clubs = p.clubs;
+      store_.Replace(std::move(b));
+      storeChanged_ = true;
     }
 
     // The table is on the disk before a taken packet is removed.
-    if (!sorting.taken.empty()) WriteLeagueStore(gameDir, store);
+    if (storeChanged_) WriteLeagueStore(gameDir_, store_);
     std::string boards;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
       std::string problem = what + " " + path.filename().string() + " could not be removed: " +
                             std::strerror(errno);
-      log.Write("league receive: " + problem);
-      result.problems.push_back(problem);
-      result.ok = false;
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+      result_.ok = false;
     };
     size_t packets = 0;
-    for (const Taken& t : sorting.taken) {
+    for (const Taken& t : sorting_.taken) {
       ++packets;
       if (t.packet.part == 1) {
-        log.Write("league receive: took " + t.path.filename().string() + " from " +
-                  t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) + ", " +
-                  std::to_string(t.packet.clubs.size()) + " clubs" +
-                  (t.packet.parts > 1 ? " in " + std::to_string(t.packet.parts) + " parts" : ""));
+        log_.Write("league receive: took " + t.path.filename().string() + " from " +
+                   t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) +
+                   ", " + std::to_string(t.packet.clubs.size()) + " clubs" +
+                   (t.packet.parts > 1 ? " in " + std::to_string(t.packet.parts) + " parts" : ""));
         const std::string from = t.packet.from.Text();
         if (boards.find(from) == std::string::npos) boards += (boards.empty() ? "" : ", ") + from;
       }
       remove(t.path, "the taken packet");
     }
-    for (const auto& [path, why] : sorting.duplicates) {
-      log.Write("league receive: removed the duplicate " + path.filename().string() + ": " + why);
+    for (const std::filesystem::path& path : taken_) remove(path, "the taken file");
+    for (const auto& [path, why] : sorting_.duplicates) {
+      log_.Write("league receive: removed the duplicate " + path.filename().string() + ": " + why);
       remove(path, "the duplicate");
     }
-    for (const auto& [path, why] : sorting.held) {
+    for (const auto& [path, why] : sorting_.held) {
       std::string problem = "held " + path.filename().string() + " in the inbound: " + why;
-      log.Write("league receive: " + problem);
-      result.problems.push_back(problem);
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
     }
-    for (const auto& [path, why] : otherLeagues) {
+    for (const std::string& why : held_) {
+      std::string problem = "held a packet from " + why;
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+    for (const auto& [path, why] : otherLeagues_) {
       std::string problem = "left " + path.filename().string() + " in the inbound: " + why;
-      log.Write("league receive: " + problem);
-      result.problems.push_back(problem);
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
     }
     size_t unmoved = 0;
-    for (const auto& [path, why] : sorting.refused) {
+    for (const auto& [path, why] : sorting_.refused) {
       std::string where;
-      if (!MoveToBad(config.inbound, path, where)) ++unmoved;
+      if (!MoveToBad(config_.inbound, path, where)) ++unmoved;
       std::string problem = "refused " + path.filename().string() + ": " + why + where;
-      log.Write("league receive: " + problem);
-      result.problems.push_back(problem);
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
     }
     std::string line = "league receive: " + Plural(packets, "packet", "packets") + " taken";
     if (!boards.empty()) line += " (" + boards + ")";
-    if (!sorting.duplicates.empty()) {
-      line += ", " + Plural(sorting.duplicates.size(), "duplicate", "duplicates") + " removed";
+    if (nodeListTaken_ > 0) line += ", node list version " + std::to_string(nodeListTaken_);
+    if (!sorting_.duplicates.empty()) {
+      line += ", " + Plural(sorting_.duplicates.size(), "duplicate", "duplicates") + " removed";
     }
-    if (!sorting.held.empty()) {
-      line += ", " + std::to_string(sorting.held.size()) + " held for their other parts";
+    const size_t held = sorting_.held.size() + held_.size();
+    if (held > 0) line += ", " + std::to_string(held) + " held in the inbound";
+    if (!otherLeagues_.empty()) {
+      line += ", " + std::to_string(otherLeagues_.size()) + " left for other leagues";
     }
-    if (!otherLeagues.empty()) {
-      line += ", " + std::to_string(otherLeagues.size()) + " left for other leagues";
-    }
-    if (!sorting.refused.empty()) {
-      line += ", " + std::to_string(sorting.refused.size()) + " refused and moved to " +
-              (config.inbound / kBadFolder).string() + " (reasons in the door log)";
+    if (!sorting_.refused.empty()) {
+      line += ", " + std::to_string(sorting_.refused.size()) + " refused and moved to " +
+              (config_.inbound / kBadFolder).string() + " (reasons in the door log)";
     }
     if (unmoved > 0) {
       line += "; FAILED: " + Plural(unmoved, "refused packet", "refused packets") +
               " could not be moved out of the inbound";
-      result.ok = false;
+      result_.ok = false;
     }
-    result.line = line;
-    return result;
+    result_.line = line;
+    return std::move(result_);
+  }
+
+  std::filesystem::path gameDir_;
+  InterBbsConfig config_;
+  door::DoorLog& log_;
+  LeagueStore store_;
+  bool storeChanged_ = false;
+  Sorting sorting_;
+  std::vector<std::pair<std::filesystem::path, std::string>> otherLeagues_;
+  std::vector<std::string> held_;
+  std::vector<std::filesystem::path> taken_;  // node lists and join requests
+  int64_t nodeListTaken_ = 0;
+  ExchangeResult result_;
+};
+
+}  // namespace
+
+ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
+                                const InterBbsConfig& config, door::DoorLog& log) {
+  try {
+    return Receiver(gameDir, config, log).Run();
   } catch (const std::exception& error) {
     std::string line = std::string("league receive: FAILED: ") + error.what();
     log.Write(line);

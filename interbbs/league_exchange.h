@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interbbs/interbbs_config.h"
+#include "interbbs/league_mail.h"
 #include "interbbs/standings_packet.h"
 
 namespace door {
@@ -32,14 +33,7 @@ inline constexpr const char* kPacketEnding = ".lgs";
 // The folder of the inbound that refused packets are moved into.
 inline constexpr const char* kBadFolder = "bad";
 
-// Eight hex digits naming the league (its name in lower case, through
-// CRC-32): in every packet's file name, so that two leagues sending through
-// one mailer in the same second never write the same file.
-std::string LeagueTag(std::string_view league);
-// League names are compared without regard to case.
-bool SameLeague(std::string_view a, std::string_view b);
-// lg<sequence>-<part>-<from>-<to>-<league tag>.lgs: one name per sender,
-// send, part, receiver and league.
+// The file name of a first-form packet (see league_mail.h).
 std::string PacketFileName(const StandingsPacket& packet);
 
 // What one send carries: every club with a game, in packets of at most

@@ -248,6 +248,23 @@ def league_text():
     }
 
 
+def league_mail():
+    key = "ab" * 32
+    node_list = (b"ballgame node list 1\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+                 b"coordinator: 1:1/1\nversion: 3\ntime: 2026-12-24T05:40:00Z\nboards: 3\n" +
+                 ("node: 1:1/1 - 1 %s League Office\nnode: 1:1/2 - 1 %s East Hub\n"
+                  "node: 1:1/4 1:1/2 2 %s Byte Street BBS\n" % (key, key, key)).encode() +
+                 b"removed: 1\ngone: 1:1/9\nsignature: " + b"cd" * 64 + b"\n")
+    join = (b"ballgame join request 1\nleague: QZ World League\nfrom: 1:1/7\n"
+            b"board: Late Night BBS\nhub: 1:1/3\nkey: " + key.encode() +
+            b"\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"cd" * 64 + b"\n")
+    return {
+        "node_list": crc32_line(node_list),
+        "node_list_loop": crc32_line(node_list.replace(b"node: 1:1/2 - 1", b"node: 1:1/2 1:1/4 1")),
+        "join_request": crc32_line(join),
+    }
+
+
 def main():
     corpora = {
         "drop_file": drop_files(),
@@ -259,6 +276,7 @@ def main():
         "display_file": display_file(),
         "command_line": command_line(),
         "league_text": league_text(),
+        "league_mail": league_mail(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target

@@ -246,7 +246,7 @@ TEST_F(Exchange, ASendOfSeveralPartsIsTakenWhenAllAreThereAndHeldTillThen) {
   Arrive("s7p1.lgs", part(7, 1, 3, 1));
   ExchangeResult waiting = Receive();
   EXPECT_TRUE(waiting.ok);
-  EXPECT_EQ(waiting.line, "league receive: 0 packets taken, 2 held for their other parts");
+  EXPECT_EQ(waiting.line, "league receive: 0 packets taken, 2 held in the inbound");
   ASSERT_EQ(waiting.problems.size(), 2u);
   EXPECT_EQ(waiting.problems[0],
             "held s7p1.lgs in the inbound: part 1 of 3 of sequence 7 from 1:234/6: waiting for "
