@@ -125,7 +125,7 @@ class Reader {
     std::string problem = NameProblem(board, kMaxBoardName);
     if (!problem.empty()) return Fault(number, "the peer's board name " + problem);
     if (config_.FindPeer(*address)) return Fault(number, "the peer " + address->Text() + " again");
-    config_.peers.push_back({*address, std::string(board)});
+    config_.peers.push_back({*address, std::string(board), {}, 0});
     peerLines_.emplace_back(number, *address);
   }
 

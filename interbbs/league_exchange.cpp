@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "club/club_files.h"
 #include "door/door_log.h"
 #include "door/text.h"
+#include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
@@ -23,6 +25,8 @@
 #include "interbbs/local_standings.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
+#include "interbbs/snapshot_request.h"
+#include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
 
 namespace interbbs {
@@ -349,6 +353,30 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     SendNumber number = TakeSendNumber(gameDir, tableSent, now);
     if (!number.note.empty()) log.Write("league send: " + number.note);
 
+    // In a league with a coordinator only the clubs changed since the last
+    // send go out, but for a whole send now and then, whenever a board
+    // asked for one, and when the changes are most of the clubs anyway.
+    std::vector<ClubStanding> sentAll;
+    for (const auto& part : plan.parts) sentAll.insert(sentAll.end(), part.begin(), part.end());
+    std::optional<SentSnapshot> last = key ? ReadSentSnapshot(gameDir) : std::nullopt;
+    std::error_code error;
+    const bool asked = key && std::filesystem::exists(gameDir / kWholeAskedFile, error);
+    bool whole = !key || !last || last->epoch != epoch || last->sends + 1 >= kWholeEvery || asked;
+    if (!whole) {
+      std::vector<ClubStanding> changed = ChangedClubs(last->clubs, sentAll);
+      if (changed.size() * 2 > sentAll.size() && sentAll.size() >= 40) {
+        whole = true;
+      } else {
+        plan.parts.clear();
+        for (size_t first = 0; first < changed.size() || plan.parts.empty();
+             first += kMaxPacketClubs) {
+          const size_t end = std::min(changed.size(), first + kMaxPacketClubs);
+          plan.parts.emplace_back(changed.begin() + first, changed.begin() + end);
+          if (end == changed.size()) break;
+        }
+      }
+    }
+
     StandingsPacket packet;
     packet.version = key ? 2 : 1;
     packet.league = config.league;
@@ -359,6 +387,8 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     packet.sequence = number.sequence;
     packet.parts = static_cast<int>(plan.parts.size());
     packet.time = now;
+    packet.changes = !whole;
+    packet.base = whole ? 0 : last->base;
     size_t sentClubs = 0;
     for (const auto& part : plan.parts) sentClubs += part.size();
     Spread spread;
@@ -395,8 +425,13 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
         }
       }
     }
+    if (key) {
+      WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
+      if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
+    }
     std::string line = "league send: sequence " + std::to_string(packet.sequence) + ", " +
-                       std::to_string(sentClubs) + " clubs";
+                       std::to_string(sentClubs) + (whole ? " clubs" : " changed clubs of " +
+                                                                std::to_string(sentAll.size()));
     if (plan.parts.size() > 1) line += " in " + std::to_string(plan.parts.size()) + " packets each";
     line += spread.reached.empty() ? ", sent to no board" : ", for " + spread.reached;
     std::vector<std::string> problems;
@@ -460,6 +495,10 @@ class Receiver {
     for (auto& [name, bytes] : rest) {
       if (LooksLikeJoinRequest(bytes)) {
         TakeJoinRequest(name, bytes);
+        continue;
+      }
+      if (LooksLikeSnapshotRequest(bytes)) {
+        TakeSnapshotRequest(name, bytes);
         continue;
       }
       PacketRead packet = DecodePacket(bytes);
@@ -652,6 +691,51 @@ class Receiver {
     taken_.push_back(name);
   }
 
+  void TakeSnapshotRequest(const std::filesystem::path& name, const std::string& bytes) {
+    SnapshotRequestRead read = DecodeSnapshotRequest(bytes);
+    std::string why = read.refusal;
+    const Peer* asking = read.request ? config_.FindPeer(read.request->from) : nullptr;
+    if (why.empty() && !config_.nodeList) {
+      why = "a snapshot request, but this board has no node list";
+    } else if (why.empty() && read.request->leagueId != config_.nodeList->leagueId) {
+      why = "a snapshot request of the league identifier " + read.request->leagueId;
+    } else if (why.empty() && !asking) {
+      why = "a snapshot request from " + read.request->from.Text() +
+            ", which the node list does not name";
+    } else if (why.empty() &&
+               !Verify(std::string_view(bytes).substr(0, read.signedLength), read.signature,
+                       asking->key)) {
+      why = "a snapshot request whose signature is not " + read.request->from.Text() +
+            "'s: forged, or changed on the way";
+    }
+    if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
+    const SnapshotRequest& r = *read.request;
+    if (r.asked == config_.address) {
+      WriteFileWhole(gameDir_ / kWholeAskedFile, r.from.Text() + "\n");
+      log_.Write("league receive: " + r.from.Text() +
+                 " asked for this board's whole standings: the next send is whole");
+    } else if (std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, r.asked)) {
+      Forward({*hop}, bytes, [&](const FtnAddress& link) {
+        return AskFileName(config_.league, r.from, r.asked, r.time, link);
+      }, {});
+    }
+    taken_.push_back(name);
+  }
+
+  // Asks `origin` (once a receive) for its whole standings.
+  void AskForWhole(const FtnAddress& origin) {
+    if (std::find(asked_.begin(), asked_.end(), origin) != asked_.end()) return;
+    asked_.push_back(origin);
+    std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, origin);
+    if (!hop) return;
+    SigningKey key = OwnKey(gameDir_, config_);
+    const int64_t now = ::time(nullptr);
+    SnapshotRequest r{config_.nodeList->leagueId, config_.address, origin, now};
+    Forward({*hop}, EncodeSnapshotRequest(r, key), [&](const FtnAddress& link) {
+      return AskFileName(config_.league, r.from, r.asked, r.time, link);
+    }, {});
+  }
+
   // Why a standings packet is not for this board ("" when it is fit to
   // sort by sequence, kHeld when it waits in the inbound).
   std::string Unfit(const StandingsPacket& p, const std::string& bytes, const PacketRead& read) {
@@ -756,6 +840,21 @@ class Receiver {
                 });
       }
       if (p.part != 1) continue;  // the later parts came with the first
+      if (p.changes) {
+        const BoardStandings* old = store_.Find(p.from);
+        if (old && old->epoch == p.epoch && old->sequence == p.base) {
+          store_.Replace(ApplyChanges(*old, p));
+          storeChanged_ = true;
+        } else {
+          // Changes of a send this board never had: its standings stay as
+          // they were until the whole ones come.
+          log_.Write("league receive: the changes of sequence " + std::to_string(p.sequence) +
+                     " from " + p.from.Text() + " follow sequence " + std::to_string(p.base) +
+                     ", which this board does not hold: asked for its whole standings");
+          AskForWhole(p.from);
+        }
+        continue;
+      }
       BoardStandings b;
       b.address = p.from;
       b.board = config_.FindPeer(p.from)->board;
@@ -851,7 +950,8 @@ class Receiver {
   Sorting sorting_;
   std::vector<std::pair<std::filesystem::path, std::string>> otherLeagues_;
   std::vector<std::string> held_;
-  std::vector<std::filesystem::path> taken_;  // node lists and join requests
+  std::vector<std::filesystem::path> taken_;  // node lists and requests
+  std::vector<FtnAddress> asked_;
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };

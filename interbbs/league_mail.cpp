@@ -40,6 +40,12 @@ std::string NodeListFileName(const std::string& league, const FtnAddress& coordi
          DottedAddress(link) + "-" + LeagueTag(league) + ".lgs";
 }
 
+std::string AskFileName(const std::string& league, const FtnAddress& from,
+                        const FtnAddress& asked, int64_t time, const FtnAddress& link) {
+  return "la" + std::to_string(time) + "-" + DottedAddress(from) + "-" + DottedAddress(asked) +
+         "-" + DottedAddress(link) + "-" + LeagueTag(league) + ".lgs";
+}
+
 std::string JoinFileName(const std::string& league, const FtnAddress& board, int64_t time,
                          const FtnAddress& link) {
   return "lj" + std::to_string(time) + "-" + DottedAddress(board) + "-" + DottedAddress(link) +
@@ -60,8 +66,10 @@ std::function<bool(const std::string&)> OlderStandings(const std::string& league
   const std::string tail =
       "-" + DottedAddress(origin) + "-" + DottedAddress(link) + "-" + LeagueTag(league) + ".lgs";
   return [tail, whole, sequence](const std::string& name) {
-    const bool kind = name.starts_with("lc") || (whole && name.starts_with("lg"));
-    if (!kind || !name.ends_with(tail)) return false;
+    // Changes follow one another: only a whole send makes older ones needless.
+    if (!whole || !(name.starts_with("lc") || name.starts_with("lg")) || !name.ends_with(tail)) {
+      return false;
+    }
     const size_t dash = name.find('-');
     const std::string number = name.substr(2, dash == std::string::npos ? 0 : dash - 2);
     if (number.empty() || number.size() > 18 ||

@@ -7,6 +7,7 @@
 //   lc<sequence>-<part>-<origin>-<link>-<league>.lgs   standings, changes only
 //   ln<version>-<coordinator>-<link>-<league>.lgs      a node list
 //   lj<time>-<board>-<link>-<league>.lgs               a join request
+//   la<time>-<board>-<asked>-<link>-<league>.lgs       a snapshot request
 //
 // the addresses written with dots (1.234.5) and the league as eight hex
 // digits of its name (LeagueTag).
@@ -35,6 +36,8 @@ std::string StandingsFileName(const std::string& league, const FtnAddress& origi
                               bool changes = false);
 std::string NodeListFileName(const std::string& league, const FtnAddress& coordinator,
                              int64_t version, const FtnAddress& link);
+std::string AskFileName(const std::string& league, const FtnAddress& from,
+                        const FtnAddress& asked, int64_t time, const FtnAddress& link);
 std::string JoinFileName(const std::string& league, const FtnAddress& board, int64_t time,
                          const FtnAddress& link);
 
@@ -48,8 +51,8 @@ void SendToLink(const InterBbsConfig& config, const FtnAddress& link, const std:
                 const std::function<bool(const std::string&)>& replaces = {});
 
 // Picks the waiting standings of `origin` for `link` that a new send of
-// the kind given makes needless: a whole send replaces every older one, a
-// send of changes the older sends of changes.
+// the kind given makes needless: a whole send replaces every older one; a
+// send of changes replaces none (each follows the one before).
 std::function<bool(const std::string&)> OlderStandings(const std::string& league,
                                                        const FtnAddress& origin,
                                                        const FtnAddress& link, bool whole,

@@ -65,7 +65,8 @@ std::string EncodeLeagueStore(const LeagueStore& store) {
   for (const BoardStandings& b : store.boards) {
     text += "board: " + b.address.Text() + "\nname: " + b.board +
             "\nsequence: " + std::to_string(b.sequence) +
-            (b.epoch > 0 ? "\nepoch: " + std::to_string(b.epoch) : "") + "\ntime: " + IsoTime(b.time) +
+            (b.epoch > 0 ? "\nepoch: " + std::to_string(b.epoch) : "") +
+"\ntime: " + IsoTime(b.time) +
             "\nclubs: " + std::to_string(b.clubs.size()) + "\n";
     for (const ClubStanding& club : b.clubs) text += ClubLine(club);
   }

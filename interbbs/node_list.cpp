@@ -126,6 +126,19 @@ std::vector<FtnAddress> NodeList::ForwardTo(const FtnAddress& self,
   return out;
 }
 
+std::optional<FtnAddress> NodeList::NextHop(const FtnAddress& self,
+                                           const FtnAddress& target) const {
+  if (target == self || !Find(target)) return std::nullopt;
+  FtnAddress at = target;
+  for (size_t steps = 0; steps <= nodes.size() && at != coordinator; ++steps) {
+    const FtnAddress up = HubOf(at);
+    if (up == self) return at;
+    at = up;
+  }
+  if (self == coordinator) return std::nullopt;
+  return HubOf(self);
+}
+
 std::string NodeList::TreeFault() const {
   const NodeEntry* root = Find(coordinator);
   if (!root) return "the coordinator " + coordinator.Text() + " is not among the boards";

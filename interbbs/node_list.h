@@ -75,6 +75,8 @@ struct NodeList {
   // on the way back to the origin. For an origin the list does not name (a
   // board asking to join), its hub alone.
   std::vector<FtnAddress> ForwardTo(const FtnAddress& self, const FtnAddress& origin) const;
+  // The neighbour of `self` on the way to `target`.
+  std::optional<FtnAddress> NextHop(const FtnAddress& self, const FtnAddress& target) const;
   // What is wrong with the tree ("" when sound): a hub not listed, a board
   // its own hub, a loop, the coordinator missing or under a hub.
   std::string TreeFault() const;

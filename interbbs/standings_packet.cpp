@@ -67,7 +67,7 @@ std::string EncodeSignedPacket(const StandingsPacket& p, const SigningKey& key) 
           "\nboard: " + p.board + "\nepoch: " + std::to_string(p.epoch) +
           "\nsequence: " + std::to_string(p.sequence) +
           (p.parts > 1 ? "\npart: " + std::to_string(p.part) + "/" + std::to_string(p.parts) : "") +
-          "\ntime: " + IsoTime(p.time) + "\nkind: " + (p.changes ? "changes" : "whole") +
+          "\ntime: " + IsoTime(p.time) + "\nkind: " + (p.changes ? "changes\nbase: " + std::to_string(p.base) : "whole") +
           "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
   for (const ClubStanding& club : p.clubs) text += ClubLine(club);
   text += "signature: " + SignatureText(key.Sign(text)) + "\n";
@@ -134,6 +134,7 @@ PacketRead DecodePacket(std::string_view bytes) {
       reader.Refuse("'" + std::string(*kind) + "' is no kind: 'whole' or 'changes'");
     }
     p.changes = kind == "changes";
+    if (p.changes) p.base = reader.TakeNumber("base", 1, INT64_MAX).value_or(0);
   }
   std::optional<int64_t> clubs =
       reader.TakeNumber("clubs", 0, static_cast<int64_t>(kMaxPacketClubs));

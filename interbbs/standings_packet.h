@@ -30,7 +30,9 @@
 //   sequence: 17
 //   part: 1/2                  (only in a send of several packets)
 //   time: 2026-12-24T05:40:00Z
-//   kind: whole                (or "changes": only the clubs that changed)
+//   kind: whole                (or "changes": only the clubs that changed
+//                               since the send of the sequence on the
+//                               "base: N" line that then follows)
 //   clubs: 2
 //   club: ...
 //   signature: <128 hex digits: Ed25519 over every byte before this line>
@@ -72,6 +74,7 @@ struct StandingsPacket {
   // Version 2: only the clubs changed since the board's last packet (a
   // club of the same owner is replaced, others stay), not its whole list.
   bool changes = false;
+  int64_t base = 0;  // with changes: the sequence of the send they follow
   std::vector<ClubStanding> clubs;
 };
 

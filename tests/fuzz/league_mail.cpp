@@ -1,5 +1,5 @@
 // Fuzz target: the mail of a league run by a coordinator, as any bytes: a
-// node list and a join request. A node list the reader takes keeps to its
+// node list, a join request and a snapshot request. A node list the reader takes keeps to its
 // limits and makes a sound tree; a join request it takes verified with the
 // key it carries; either reader gives a result or a reason.
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "interbbs/join_request.h"
 #include "interbbs/node_list.h"
+#include "interbbs/snapshot_request.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,5 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   interbbs::JoinRequestRead join = interbbs::DecodeJoinRequest(bytes);
   fuzzing::Check(join.request.has_value() != !join.refusal.empty(), "a request or a reason");
+  interbbs::SnapshotRequestRead ask = interbbs::DecodeSnapshotRequest(bytes);
+  fuzzing::Check(ask.request.has_value() != !ask.refusal.empty(), "a request or a reason");
+  if (ask.request) {
+    fuzzing::Check(bytes.substr(ask.signedLength, 11) == "signature: ", "the signed part");
+  }
   return 0;
 }

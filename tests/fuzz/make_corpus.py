@@ -262,6 +262,9 @@ def league_mail():
         "node_list": crc32_line(node_list),
         "node_list_loop": crc32_line(node_list.replace(b"node: 1:1/2 - 1", b"node: 1:1/2 1:1/4 1")),
         "join_request": crc32_line(join),
+        "snapshot_request": crc32_line(
+            b"ballgame snapshot request 1\nleague-id: 5be0c2f3a4d19e07\nfrom: 1:1/6\n"
+            b"for: 1:1/4\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"cd" * 64 + b"\n"),
     }
 
 

@@ -18,6 +18,7 @@
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
+#include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
 #include "interbbs/world_league.h"
 #include "tests/league/league_files.h"
@@ -164,7 +165,8 @@ TEST_F(CoordinatedLeague, EveryBoardGetsEveryBoardsStandingsThroughTheHubs) {
     ExchangeResult sent = Send(k);
     ASSERT_TRUE(sent.ok) << sent.line;
   }
-  EXPECT_EQ(Send(3).line.substr(Send(3).line.find(", for ")), ", for 1:1/2")
+  ExchangeResult again = Send(3);
+  EXPECT_EQ(again.line.substr(again.line.find(", for ")), ", for 1:1/2")
       << "a board sends once, to its hub";
   const int sessions = Settle();
   EXPECT_LE(sessions, 5) << "one session a hop: board, hub, coordinator, hub, board";
@@ -274,6 +276,67 @@ TEST_F(CoordinatedLeague, AReinstalledBoardIsTakenAgainOnceTheCoordinatorAddsItA
     ASSERT_EQ(it->clubs.size(), 1u) << kBoards[k].address;
     EXPECT_EQ(it->clubs[0].owner, "Fresh Start");
   }
+}
+
+TEST_F(CoordinatedLeague, AfterAWholeSendOnlyTheChangedClubsGoAndABoardWithoutThemAsks) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  // Byte Street's second caller wins a game.
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 4, 1}, {"Caller 4-2", 5, 1},
+                                          {"Caller 4-3", 4, 1}, {"Caller 4-4", 4, 1}});
+  ExchangeResult sent = Send(3);
+  EXPECT_EQ(sent.line.substr(sent.line.find(", ") + 2), "1 changed clubs of 4, for 1:1/2");
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 3) continue;
+    const LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* board = nullptr;
+    for (const BoardStandings& b : store.boards) {
+      if (b.address == FtnAddress{1, 1, 4}) board = &b;
+    }
+    ASSERT_TRUE(board) << k;
+    ASSERT_EQ(board->clubs.size(), 4u);
+    EXPECT_EQ(board->clubs[1].wins, 5) << kBoards[k].address;
+  }
+
+  // Third Base lost its table: the next changes cannot be merged there, so
+  // it asks Byte Street for a whole send, and gets one.
+  fs::remove(games_[5] / kLeagueFile);
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 5, 1}, {"Caller 4-2", 5, 1},
+                                          {"Caller 4-3", 4, 1}, {"Caller 4-4", 4, 1}});
+  Send(3);
+  Settle();
+  EXPECT_TRUE(fs::exists(games_[3] / kWholeAskedFile));
+  ExchangeResult whole = Send(3);
+  EXPECT_EQ(whole.line.substr(whole.line.find(", ") + 2), "4 clubs, for 1:1/2")
+      << "the ask makes the next send whole";
+  Settle();
+  EXPECT_FALSE(fs::exists(games_[3] / kWholeAskedFile));
+  bool found = false;
+  for (const BoardStandings& b : ReadLeagueStore(games_[5]).store.boards) {
+    if (b.address == FtnAddress{1, 1, 4}) found = b.clubs.size() == 4 && b.clubs[0].wins == 5;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {
+  BuildLeague();
+  fs::remove(games_[3] / kSentSnapshotFile);
+  Send(3);
+  fs::remove(games_[3] / kSentSnapshotFile);
+  Send(3);
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ExchangeResult last = Send(3);
+  std::vector<std::string> waiting;
+  for (const auto& e : fs::directory_iterator(games_[3] / "out")) {
+    if (e.path().extension() == ".lgs") waiting.push_back(e.path().filename());
+  }
+  ASSERT_EQ(waiting.size(), 1u) << "a board off line for a month gets one, not thirty";
+  const std::string sequence = last.line.substr(22, last.line.find(',') - 22);
+  EXPECT_EQ(waiting[0].substr(0, 2 + sequence.size()), "lg" + sequence);
+  const std::string flo = FileBytes(games_[3] / "out" / "00010002.flo");
+  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 1) << flo;
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {

@@ -105,6 +105,7 @@ StandingsPacket Signed() {
   p.sequence = 17;
   p.time = 1766554800;
   p.changes = true;
+  p.base = 16;
   p.clubs = {{"Joe Caller", 12, 3, 310, 85, 14, 6, 40}};
   return p;
 }
@@ -123,6 +124,7 @@ TEST(SignedPacket, ReadsBackAndVerifiesWithItsOriginsKeyAlone) {
             "sequence: 17\n"
             "time: 2025-12-24T05:40:00Z\n"
             "kind: changes\n"
+            "base: 16\n"
             "clubs: 1\n"
             "club: 12 3 310 85 14 6 40 Joe Caller\n");
   PacketRead read = DecodePacket(bytes);
@@ -131,6 +133,7 @@ TEST(SignedPacket, ReadsBackAndVerifiesWithItsOriginsKeyAlone) {
   EXPECT_EQ(read.packet->leagueId, "5be0c2f3a4d19e07");
   EXPECT_EQ(read.packet->epoch, 2);
   EXPECT_TRUE(read.packet->changes);
+  EXPECT_EQ(read.packet->base, 16);
   EXPECT_EQ(read.packet->clubs, Signed().clubs);
   EXPECT_TRUE(SignedBy(bytes, read, origin.Public()));
   EXPECT_FALSE(SignedBy(bytes, read, other.Public()));
