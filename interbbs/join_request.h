@@ -11,7 +11,7 @@
 //   hub: 1:234/2                (or "-": straight to the coordinator)
 //   key: <64 hex digits>
 //   time: 2026-12-24T05:40:00Z
-//   signature: <128 hex digits>
+//   signature: <88 characters of base64>
 //   crc32: ...
 #pragma once
 

@@ -65,10 +65,28 @@ std::optional<PublicKey> ParsePublicKey(std::string_view text) {
 }
 
 std::string SignatureText(const Signature& signature) {
-  return Hex(signature.data(), signature.size());
+  Start();
+  char text[sodium_base64_ENCODED_LEN(64, sodium_base64_VARIANT_ORIGINAL)];
+  sodium_bin2base64(text, sizeof text, signature.data(), signature.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  return text;
 }
 
-std::optional<Signature> ParseSignature(std::string_view text) { return FromHex<64>(text); }
+std::optional<Signature> ParseSignature(std::string_view text) {
+  Start();
+  if (text.size() != 88) return std::nullopt;
+  Signature signature{};
+  size_t length = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(signature.data(), signature.size(), text.data(), text.size(), nullptr,
+                        &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      length != signature.size() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  // One text a signature: the writer's, with its padding and no spare bits.
+  if (SignatureText(signature) != text) return std::nullopt;
+  return signature;
+}
 
 bool Verify(std::string_view message, const Signature& signature, const PublicKey& key) {
   Start();

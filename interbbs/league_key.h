@@ -37,7 +37,7 @@ struct PublicKey {
 std::optional<PublicKey> ParsePublicKey(std::string_view text);
 
 using Signature = std::array<uint8_t, 64>;
-// 128 lower-case hex digits.
+// 88 characters of base64 (with its padding).
 std::string SignatureText(const Signature& signature);
 std::optional<Signature> ParseSignature(std::string_view text);
 

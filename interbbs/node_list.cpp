@@ -225,7 +225,7 @@ NodeListRead DecodeNodeList(std::string_view bytes) {
   if (reader.ok()) {
     std::optional<std::string_view> line = reader.Take("signature");
     std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-    if (line && !signature) reader.Refuse("the signature is no 128 hex digits");
+    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
     if (signature) {
       read.signature = *signature;
       size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;

@@ -20,7 +20,7 @@
 //   node: 1:234/5 1:234/2 2 <key> Byte Street BBS
 //   removed: 1
 //   gone: 1:234/9
-//   signature: <128 hex digits: Ed25519 over every byte before this line>
+//   signature: <Ed25519 over every byte before this line, 88 characters of base64>
 //   crc32: ...
 //
 // A node line: address, hub ("-" for none: the board sends straight to the

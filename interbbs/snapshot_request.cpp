@@ -47,7 +47,7 @@ SnapshotRequestRead DecodeSnapshotRequest(std::string_view bytes) {
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
   std::optional<std::string_view> line = reader.Take("signature");
   std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-  if (line && !signature) reader.Refuse("the signature is no 128 hex digits");
+  if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
   if (!reader.AtEnd()) {
     read.refusal = reader.refusal();
     return read;

@@ -9,7 +9,7 @@
 //   from: 1:234/8              (the board asking)
 //   for: 1:234/5               (the board asked)
 //   time: 2026-12-24T05:40:00Z
-//   signature: <128 hex digits>
+//   signature: <88 characters of base64>
 //   crc32: ...
 #pragma once
 

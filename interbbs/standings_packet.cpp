@@ -67,7 +67,7 @@ std::string EncodeSignedPacket(const StandingsPacket& p, const SigningKey& key) 
           "\nboard: " + p.board + "\nepoch: " + std::to_string(p.epoch) +
           "\nsequence: " + std::to_string(p.sequence) +
           (p.parts > 1 ? "\npart: " + std::to_string(p.part) + "/" + std::to_string(p.parts) : "") +
-          "\ntime: " + IsoTime(p.time) + "\nkind: " + (p.changes ? "changes\nbase: " + std::to_string(p.base) : "whole") +
+          "\ntime: " + IsoTime(p.time) + (p.changes ? "\nbase: " + std::to_string(p.base) : "") +
           "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
   for (const ClubStanding& club : p.clubs) text += ClubLine(club);
   text += "signature: " + SignatureText(key.Sign(text)) + "\n";
@@ -129,11 +129,7 @@ PacketRead DecodePacket(std::string_view bytes) {
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
   if (signedForm) {
-    std::optional<std::string_view> kind = reader.Take("kind");
-    if (kind && *kind != "whole" && *kind != "changes") {
-      reader.Refuse("'" + std::string(*kind) + "' is no kind: 'whole' or 'changes'");
-    }
-    p.changes = kind == "changes";
+    p.changes = reader.PeekKey("base");
     if (p.changes) p.base = reader.TakeNumber("base", 1, INT64_MAX).value_or(0);
   }
   std::optional<int64_t> clubs =
@@ -147,7 +143,7 @@ PacketRead DecodePacket(std::string_view bytes) {
   if (signedForm && reader.ok()) {
     std::optional<std::string_view> line = reader.Take("signature");
     std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-    if (line && !signature) reader.Refuse("the signature is no 128 hex digits");
+    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
     if (signature) {
       read.signature = *signature;
       // The signature line is the one before the CRC line.

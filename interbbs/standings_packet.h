@@ -30,12 +30,11 @@
 //   sequence: 17
 //   part: 1/2                  (only in a send of several packets)
 //   time: 2026-12-24T05:40:00Z
-//   kind: whole                (or "changes": only the clubs that changed
-//                               since the send of the sequence on the
-//                               "base: N" line that then follows)
+//   base: 16                   (only in a send of changes: the clubs that
+//                               changed since the send of that sequence)
 //   clubs: 2
 //   club: ...
-//   signature: <128 hex digits: Ed25519 over every byte before this line>
+//   signature: <Ed25519 over every byte before this line, 88 characters of base64>
 //   crc32: ...
 #pragma once
 

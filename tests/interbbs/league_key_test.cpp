@@ -123,7 +123,6 @@ TEST(SignedPacket, ReadsBackAndVerifiesWithItsOriginsKeyAlone) {
             "epoch: 2\n"
             "sequence: 17\n"
             "time: 2025-12-24T05:40:00Z\n"
-            "kind: changes\n"
             "base: 16\n"
             "clubs: 1\n"
             "club: 12 3 310 85 14 6 40 Joe Caller\n");
@@ -167,8 +166,8 @@ TEST(SignedPacket, RefusesABadIdentifierKindOrSignature) {
     const char* why;
   } cases[] = {
       {resealed(bytes, "5be0c2f3a4d19e07", "5BE0C2F3A4D19E07"), "no league identifier"},
-      {resealed(bytes, "kind: changes", "kind: some"), "is no kind"},
-      {resealed(bytes, "signature: ", "signature: 00"), "the signature is no 128 hex digits"},
+      {resealed(bytes, "base: 16", "base: 0"), "'0' is no base"},
+      {resealed(bytes, "signature: ", "signature: 00"), "the signature is no 88 characters of base64"},
       {resealed(bytes, "epoch: 2\n", ""), "'epoch: ' expected"},
       {resealed(bytes, "from: 1:234/5\n", "from: 1:234/5\nto: 1:234/6\n"), "'board: ' expected"},
   };
