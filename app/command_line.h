@@ -31,6 +31,8 @@ struct CommandLine {
   // --league-admin, --league-join: no call, the league across boards
   interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
   std::vector<std::string> leagueWords;  // with --league-admin: what to do
+  bool bulletins = false;    // --bulletins [DIR]: no call, the score bulletins
+  std::string bulletinsDir;  // DIR, empty for the game directory
   std::string argumentText;       // the drop file's path, leading blanks removed
   std::string upperArgumentText;  // a to z turned into capitals
   std::vector<std::string> doorWords;  // the words after the path

@@ -126,7 +126,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     }
     std::vector<JoinRequest> requests = ReadJoinRequests(gameDir);
     const std::string verb = words.empty() ? "" : words[0];
-    if (verb == "list") return {true, Listing(config, requests), {}};
+    if (verb == "list") return Outcome(true, Listing(config, requests));
     if (verb != "add" && verb != "remove" && verb != "epoch") {
       throw std::invalid_argument("give add ADDRESS NAME [via HUB] [key KEY], remove ADDRESS, "
                                   "epoch ADDRESS or list");
@@ -234,14 +234,14 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
                        (sent.empty() ? ", sent to no board" : ", sent to " + sent);
     if (!failed.empty()) line += "; FAILED: " + failed;
     log.Write(line);
-    return {failed.empty(), line, problems};
+    return Outcome(failed.empty(), line, problems);
   } catch (const std::invalid_argument& error) {
     std::string line = std::string("league admin: ") + error.what();
-    return {false, line, {line}};
+    return Outcome(false, line, {line});
   } catch (const std::exception& error) {
     std::string line = std::string("league admin: FAILED: ") + error.what();
     log.Write(line);
-    return {false, line, {line}};
+    return Outcome(false, line, {line});
   }
 }
 
@@ -262,14 +262,14 @@ ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsCo
     std::string line = "league join: asked " + config.coordinator->Text() + " through " +
                        link.Text() + " to add this board (key " + key.Public().Text() + ")";
     log.Write(line);
-    return {true, line, {}};
+    return Outcome(true, line);
   } catch (const std::invalid_argument& error) {
     std::string line = std::string("league join: ") + error.what();
-    return {false, line, {line}};
+    return Outcome(false, line, {line});
   } catch (const std::exception& error) {
     std::string line = std::string("league join: FAILED: ") + error.what();
     log.Write(line);
-    return {false, line, {line}};
+    return Outcome(false, line, {line});
   }
 }
 

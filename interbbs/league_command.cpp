@@ -6,6 +6,7 @@
 #include <string>
 
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
@@ -15,8 +16,10 @@ namespace interbbs {
 
 namespace {
 
+// One line for the sysop's terminal: whatever a name or an error text put
+// in it, no control byte reaches the terminal.
 void Say(std::FILE* stream, const std::string& line) {
-  std::fputs((line + "\n").c_str(), stream);
+  std::fputs((door::ShownLogText(line) + "\n").c_str(), stream);
   std::fflush(stream);
 }
 
@@ -36,6 +39,7 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
                      std::FILE* out, std::FILE* err, const std::vector<std::string>& words) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
+  if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
   if (command == LeagueCommand::kKey) {
     // The key is the board's own, league or not: the coordinator asks for
     // it before INTERBBS.CFG is written.
@@ -91,8 +95,7 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
   }
   ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
-  Say(out, "league sync: " + received.line.substr(received.line.find(": ") + 2) + "; " +
-               sent.line.substr(sent.line.find(": ") + 2));
+  Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
   bool ok = report(received);
   return report(sent) && ok ? 0 : 1;
 }

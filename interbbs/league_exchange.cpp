@@ -16,6 +16,7 @@
 
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
@@ -110,26 +111,68 @@ PacketFile ReadPacketFile(const std::filesystem::path& path) {
   return file;
 }
 
+// A file name found in the inbound, as the log and standard error show it.
+std::string ShownFileName(const std::filesystem::path& path) {
+  return door::ShownName(path.filename().string(), door::ShownOn::kLogText);
+}
+
+std::string ShownLeague(const std::string& league) {
+  return door::ShownName(league, door::ShownOn::kLogText);
+}
+
 // Moves a refused file into bad/ under a name not yet taken there; false
-// (and why in `where`) when it could not be moved.
+// (and why in `where`) when it could not be moved. bad/ is opened without
+// following a symbolic link and the file is moved relative to that open
+// folder, so nothing is moved outside the inbound even when bad/ is
+// swapped for a link meanwhile.
 bool MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path& file,
                std::string& where) {
   const std::filesystem::path bad = inbound / kBadFolder;
-  if (::mkdir(bad.c_str(), 0755) != 0 && errno != EEXIST) {
-    where = std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(errno);
+  ::mkdir(bad.c_str(), 0755);
+  int folder = ::open(bad.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    const int cause = errno;
+    struct stat info{};
+    const bool link = ::lstat(bad.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    where = std::string("; it could not be moved to ") + kBadFolder + "/: " +
+            (link ? "it is a symbolic link, which the receiver never follows"
+                  : std::strerror(cause));
     return false;
   }
-  std::filesystem::path target = bad / file.filename();
+  const std::string name = file.filename().string();
+  std::string target = name;
   struct stat info{};
-  for (int n = 1; ::lstat(target.c_str(), &info) == 0; ++n) {
-    target = bad / (file.filename().string() + "." + std::to_string(n));
+  for (int n = 1; ::fstatat(folder, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0; ++n) {
+    target = name + "." + std::to_string(n);
   }
-  if (::rename(file.c_str(), target.c_str()) != 0) {
-    where = std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(errno);
+  const int moved = ::renameat(AT_FDCWD, file.c_str(), folder, target.c_str());
+  const int cause = errno;
+  ::close(folder);
+  if (moved != 0) {
+    where = std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
     return false;
   }
-  where = std::string("; moved to ") + kBadFolder + "/" + target.filename().string();
+  where = std::string("; moved to ") + kBadFolder + "/" +
+          door::ShownName(target, door::ShownOn::kLogText);
   return true;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+// A half that stopped part way: its line, its log entry and its problem.
+ExchangeResult Failed(const char* command, std::string (*summary)(const ExchangeResult&),
+                      const std::string& why, door::DoorLog& log) {
+  ExchangeResult result;
+  result.ok = false;
+  result.failure = why;
+  result.line = std::string(command) + ": " + summary(result);
+  log.Write(result.line);
+  result.problems.push_back(result.line);
+  return result;
 }
 
 struct Taken {
@@ -279,7 +322,7 @@ std::string CannotSend(const InterBbsConfig& config) {
 
 // Sends `bytes` to each link; the links it reached, and the failures.
 struct Spread {
-  std::string reached;
+  std::vector<std::string> reached;
   std::vector<std::string> failures;
 };
 void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& links,
@@ -292,8 +335,9 @@ void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& lin
     try {
       SendToLink(config, link, name(link), bytes, patience,
                  replaces ? replaces(link) : std::function<bool(const std::string&)>());
-      if (spread.reached.find(link.Text()) == std::string::npos) {
-        spread.reached += (spread.reached.empty() ? "" : ", ") + link.Text();
+      if (std::find(spread.reached.begin(), spread.reached.end(), link.Text()) ==
+          spread.reached.end()) {
+        spread.reached.push_back(link.Text());
       }
     } catch (const std::runtime_error& error) {
       spread.failures.push_back("nothing more for " + link.Text() + ": " + error.what());
@@ -302,6 +346,43 @@ void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& lin
 }
 
 }  // namespace
+
+std::string SendSummary(const ExchangeResult& send) {
+  if (!send.failure.empty()) return "FAILED: " + send.failure;
+  const SendCounts& n = send.sent;
+  if (!n.refusal.empty()) return n.refusal;
+  if (!n.anyPeer) {
+    return n.coordinated ? "no board to send to yet, nothing sent" : "no peer lines, nothing sent";
+  }
+  std::string text = "sequence " + std::to_string(n.sequence) + ", " + std::to_string(n.clubs) +
+                     (n.changedOf > 0 ? " changed clubs of " + std::to_string(n.changedOf)
+                                      : " clubs");
+  if (n.parts > 1) text += " in " + std::to_string(n.parts) + " packets each";
+  text += n.sentTo.empty() ? ", sent to no board" : ", for " + Joined(n.sentTo, ", ");
+  if (!n.leftOut.empty()) text += "; " + n.leftOut;
+  if (!n.failures.empty()) text += "; FAILED: " + Joined(n.failures, "; ");
+  return text;
+}
+
+std::string ReceiveSummary(const ExchangeResult& receive) {
+  if (!receive.failure.empty()) return "FAILED: " + receive.failure;
+  const ReceiveCounts& n = receive.received;
+  std::string text = Plural(n.packets, "packet", "packets") + " taken";
+  if (!n.takenFrom.empty()) text += " (" + Joined(n.takenFrom, ", ") + ")";
+  if (n.nodeList > 0) text += ", node list version " + std::to_string(n.nodeList);
+  if (n.duplicates > 0) text += ", " + Plural(n.duplicates, "duplicate", "duplicates") + " removed";
+  if (n.held > 0) text += ", " + std::to_string(n.held) + " held in the inbound";
+  if (n.otherLeagues > 0) text += ", " + std::to_string(n.otherLeagues) + " left for other leagues";
+  if (n.refused > 0) {
+    text += ", " + std::to_string(n.refused) + " refused and moved to " + n.badFolder.string() +
+            " (reasons in the door log)";
+  }
+  if (n.unmoved > 0) {
+    text += "; FAILED: " + Plural(n.unmoved, "refused packet", "refused packets") +
+            " could not be moved out of the inbound";
+  }
+  return text;
+}
 
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
@@ -313,9 +394,14 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     int64_t epoch = 0;
     if (config.HasCoordinator()) {
       if (std::string why = CannotSend(config); !why.empty()) {
-        std::string line = "league send: " + why;
-        log.Write(line);
-        return {false, line, {line}};
+        ExchangeResult refused;
+        refused.ok = false;
+        refused.sent.coordinated = true;
+        refused.sent.refusal = why;
+        refused.line = "league send: " + SendSummary(refused);
+        log.Write(refused.line);
+        refused.problems.push_back(refused.line);
+        return refused;
       }
       key.emplace(OwnKey(gameDir, config));
       links = config.nodeList->Neighbours(config.address);
@@ -323,10 +409,12 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     } else {
       for (const Peer& peer : config.peers) links.push_back(peer.address);
     }
+    ExchangeResult result;
+    SendCounts& counts = result.sent;
+    counts.coordinated = config.HasCoordinator();
     if (links.empty()) {
-      return {true, config.HasCoordinator() ? "league send: no board to send to yet, nothing sent"
-                                            : "league send: no peer lines, nothing sent",
-              {}};
+      result.line = "league send: " + SendSummary(result);
+      return result;
     }
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
@@ -429,33 +517,30 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
       WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
       if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
     }
-    std::string line = "league send: sequence " + std::to_string(packet.sequence) + ", " +
-                       std::to_string(sentClubs) + (whole ? " clubs" : " changed clubs of " +
-                                                                std::to_string(sentAll.size()));
-    if (plan.parts.size() > 1) line += " in " + std::to_string(plan.parts.size()) + " packets each";
-    line += spread.reached.empty() ? ", sent to no board" : ", for " + spread.reached;
-    std::vector<std::string> problems;
-    if (!plan.leftOut.empty()) {
-      std::string left = "left out " + Plural(plan.leftOut.size(), "club", "clubs") +
-                         ", the least winning, past the limit of " +
-                         std::to_string(kMaxSentClubs) + " a board (the first: " +
-                         plan.leftOut.front().owner + ")";
-      line += "; " + left;
-      problems.push_back(left);
-    }
-    std::string failed;
+    counts.anyPeer = true;
+    counts.sentTo = spread.reached;
+    counts.sequence = packet.sequence;
+    counts.clubs = sentClubs;
+    counts.parts = plan.parts.size();
+    counts.changedOf = whole ? 0 : sentAll.size();
     for (const std::string& failure : spread.failures) {
       log.Write("league send: " + failure);
-      problems.push_back(failure);
-      failed += (failed.empty() ? "" : "; ") + failure.substr(failure.find(": ") + 2);
+      result.problems.push_back(failure);
+      counts.failures.push_back(failure.substr(failure.find(": ") + 2));
     }
-    if (!failed.empty()) line += "; FAILED: " + failed;
-    log.Write(line);
-    return {failed.empty(), line, problems};
+    if (!plan.leftOut.empty()) {
+      counts.leftOut = "left out " + Plural(plan.leftOut.size(), "club", "clubs") +
+                       ", the least winning, past the limit of " +
+                       std::to_string(kMaxSentClubs) + " a board (the first: " +
+                       door::ShownName(plan.leftOut.front().owner, door::ShownOn::kLogText) + ")";
+      result.problems.push_back(counts.leftOut);
+    }
+    result.ok = counts.failures.empty();
+    result.line = "league send: " + SendSummary(result);
+    log.Write(result.line);
+    return result;
   } catch (const std::exception& error) {
-    std::string line = std::string("league send: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league send", SendSummary, error.what(), log);
   }
 }
 
@@ -504,8 +589,8 @@ class Receiver {
       PacketRead packet = DecodePacket(bytes);
       if (packet.packet && !SameLeague(packet.packet->league, config_.league)) {
         // Another league's door shares this mailer: its packet is its own.
-        otherLeagues_.emplace_back(name, "for the league '" + packet.packet->league +
-                                             "', not '" + config_.league + "'");
+        otherLeagues_.emplace_back(name, "for the league '" + ShownLeague(packet.packet->league) +
+                                             "', not '" + ShownLeague(config_.league) + "'");
         continue;
       }
       std::string why = packet.packet ? Unfit(*packet.packet, bytes, packet) : packet.refusal;
@@ -556,8 +641,9 @@ class Receiver {
                                         const std::string& bytes) {
     NodeListRead read = DecodeNodeList(bytes);
     if (read.list && !SameLeague(read.list->league, config_.league)) {
-      otherLeagues_.emplace_back(name, "a node list of the league '" + read.list->league +
-                                           "', not '" + config_.league + "'");
+      otherLeagues_.emplace_back(name, "a node list of the league '" +
+                                           ShownLeague(read.list->league) + "', not '" +
+                                           ShownLeague(config_.league) + "'");
       return std::nullopt;
     }
     std::string why = read.refusal;
@@ -650,8 +736,9 @@ class Receiver {
   void TakeJoinRequest(const std::filesystem::path& name, const std::string& bytes) {
     JoinRequestRead read = DecodeJoinRequest(bytes);
     if (read.request && !SameLeague(read.request->league, config_.league)) {
-      otherLeagues_.emplace_back(name, "a join request for the league '" + read.request->league +
-                                           "', not '" + config_.league + "'");
+      otherLeagues_.emplace_back(name, "a join request for the league '" +
+                                           ShownLeague(read.request->league) + "', not '" +
+                                           ShownLeague(config_.league) + "'");
       return;
     }
     if (!read.request) return sorting_.refused.emplace_back(name, read.refusal), void();
@@ -674,7 +761,7 @@ class Receiver {
                 return JoinFileName(config_.league, r.from, r.time, link);
               }, {});
       log_.Write("league receive: passed on the join request of " + r.from.Text() + " '" +
-                 r.board + "'");
+                 ShownLeague(r.board) + "'");
       taken_.push_back(name);
       return;
     }
@@ -682,10 +769,10 @@ class Receiver {
     std::erase_if(requests, [&](const JoinRequest& old) { return old.from == r.from; });
     requests.push_back(r);
     WriteJoinRequests(gameDir_, requests);
-    std::string line = "join request from " + r.from.Text() + " '" + r.board + "'" +
+    std::string line = "join request from " + r.from.Text() + " '" + ShownLeague(r.board) + "'" +
                        (r.hub ? " via " + r.hub->Text() : "") + ", key " + r.key.Text() +
                        ": add it with ballgame --league-admin add " + r.from.Text() + " " +
-                       r.board;
+                       ShownLeague(r.board);
     log_.Write("league receive: " + line);
     result_.problems.push_back(line);
     taken_.push_back(name);
@@ -868,35 +955,37 @@ class Receiver {
 
     // The table is on the disk before a taken packet is removed.
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
-    std::string boards;
+    ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
-      std::string problem = what + " " + path.filename().string() + " could not be removed: " +
+      std::string problem = what + " " + ShownFileName(path) + " could not be removed: " +
                             std::strerror(errno);
       log_.Write("league receive: " + problem);
       result_.problems.push_back(problem);
       result_.ok = false;
     };
-    size_t packets = 0;
     for (const Taken& t : sorting_.taken) {
-      ++packets;
+      ++counts.packets;
       if (t.packet.part == 1) {
-        log_.Write("league receive: took " + t.path.filename().string() + " from " +
+        log_.Write("league receive: took " + ShownFileName(t.path) + " from " +
                    t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) +
                    ", " + std::to_string(t.packet.clubs.size()) + " clubs" +
                    (t.packet.parts > 1 ? " in " + std::to_string(t.packet.parts) + " parts" : ""));
         const std::string from = t.packet.from.Text();
-        if (boards.find(from) == std::string::npos) boards += (boards.empty() ? "" : ", ") + from;
+        if (std::find(counts.takenFrom.begin(), counts.takenFrom.end(), from) ==
+            counts.takenFrom.end()) {
+          counts.takenFrom.push_back(from);
+        }
       }
       remove(t.path, "the taken packet");
     }
     for (const std::filesystem::path& path : taken_) remove(path, "the taken file");
     for (const auto& [path, why] : sorting_.duplicates) {
-      log_.Write("league receive: removed the duplicate " + path.filename().string() + ": " + why);
+      log_.Write("league receive: removed the duplicate " + ShownFileName(path) + ": " + why);
       remove(path, "the duplicate");
     }
     for (const auto& [path, why] : sorting_.held) {
-      std::string problem = "held " + path.filename().string() + " in the inbound: " + why;
+      std::string problem = "held " + ShownFileName(path) + " in the inbound: " + why;
       log_.Write("league receive: " + problem);
       result_.problems.push_back(problem);
     }
@@ -906,39 +995,25 @@ class Receiver {
       result_.problems.push_back(problem);
     }
     for (const auto& [path, why] : otherLeagues_) {
-      std::string problem = "left " + path.filename().string() + " in the inbound: " + why;
+      std::string problem = "left " + ShownFileName(path) + " in the inbound: " + why;
       log_.Write("league receive: " + problem);
       result_.problems.push_back(problem);
     }
-    size_t unmoved = 0;
     for (const auto& [path, why] : sorting_.refused) {
       std::string where;
-      if (!MoveToBad(config_.inbound, path, where)) ++unmoved;
-      std::string problem = "refused " + path.filename().string() + ": " + why + where;
+      if (!MoveToBad(config_.inbound, path, where)) ++counts.unmoved;
+      std::string problem = "refused " + ShownFileName(path) + ": " + why + where;
       log_.Write("league receive: " + problem);
       result_.problems.push_back(problem);
     }
-    std::string line = "league receive: " + Plural(packets, "packet", "packets") + " taken";
-    if (!boards.empty()) line += " (" + boards + ")";
-    if (nodeListTaken_ > 0) line += ", node list version " + std::to_string(nodeListTaken_);
-    if (!sorting_.duplicates.empty()) {
-      line += ", " + Plural(sorting_.duplicates.size(), "duplicate", "duplicates") + " removed";
-    }
-    const size_t held = sorting_.held.size() + held_.size();
-    if (held > 0) line += ", " + std::to_string(held) + " held in the inbound";
-    if (!otherLeagues_.empty()) {
-      line += ", " + std::to_string(otherLeagues_.size()) + " left for other leagues";
-    }
-    if (!sorting_.refused.empty()) {
-      line += ", " + std::to_string(sorting_.refused.size()) + " refused and moved to " +
-              (config_.inbound / kBadFolder).string() + " (reasons in the door log)";
-    }
-    if (unmoved > 0) {
-      line += "; FAILED: " + Plural(unmoved, "refused packet", "refused packets") +
-              " could not be moved out of the inbound";
-      result_.ok = false;
-    }
-    result_.line = line;
+    counts.nodeList = nodeListTaken_;
+    counts.duplicates = sorting_.duplicates.size();
+    counts.held = sorting_.held.size() + held_.size();
+    counts.otherLeagues = otherLeagues_.size();
+    counts.refused = sorting_.refused.size();
+    counts.badFolder = config_.inbound / kBadFolder;
+    if (counts.unmoved > 0) result_.ok = false;
+    result_.line = "league receive: " + ReceiveSummary(result_);
     return std::move(result_);
   }
 
@@ -963,9 +1038,7 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
   try {
     return Receiver(gameDir, config, log).Run();
   } catch (const std::exception& error) {
-    std::string line = std::string("league receive: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league receive", ReceiveSummary, error.what(), log);
   }
 }
 

@@ -21,12 +21,59 @@ class DoorLog;
 
 namespace interbbs {
 
+// What a send did, in figures.
+struct SendCounts {
+  bool anyPeer = false;  // false: no peer lines (or links), so no packet was made
+  bool coordinated = false;  // a league with a coordinator
+  // Why nothing was sent though nothing failed (a board not or no longer
+  // in the node list).
+  std::string refusal;
+  int64_t sequence = 0;
+  size_t clubs = 0;
+  size_t parts = 1;       // packets for each link
+  size_t changedOf = 0;   // a send of changes: the clubs it changes, else 0
+  std::string leftOut;    // what the limit left out, "" when nothing
+  std::vector<std::string> sentTo;    // the peers a packet went to
+  std::vector<std::string> failures;  // why each other peer got none
+};
+
+// What a receive did, in figures.
+struct ReceiveCounts {
+  std::vector<std::string> takenFrom;  // the boards packets were taken from
+  size_t packets = 0;                  // the packets taken (a part each)
+  int64_t nodeList = 0;                // the version of a node list taken, or 0
+  size_t duplicates = 0, held = 0, otherLeagues = 0;
+  size_t refused = 0;
+  size_t unmoved = 0;  // refused packets that could not leave the inbound
+  std::filesystem::path badFolder;  // where the refused packets went
+};
+
 struct ExchangeResult {
   bool ok = true;
   std::string line;  // what was done, one line without its end
   // Each packet refused, each peer not sent to, and why: for standard error.
   std::vector<std::string> problems;
+  // What stopped the half before it was done; "" when nothing did.
+  std::string failure;
+  SendCounts sent;          // of a send
+  ReceiveCounts received;   // of a receive
 };
+
+// A result of no counts: done or not, its line and its problems.
+inline ExchangeResult Outcome(bool ok, std::string line, std::vector<std::string> problems = {}) {
+  ExchangeResult result;
+  result.ok = ok;
+  result.line = std::move(line);
+  result.problems = std::move(problems);
+  return result;
+}
+
+// What a half did, as its line says it after the command's name:
+// "sequence 7, 3 clubs, for 1:234/6", "1 packet taken (1:234/6)",
+// "FAILED: ...". Made from the result's counts, so that one line can tell
+// of more than one half.
+std::string SendSummary(const ExchangeResult& send);
+std::string ReceiveSummary(const ExchangeResult& receive);
 
 // Inbound files with this ending (in any case) are standings packets.
 inline constexpr const char* kPacketEnding = ".lgs";

@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "tests/e2e/game_dir.h"
+#include "tests/e2e/run_program.h"
 
 namespace testing_support {
 
 inline constexpr const char* kBinkd = "/usr/sbin/binkd";
-
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `argv` in `dir` with standard output and error caught; a program
-// still running after half a minute is ended by its alarm.
-Ran Run(const std::filesystem::path& dir, const std::vector<std::string>& argv,
-        const std::filesystem::path& scratch);
 
 // A loopback port nobody listens on just now.
 int FreePort();

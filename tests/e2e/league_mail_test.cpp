@@ -14,6 +14,7 @@
 #include "tests/e2e/binkd_board.h"
 #include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
+#include "tests/e2e/run_program.h"
 #include "tests/league/league_files.h"
 #include "tests/support/temp_dir.h"
 

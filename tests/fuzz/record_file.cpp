@@ -76,7 +76,7 @@ void CheckSaved(const fs::path& dir, const club::ClubData& data, const std::stri
 
 void BuildLeague(const fs::path& dir) {
   league::LeagueTable table = league::LeagueTable::Build(dir);
-  for (int c = 1; c <= 7; ++c) {
+  for (int c = 1; c <= league::kLeaderCategories; ++c) {
     table.SortBy(static_cast<league::LeaderCategory>(c));
     for (size_t place = 0; place < table.size(); ++place) table.at(place);
   }
@@ -104,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     std::string caller = ChosenCaller(dir, choice);
     club::ClubData club = LoadOrCreate(dir, caller);
+    club::ClubData saved = club;
     club.currentUser.wins = 3;
     club.currentUser.losses = 4;
-    club::SaveClub(dir, club, caller);
+    club::SaveClub(dir, club, saved, caller);
     CheckSaved(dir, club, caller);
     BuildLeague(dir);
   } catch (const records::DataFileError&) {
