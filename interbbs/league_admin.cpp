@@ -90,8 +90,11 @@ std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>
             std::to_string(list.version) + ", " + std::to_string(list.nodes.size()) +
             " boards\n";
     for (const NodeEntry& n : list.nodes) {
-      text += "  " + n.address.Text() + "  " + n.name + "  via " +
-              (n.hub ? n.hub->Text() : list.coordinator.Text()) + "  epoch " +
+      text += "  " + n.address.Text() + "  " + n.name +
+              (n.address == list.coordinator
+                   ? std::string("  (the coordinator)")
+                   : "  via " + (n.hub ? n.hub->Text() : list.coordinator.Text())) +
+              "  epoch " +
               std::to_string(n.epoch) + "  key " + n.key.Text() + "\n";
     }
     for (const FtnAddress& a : list.gone) text += "  removed: " + a.Text() + "\n";

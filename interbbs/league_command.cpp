@@ -79,7 +79,13 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     ExchangeResult done = command == LeagueCommand::kAdmin
                               ? AdministerLeague(gameDir, config, words, log, ::time(nullptr))
                               : JoinLeague(gameDir, config, log, ::time(nullptr));
-    if (done.ok) Say(out, done.line);
+    // The list is several lines, each shown as the log shows a line.
+    for (size_t start = 0; done.ok && start <= done.line.size();) {
+      size_t end = done.line.find('\n', start);
+      if (end == std::string::npos) end = done.line.size();
+      Say(out, done.line.substr(start, end - start));
+      start = end + 1;
+    }
     for (const std::string& problem : done.problems) Say(err, "ballgame: " + problem);
     return done.ok ? 0 : 1;
   }
