@@ -132,6 +132,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     return parse;
   }
   CommandLine& line = parse.line;
+  if (line.league == interbbs::LeagueCommand::kAdmin) {
+    line.leagueWords = rest;
+    return parse;
+  }
   if (line.bulletins) {
     // The one word after the options is the folder to write into.
     if (rest.size() > 1) {
@@ -225,6 +229,13 @@ std::string UsageText() {
       "                    the mailer's outbound\n"
       "  --league-receive  take the peers' standings from the secure inbound\n"
       "  --league-sync     receive, then send\n"
+      "  --league-key      print this board's public league key (made at its\n"
+      "                    first use and kept in LEAGUE.KEY)\n"
+      "  --league-join     mail the coordinator this board's request to join\n"
+      "  --league-admin add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
+      "                    | epoch ADDRESS | list\n"
+      "                    on the coordinator: change or show the node list\n"
+
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
       "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"

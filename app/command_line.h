@@ -27,8 +27,10 @@ struct CommandLine {
   bool sysopShell = false;   // Alt-J may open the sysop's shell
   std::string connectHost;   // --connect [HOST:]PORT: the board's listener
   int connectPort = -1;      // -1 when not given
-  // --league-send, --league-receive, --league-sync: no call, the exchange
+  // --league-send, --league-receive, --league-sync, --league-key,
+  // --league-admin, --league-join: no call, the league across boards
   interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+  std::vector<std::string> leagueWords;  // with --league-admin: what to do
   bool bulletins = false;    // --bulletins [DIR]: no call, the score bulletins
   std::string bulletinsDir;  // DIR, empty for the game directory
   std::string argumentText;       // the drop file's path, leading blanks removed

@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
-    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
+    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr,
+                                      parsed.line.leagueWords);
   }
   if (parsed.line.bulletins) {
     const std::string& dir = parsed.line.bulletinsDir;

@@ -52,7 +52,7 @@ class Reader {
     const bool challengeKey = key == "challenges" || key == "challenges-per-caller" ||
                               key == "challenges-per-club";
     if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
-        key != "inbound" && !challengeKey) {
+        key != "inbound" && key != "coordinator" && key != "hub" && !challengeKey) {
       return Fault(number, "unknown key '" + key + "'");
     }
     if (seen_.count(key)) {
@@ -66,10 +66,21 @@ class Reader {
       std::string problem = NameProblem(value, key == "board" ? kMaxBoardName : kMaxLeagueName);
       if (!problem.empty()) return Fault(number, "the " + key + " name " + problem);
       (key == "board" ? config_.board : config_.league) = std::string(value);
-    } else if (key == "address") {
+    } else if (key == "address" || key == "hub") {
       std::optional<FtnAddress> address = ParseFtnAddress(value);
       if (!address) return Fault(number, "'" + std::string(value) + "' is no zone:net/node address");
-      config_.address = *address;
+      (key == "address" ? config_.address : config_.hub.emplace()) = *address;
+    } else if (key == "coordinator") {
+      size_t blank = value.find_first_of(" \t");
+      std::optional<FtnAddress> address = ParseFtnAddress(value.substr(0, blank));
+      std::optional<PublicKey> publicKey =
+          blank == std::string_view::npos ? std::nullopt : ParsePublicKey(Trimmed(value.substr(blank)));
+      if (!address || !publicKey) {
+        return Fault(number, "the coordinator line needs an address and the coordinator's key "
+                             "(64 hex digits)");
+      }
+      config_.coordinator = *address;
+      config_.coordinatorKey = *publicKey;
     } else {
       std::filesystem::path dir = gameDir_ / std::filesystem::path(value);
       (key == "outbound" ? config_.outbound : config_.inbound) = dir.lexically_normal();
@@ -81,6 +92,17 @@ class Reader {
       if (!seen_.count(key)) {
         read_.errors.push_back(std::string(kInterBbsConfigFile) + ": no '" + key + "' line");
       }
+    }
+    if (seen_.count("coordinator") && !peerLines_.empty()) {
+      read_.errors.push_back(std::string(kInterBbsConfigFile) + " line " +
+                             std::to_string(peerLines_.front().first) +
+                             ": a league with a coordinator takes its boards from the node list, "
+                             "not from peer lines");
+    }
+    if (seen_.count("hub") && !seen_.count("coordinator")) {
+      read_.errors.push_back(std::string(kInterBbsConfigFile) + " line " +
+                             std::to_string(seen_["hub"]) +
+                             ": a hub line needs a coordinator line");
     }
     if (seen_.count("address")) {
       for (const auto& [line, address] : peerLines_) {
@@ -128,7 +150,7 @@ class Reader {
     std::string problem = NameProblem(board, kMaxBoardName);
     if (!problem.empty()) return Fault(number, "the peer's board name " + problem);
     if (config_.FindPeer(*address)) return Fault(number, "the peer " + address->Text() + " again");
-    config_.peers.push_back({*address, std::string(board)});
+    config_.peers.push_back({*address, std::string(board), {}, 0});
     peerLines_.emplace_back(number, *address);
   }
 
@@ -177,6 +199,14 @@ ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::pat
   return reader.Finish();
 }
 
+void UseNodeList(InterBbsConfig& config, NodeList list) {
+  config.peers.clear();
+  for (const NodeEntry& n : list.nodes) {
+    if (n.address != config.address) config.peers.push_back({n.address, n.name, n.key, n.epoch});
+  }
+  config.nodeList = std::move(list);
+}
+
 ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kInterBbsConfigFile;
   if (!LeagueIsOn(gameDir)) return {};
@@ -187,7 +217,18 @@ ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
     read.errors.push_back(std::string(kInterBbsConfigFile) + ": cannot be read");
     return read;
   }
-  return ParseInterBbsConfig(*text, gameDir);
+  ConfigRead read = ParseInterBbsConfig(*text, gameDir);
+  if (read.config && read.config->HasCoordinator()) {
+    try {
+      if (std::optional<NodeList> list = ReadNodeListFile(gameDir, read.config->coordinatorKey)) {
+        UseNodeList(*read.config, std::move(*list));
+      }
+    } catch (const std::runtime_error& error) {
+      read.errors.push_back(error.what());
+      read.config.reset();
+    }
+  }
+  return read;
 }
 
 }  // namespace interbbs

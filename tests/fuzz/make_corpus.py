@@ -236,6 +236,11 @@ def league_text():
     return {
         "packet": crc32_line(packet),
         "packet_cut": crc32_line(packet)[:150],
+        "packet_signed": crc32_line(
+            b"ballgame standings 2\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+            b"from: 1:234/5\nboard: Byte Street BBS\nepoch: 1\nsequence: 17\npart: 1/2\n"
+            b"time: 2026-12-24T05:40:00Z\nbase: 16\nclubs: 1\n"
+            b"club: 12 3 310 85 14 6 40 Joe Caller\nsignature: " + b"A" * 86 + b"==" + b"\n"),
         "league_dat": crc32_line(store),
         "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
                    b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
@@ -273,6 +278,26 @@ def challenge_text():
     }
 
 
+def league_mail():
+    key = "ab" * 32
+    node_list = (b"ballgame node list 1\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+                 b"coordinator: 1:1/1\nversion: 3\ntime: 2026-12-24T05:40:00Z\nboards: 3\n" +
+                 ("node: 1:1/1 - 1 %s League Office\nnode: 1:1/2 - 1 %s East Hub\n"
+                  "node: 1:1/4 1:1/2 2 %s Byte Street BBS\n" % (key, key, key)).encode() +
+                 b"removed: 1\ngone: 1:1/9\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    join = (b"ballgame join request 1\nleague: QZ World League\nfrom: 1:1/7\n"
+            b"board: Late Night BBS\nhub: 1:1/3\nkey: " + key.encode() +
+            b"\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    return {
+        "node_list": crc32_line(node_list),
+        "node_list_loop": crc32_line(node_list.replace(b"node: 1:1/2 - 1", b"node: 1:1/2 1:1/4 1")),
+        "join_request": crc32_line(join),
+        "snapshot_request": crc32_line(
+            b"ballgame snapshot request 1\nleague-id: 5be0c2f3a4d19e07\nfrom: 1:1/6\n"
+            b"for: 1:1/4\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n"),
+    }
+
+
 def main():
     corpora = {
         "drop_file": drop_files(),
@@ -285,6 +310,7 @@ def main():
         "command_line": command_line(),
         "league_text": league_text(),
         "challenge_text": challenge_text(),
+        "league_mail": league_mail(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target
