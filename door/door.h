@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/caller_terminal.h"
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
@@ -56,9 +57,19 @@ constexpr int kPagedStop = 8;     // text lines, P pauses, S stops
 constexpr int kPagedNoStop = 9;   // text lines, P pauses
 }  // namespace display
 
+// How the caller's terminal is chosen.
+enum class TerminalChoice {
+  kProbe,      // asked at the start of the call
+  kCp437,      // code page 437 (--cp437); the probe still asks about byte 2
+  kUtf8,       // UTF-8 (--utf8), no probe
+  kUnprobed,   // code page 437 with byte 2 and no probe (a serial line)
+};
+
 class Door {
  public:
-  Door(Clock& clock, Transport& transport, Console& console);
+  // `line` is the caller's line; the door speaks to it through the
+  // caller's terminal (CallerTerminal).
+  Door(Clock& clock, Transport& line, Console& console);
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
@@ -133,9 +144,13 @@ class Door {
   DoorLog& Log() { return log_ ? *log_ : noLog_; }
   void SetLog(DoorLog* log) { log_ = log; }
 
-  // The caller's line carries UTF-8: outside text shown through Shown then
-  // loses the C1 range too.
-  void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
+  // How the caller's terminal is chosen; kProbe unless set.
+  void SetTerminalChoice(TerminalChoice choice);
+  // At the start of a remote ANSI call: sends the probe's request to the
+  // caller alone. Its answers are awaited, until kProbeWaitNs after it at
+  // the most, only when the first byte that depends on them goes out.
+  void ProbeTerminal();
+  CallerTerminal& terminal() { return terminal_; }
   // A name, city or other outside text made safe to show (ShownText).
   std::string Shown(std::string_view text) const { return ShownText(text, utf8Line_); }
 
@@ -156,6 +171,8 @@ class Door {
   // clear and home: terminals of the xterm family take a bare form feed for
   // a line feed.
   void SendToCaller(std::string_view text);
+  // Waits for the probe's answers, then sets the caller's terminal.
+  void FinishProbe();
   // Sleeps until input may be waiting on either side or the deadline.
   void WaitForActivity(int64_t deadlineNs);
   // The next door-second boundary after now.
@@ -181,12 +198,16 @@ class Door {
   void WriteTimeField(std::string_view text);
 
   Clock& clock_;
+  CallerTerminal terminal_;
   Transport& transport_;
   Console& console_;
 
   MessageTable messages_;
   SettingsTable settings_;
   bool utf8Line_ = false;
+  TerminalChoice terminalChoice_ = TerminalChoice::kProbe;
+  // When the probe's wait ends; -1 while no probe is under way.
+  int64_t probeDeadlineNs_ = -1;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

@@ -171,6 +171,46 @@ TEST_F(FieldDisplayTest, RunnersOnTheirBasesAndTheFieldClearedAtAChangeOfSides) 
   EXPECT_EQ(s.At(16, 60).bg, 2);
 }
 
+// Whatever the caller's terminal, once the probe has asked it: every
+// fielder and every runner is there to see, the art's blocks are blocks,
+// and no replacement mark shows anywhere.
+TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
+  WriteFileBytes(dir_ / "DIAMOND.ANS", "\x1b[0m\x1b[2J\x1b[1;1H\xDB\xB0 DIAMOND\x1b[0m");
+  struct Case {
+    const char* what;
+    TerminalKind kind;
+    bool answers;
+    const char* figure;
+  } cases[] = {
+      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻"},
+      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■"},
+      {"UTF-8", TerminalKind::kUtf8, true, "☻"},
+      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻"},
+  };
+  const int places[][2] = {{14, 47}, {12, 59}, {14, 70}, {16, 63}, {17, 65}, {17, 52},
+                           {16, 56}, {18, 59}, {21, 59}, {18, 66}, {16, 60}, {18, 53}};
+  for (const Case& c : cases) {
+    StartCall(RemoteCaller());
+    call().caller.screen().SetKind(c.kind);
+    if (c.answers) call().caller.AnswerAs(c.kind);
+    game::Bases bases;
+    bases.at(1) = bases.at(2) = bases.at(3) = 1;
+    Draw([&](FieldDisplay& view) {
+      door().ProbeTerminal();
+      view.ShowField();
+      view.DrawFielders(true);
+      view.DrawRunners(bases);
+    });
+    for (const auto& place : places) {
+      EXPECT_EQ(screen().Text(place[0], place[1], 1), c.figure)
+          << c.what << " at " << place[0] << "," << place[1];
+    }
+    EXPECT_EQ(screen().Text(1, 1, 10), "█░ DIAMOND") << c.what;
+    EXPECT_FALSE(screen().Contains("\uFFFD")) << c.what;
+    EXPECT_EQ(screen().Row(10), "") << c.what << ": the probe leaves nothing";
+  }
+}
+
 TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
   Draw([](FieldDisplay& view) {
     view.UpdateScoreboard({0, 2, 0, 0, 0, 0});    // top of the 1st, in progress
