@@ -16,6 +16,7 @@
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
+#include "door/screen_model.h"
 #include "door/text.h"
 #include "door/transport.h"
 
@@ -94,6 +95,18 @@ class Door {
   void DoorHangUp();
   [[noreturn]] void CarrierLost();
 
+  // --- Notices over the screen ------------------------------------------
+  // Shows a message (its colours and words; its line ends are dropped) in
+  // a box over the middle of the caller's screen, without moving the
+  // door's cursor or colours. For `moment` ns at the most, or until the
+  // next key when kNoDeadline; then the covered cells come back.
+  void ShowNotice(std::string_view message, int64_t momentNs = kNoDeadline);
+  // Draws again, from the door's model of the caller's screen, every cell
+  // a notice or a chat covered.
+  void GiveScreenBack();
+  // The door's model of the caller's screen.
+  const ScreenModel& screenModel() const { return screen_; }
+
   // --- Call clock and status line --------------------------------------
   void CallClockStart();
   int32_t DoorMinutesLeft();
@@ -171,6 +184,8 @@ class Door {
   // clear and home: terminals of the xterm family take a bare form feed for
   // a line feed.
   void SendToCaller(std::string_view text);
+  // Sends bytes drawn over the door's screen, which its model keeps out of.
+  void SendOver(std::string_view text);
   // Waits for the probe's answers, then sets the caller's terminal.
   void FinishProbe();
   // Sleeps until input may be waiting on either side or the deadline.
@@ -206,6 +221,11 @@ class Door {
   SettingsTable settings_;
   bool utf8Line_ = false;
   TerminalChoice terminalChoice_ = TerminalChoice::kProbe;
+  // The caller's screen as the door drew it, the cells a notice or chat
+  // covers, and when a notice goes by itself.
+  ScreenModel screen_;
+  ScreenModel::CellSet covered_;
+  int64_t coverEndsNs_ = kNoDeadline;
   // When the probe's wait ends; -1 while no probe is under way.
   int64_t probeDeadlineNs_ = -1;
   int commPort_ = 0;

@@ -77,11 +77,17 @@ void Door::DoorWrite(std::string_view text) {
   // The time check comes first, so an expired call sends nothing more.
   CheckStopRequest();
   StatusUpdate(0);
+  SendDirect(text);
+}
+
+void Door::SendDirect(std::string_view text) {
+  // A chat is drawn over the door's screen, which comes back after it.
+  if (settings_[16] == 0) screen_.Feed(text);
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }
 
-void Door::SendDirect(std::string_view text) {
+void Door::SendOver(std::string_view text) {
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }

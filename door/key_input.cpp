@@ -41,7 +41,8 @@ int64_t Door::NextChangeNs(int32_t idleStart, bool warned) {
   }
   // A moment already passed is acted on at the next second, as before.
   next = std::max(next, now + 1);
-  return WatchedUntilNs(NsOfTick(next * 18));
+  // A notice that goes by itself goes on time.
+  return WatchedUntilNs(std::min(NsOfTick(next * 18), coverEndsNs_));
 }
 
 void Door::WaitForActivity(int64_t deadlineNs) {
@@ -149,7 +150,11 @@ void Door::DoorWaitInput() {
   int32_t start = DoorSeconds();
   bool warned = false;
   for (;;) {
-    if (waiting != 0) return;
+    if (waiting != 0) {
+      // A key takes every notice off the screen.
+      GiveScreenBack();
+      return;
+    }
     int32_t t = DoorSeconds();
     StatusUpdate(0);
     waiting = DoorKeyWaiting();
@@ -164,11 +169,11 @@ void Door::DoorWaitInput() {
     if (idle > inactivityLimit_ - 30 && !warned) {
       DoorBeep();
       DoorBeep();
-      DoorPrintLine(messages_[7]);
+      ShowNotice(messages_[7]);
       warned = true;
     }
     if (idle > inactivityLimit_) {
-      DoorPrintLine(messages_[8]);
+      ShowNotice(messages_[8]);
       DelayTicks(54);
       DoorHangUp();
       DoorExit("idle for " + std::to_string(inactivityLimit_) + " seconds: hung up");

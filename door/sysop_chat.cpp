@@ -1,7 +1,8 @@
 // Sysop chat: Alt-C breaks into any screen and both sides type, the sysop
 // in one colour and the caller in another, with lines wrapped at 80
-// columns. The call clock stops while they talk; only the sysop's ESC ends
-// the chat, and the game then goes on with the screen as the chat left it.
+// columns, on a screen of their own. The call clock stops while they talk;
+// only the sysop's ESC ends the chat, and the screen it interrupted then
+// comes back, drawn again from the door's model of it.
 #include "door/door.h"
 
 namespace door {
@@ -10,6 +11,7 @@ namespace {
 constexpr int kNone = 0;
 constexpr int kSysop = 1;
 constexpr int kCaller = 2;
+constexpr int kChatEndTicks = 18;
 }  // namespace
 
 void Door::SysopChat() {
@@ -17,6 +19,10 @@ void Door::SysopChat() {
   minutesAtChat_ = DoorMinutesLeft();
   settings_[9] = 0;
   settings_[16] = 1;
+  // The chat has a screen of its own; the one it interrupts comes back
+  // when it ends.
+  covered_.set();
+  DoorPrint(graphics_ == 1 ? "\x1b[0m\f" : "\f");
   DoorPrintLine(messages_[1]);
   LocalWrite(messages_[2]);
   DoorPrintLine(messages_[3]);
@@ -89,6 +95,10 @@ void Door::SysopChat() {
   DoorPrintLine(messages_[6]);
   settings_[15] = 1;
   settings_[16] = 0;
+  // The caller reads that the chat is over, then has his screen back with
+  // its prompt, the cursor and colours where they were.
+  DelayTicks(kChatEndTicks);
+  GiveScreenBack();
   timeLimit_ = minutesAtChat_ * 60;
   callStart_ = DoorSeconds() - 1;
   settings_[9] = 1;

@@ -169,6 +169,18 @@ std::string Screen::Dump() const {
   return out;
 }
 
+std::string Screen::Look() const {
+  std::string look;
+  for (int row = 1; row <= rows_; ++row) {
+    for (int col = 1; col <= cols_; ++col) {
+      CellLook cell = At(row, col);
+      look += cell.glyph + ColourName(cell) + "|";
+    }
+    look += "\n";
+  }
+  return look + "cursor " + std::to_string(CursorRow()) + "," + std::to_string(CursorCol());
+}
+
 bool Screen::Contains(std::string_view text) const {
   for (int r = 1; r <= rows_; ++r) {
     if (Text(r, 1, cols_).find(text) != std::string::npos) return true;

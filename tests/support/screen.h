@@ -59,6 +59,9 @@ class Screen {
   CellLook At(int row, int col) const;
   // "row 19 col 7: 'Single!' bright white on blue", for failure messages.
   std::string Describe(int row, int col, int len) const;
+  // Every cell's glyph and colours and the cursor, for comparing whole
+  // screens.
+  std::string Look() const;
   // True when `text` appears somewhere on the screen.
   bool Contains(std::string_view text) const;
   int CursorRow() const;
