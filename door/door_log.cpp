@@ -2,6 +2,8 @@
 // write and the rename past the size cap.
 #include "door/door_log.h"
 
+#include "door/shown_name.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,25 +14,6 @@
 #include <cstdio>
 
 namespace door {
-
-std::string EscapeForLog(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string IsoTimeNow() {
   timespec now{};
@@ -49,10 +32,10 @@ DoorLog::DoorLog(std::filesystem::path file)
     : file_(std::move(file)), oldFile_(file_.parent_path() / "BALLGAME.OLD") {}
 
 void DoorLog::SetNode(std::string node) {
-  if (!node.empty()) node_ = EscapeForLog(node);
+  if (!node.empty()) node_ = ShownName(node, ShownOn::kLogText);
 }
 
-void DoorLog::SetCaller(std::string_view name) { caller_ = EscapeForLog(name); }
+void DoorLog::SetCaller(std::string_view name) { caller_ = ShownName(name, ShownOn::kLogText); }
 
 std::string DoorLog::FormatLine(std::string_view isoTime,
                                 std::string_view event) const {
@@ -63,14 +46,7 @@ std::string DoorLog::FormatLine(std::string_view isoTime,
   line += caller_;
   line += "\" ";
   // An event is one line whatever it quotes (a path, an error text).
-  for (char c : event) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      line += EscapeForLog(std::string_view(&c, 1));
-    } else {
-      line += c;
-    }
-  }
+  line += ShownLogText(event);
   return line;
 }
 

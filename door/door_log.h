@@ -31,7 +31,8 @@ class DoorLog {
 
   // The node as the drop file names it; until set, the process id.
   void SetNode(std::string node);
-  // The caller the following lines are about; control bytes are escaped.
+  // The caller the following lines are about, as ShownName writes it for
+  // the log.
   void SetCaller(std::string_view name);
   // Appends one whole line: the time, the node, the caller and `event`.
   void Write(std::string_view event);
@@ -45,10 +46,6 @@ class DoorLog {
   std::string node_;  // empty until the drop file names one: the process id
   std::string caller_;
 };
-
-// `text` with control bytes, DEL, backslash and the double quote written as
-// escapes (\xNN, \\, \"), so that it stays on one line and inside quotes.
-std::string EscapeForLog(std::string_view text);
 
 // The local time now in ISO 8601 with its offset: 2026-12-24T05:40:12+01:00.
 std::string IsoTimeNow();

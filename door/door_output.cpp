@@ -43,10 +43,10 @@ void Door::DoorInit(const MessageTable& messages,
   // The tables, limits, port number, call clock and graphics flag.
   messages_ = messages;
   settings_ = settings;
-  inactivityLimit_ = settings_[3];
-  commPort_ = ParseInt(messages_[33]);
+  inactivityLimit_ = settings_[Setting::kInactivitySeconds];
+  commPort_ = ParseInt(messages_[Message::kCommPort]);
   CallClockStart();
-  graphics_ = ParseInt(messages_[34]);
+  graphics_ = ParseInt(messages_[Message::kAnsiFlag]);
   // A caller handed over on a socket or standard I/O is remote whatever
   // port the drop file names.
   localMode_ = !transport_.Remote();
@@ -82,7 +82,7 @@ void Door::DoorWrite(std::string_view text) {
 
 void Door::SendDirect(std::string_view text) {
   // A chat is drawn over the door's screen, which comes back after it.
-  if (settings_[16] == 0) screen_.Feed(text);
+  if (settings_[Setting::kChatActive] == 0) screen_.Feed(text);
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }
@@ -180,7 +180,7 @@ std::string Door::CenterText(std::string_view text) const {
 
 void Door::DoorExit(std::string_view reason, int status) {
   Log().Write("call end: " + std::string(reason));
-  StatusMessage(messages_[17]);
+  StatusMessage(messages_[Message::kReturningToBbs]);
   if (graphics_ > 0) SendDirect("\r\n \x1b[0m\r\n");
   if (transportOpen_) {
     transport_.Close();  // DTR stays as it is: the caller stays on line
@@ -194,16 +194,16 @@ void Door::DoorExit(std::string_view reason, int status) {
 // watch it, so the call ends for the reason it was hung up.
 void Door::DoorHangUp() {
   endingCall_ = true;
-  StatusMessage(messages_[14]);
+  StatusMessage(messages_[Message::kHangingUp]);
   transport_.SetDtr(false);
-  DelayTicks(settings_[1]);
+  DelayTicks(settings_[Setting::kHangUpTicks]);
   transport_.SetDtr(true);
 }
 
 void Door::CarrierLost() {
   endingCall_ = true;
-  StatusMessage(messages_[15]);
-  DelayTicks(settings_[4]);
+  StatusMessage(messages_[Message::kNoCarrier]);
+  DelayTicks(settings_[Setting::kNoCarrierTicks]);
   DoorExit("carrier lost");
 }
 

@@ -17,15 +17,15 @@ constexpr int kChatEndTicks = 18;
 void Door::SysopChat() {
   // Start: stop the clock and greet the caller.
   minutesAtChat_ = DoorMinutesLeft();
-  settings_[9] = 0;
-  settings_[16] = 1;
+  settings_[Setting::kTimeCheck] = 0;
+  settings_[Setting::kChatActive] = 1;
   // The chat has a screen of its own; the one it interrupts comes back
   // when it ends.
   covered_.set();
   DoorPrint(graphics_ == 1 ? "\x1b[0m\f" : "\f");
-  DoorPrintLine(messages_[1]);
-  LocalWrite(messages_[2]);
-  DoorPrintLine(messages_[3]);
+  DoorPrintLine(messages_[Message::kChatEntered]);
+  LocalWrite(messages_[Message::kChatEscHint]);
+  DoorPrintLine(messages_[Message::kChatHello]);
   DoorFlushInput();
 
   std::string line;
@@ -47,13 +47,13 @@ void Door::SysopChat() {
     if (!local.empty()) {
       key = local;
       if (colour != kSysop) {
-        DoorPrint(messages_[4]);
+        DoorPrint(messages_[Message::kChatSysopColour]);
         colour = kSysop;
       }
     } else if (!remote.empty()) {
       key = remote;
       if (colour != kCaller) {
-        DoorPrint(messages_[5]);
+        DoorPrint(messages_[Message::kChatCallerColour]);
         colour = kCaller;
       }
     }
@@ -92,16 +92,16 @@ void Door::SysopChat() {
   }
 
   // End: the caller leaves chat with the minutes he had when it began.
-  DoorPrintLine(messages_[6]);
-  settings_[15] = 1;
-  settings_[16] = 0;
+  DoorPrintLine(messages_[Message::kChatEnded]);
+  settings_[Setting::kRestartIdleTimer] = 1;
+  settings_[Setting::kChatActive] = 0;
   // The caller reads that the chat is over, then has his screen back with
   // its prompt, the cursor and colours where they were.
   DelayTicks(kChatEndTicks);
   GiveScreenBack();
   timeLimit_ = minutesAtChat_ * 60;
   callStart_ = DoorSeconds() - 1;
-  settings_[9] = 1;
+  settings_[Setting::kTimeCheck] = 1;
   StatusUpdate(0);
 }
 

@@ -65,8 +65,7 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
   }
   ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
-  Say(out, "league sync: " + received.line.substr(received.line.find(": ") + 2) + "; " +
-               sent.line.substr(sent.line.find(": ") + 2));
+  Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
   bool ok = report(received);
   return report(sent) && ok ? 0 : 1;
 }

@@ -129,7 +129,49 @@ struct Taken {
   StandingsPacket packet;
 };
 
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+// A half that stopped part way: its line, its log entry and its problem.
+ExchangeResult Failed(const char* command, std::string (*summary)(const ExchangeResult&),
+                      const std::string& why, door::DoorLog& log) {
+  ExchangeResult result;
+  result.ok = false;
+  result.failure = why;
+  result.line = std::string(command) + ": " + summary(result);
+  log.Write(result.line);
+  result.problems.push_back(result.line);
+  return result;
+}
+
 }  // namespace
+
+std::string SendSummary(const ExchangeResult& send) {
+  if (!send.failure.empty()) return "FAILED: " + send.failure;
+  const SendCounts& n = send.sent;
+  if (!n.anyPeer) return "no peer lines, nothing sent";
+  std::string text = "sequence " + std::to_string(n.sequence) + ", " +
+                     std::to_string(n.clubs) + " clubs";
+  text += n.sentTo.empty() ? ", sent to no board" : ", for " + Joined(n.sentTo, ", ");
+  if (!n.failures.empty()) text += "; FAILED: " + Joined(n.failures, "; ");
+  return text;
+}
+
+std::string ReceiveSummary(const ExchangeResult& receive) {
+  if (!receive.failure.empty()) return "FAILED: " + receive.failure;
+  const ReceiveCounts& n = receive.received;
+  const size_t taken = n.takenFrom.size();
+  std::string text = std::to_string(taken) + " packet" + (taken == 1 ? "" : "s") + " taken";
+  if (taken > 0) text += " (" + Joined(n.takenFrom, ", ") + ")";
+  if (n.refused > 0) {
+    text += ", " + std::to_string(n.refused) + " refused and moved to " + n.badFolder.string() +
+            " (reasons in the door log)";
+  }
+  return text;
+}
 
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
@@ -138,7 +180,11 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     LeagueLock lock(gameDir);
     LeagueStoreRead read = ReadLeagueStore(gameDir);
     if (!read.note.empty()) log.Write("league send: " + read.note);
-    if (config.peers.empty()) return {true, "league send: no peer lines, nothing sent", {}};
+    ExchangeResult result;
+    if (config.peers.empty()) {
+      result.line = "league send: " + SendSummary(result);
+      return result;
+    }
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
@@ -159,30 +205,29 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
 
     StandingsPacket packet{config.league, config.address, {}, config.board,
                            store.sentSequence, now, std::move(clubs)};
-    std::string sentTo, failed;
-    std::vector<std::string> problems;
+    SendCounts& counts = result.sent;
+    counts.anyPeer = true;
+    counts.sequence = packet.sequence;
+    counts.clubs = packet.clubs.size();
     for (const Peer& peer : config.peers) {
       packet.to = peer.address;
       try {
         AttachFile(config.outbound, config.address.zone, peer.address, PacketFileName(packet),
                    EncodePacket(packet), mailerPatience);
-        sentTo += (sentTo.empty() ? "" : ", ") + peer.address.Text();
+        counts.sentTo.push_back(peer.address.Text());
       } catch (const std::runtime_error& error) {
         log.Write("league send: nothing for " + peer.address.Text() + ": " + error.what());
-        problems.push_back(std::string("nothing for ") + peer.address.Text() + ": " + error.what());
-        failed += (failed.empty() ? "" : "; ") + std::string(error.what());
+        result.problems.push_back(std::string("nothing for ") + peer.address.Text() + ": " +
+                                  error.what());
+        counts.failures.push_back(error.what());
       }
     }
-    std::string line = "league send: sequence " + std::to_string(packet.sequence) + ", " +
-                       std::to_string(packet.clubs.size()) + " clubs";
-    line += sentTo.empty() ? ", sent to no board" : ", for " + sentTo;
-    if (!failed.empty()) line += "; FAILED: " + failed;
-    log.Write(line);
-    return {failed.empty(), line, problems};
+    result.ok = counts.failures.empty();
+    result.line = "league send: " + SendSummary(result);
+    log.Write(result.line);
+    return result;
   } catch (const std::exception& error) {
-    std::string line = std::string("league send: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league send", SendSummary, error.what(), log);
   }
 }
 
@@ -245,13 +290,13 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
 
     // The table is on the disk before a taken packet is removed.
     if (!taken.empty()) WriteLeagueStore(gameDir, store);
-    std::string boards;
+    ReceiveCounts& counts = result.received;
     for (const Taken& t : taken) {
       log.Write("league receive: took " + t.path.filename().string() + " from " +
                 t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) + ", " +
                 std::to_string(t.packet.clubs.size()) + " clubs");
       ::unlink(t.path.c_str());
-      boards += (boards.empty() ? "" : ", ") + t.packet.from.Text();
+      counts.takenFrom.push_back(t.packet.from.Text());
     }
     for (const auto& [path, why] : refused) {
       std::string where = MoveToBad(config.inbound, path);
@@ -259,19 +304,12 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
       log.Write("league receive: " + problem);
       result.problems.push_back(problem);
     }
-    std::string line = "league receive: " + std::to_string(taken.size()) + " packet" +
-                       (taken.size() == 1 ? "" : "s") + " taken";
-    if (!boards.empty()) line += " (" + boards + ")";
-    if (!refused.empty()) {
-      line += ", " + std::to_string(refused.size()) + " refused and moved to " +
-              (config.inbound / kBadFolder).string() + " (reasons in the door log)";
-    }
-    result.line = line;
+    counts.refused = refused.size();
+    counts.badFolder = config.inbound / kBadFolder;
+    result.line = "league receive: " + ReceiveSummary(result);
     return result;
   } catch (const std::exception& error) {
-    std::string line = std::string("league receive: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league receive", ReceiveSummary, error.what(), log);
   }
 }
 

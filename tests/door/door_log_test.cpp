@@ -58,7 +58,9 @@ TEST(DoorLog, OutsideTextStaysOnOneLine) {
       {"Bob \"the\" \\", "x", "T node=7 caller=\"Bob \\\"the\\\" \\\\\" x"},
       {"\x1b[2J\x7f", "x", "T node=7 caller=\"\\x1B[2J\\x7F\" x"},
       {"Bob", "error: /srv/a\nb cannot be read", "T node=7 caller=\"Bob\" error: /srv/a\\x0Ab cannot be read"},
-      {"Ren\xC3\xA9", "x", "T node=7 caller=\"Ren\xC3\xA9\" x"},
+      // A name is code page 437: its letters as their Unicode, C1 escaped.
+      {"M\x81ller \xA4\x9B" "2J", "x", "T node=7 caller=\"M\\x81ller \xC3\xB1\\x9B2J\" x"},
+      {"x", "\xC2\x9D" "0;t\xC2\x9C", "T node=7 caller=\"x\" \\xC2\\x9D0;t\\xC2\\x9C"},
   };
   for (const Case& c : cases) {
     DoorLog log("unused");

@@ -436,6 +436,43 @@ TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
   EXPECT_TRUE(fs::exists(inbound_ / "a.lgs"));
 }
 
+// --league-sync tells both halves on one line, each in the words its own
+// command uses, and fails when either half did.
+TEST_F(Exchange, SyncTellsBothHalvesOnOneLine) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2}});
+  const std::string received = "league sync: 1 packet taken (1:234/6), 1 refused and moved to " +
+                               (inbound_ / "bad").string() + " (reasons in the door log); ";
+  struct Case {
+    bool outboundBlocked;  // a file where the outbound folder belongs
+    std::string sent;      // what the line tells of the send, after its sequence number
+    int status;
+  } cases[] = {
+      {false, ", 1 clubs, for 1:234/6, 1:234/7\n", 0},
+      {true, ", 1 clubs, sent to no board; FAILED: ", 1},
+  };
+  int64_t sequence = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Arrive("a.lgs", FromNightOwl(sequence++));
+    Arrive("b.lgs", "not a packet");
+    fs::remove_all(outbound_);
+    if (c.outboundBlocked) WriteFileBytes(outbound_, "not a folder");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, game_, out, err), c.status);
+    std::fclose(err);
+    std::rewind(out);
+    char line[1000] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    std::fclose(out);
+    ASSERT_TRUE(read);
+    const std::string told = line;
+    ASSERT_EQ(told.substr(0, received.size()), received) << told;
+    EXPECT_EQ(told.substr(received.size(), 9), "sequence ") << told;
+    EXPECT_NE(told.find(c.sent, received.size()), std::string::npos) << told;
+  }
+}
+
 TEST_F(Exchange, WithoutAConfigTheCommandSaysTheLeagueIsOff) {
   fs::remove(game_ / kInterBbsConfigFile);
   std::FILE* err = std::tmpfile();
