@@ -238,20 +238,23 @@ TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
 }
 
 TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
+  // Walks and hits in bright yellow, the home run blinking, outs in
+  // bright white: a home run never looks like a pop-up.
   struct Case {
     Play play;
     const char* text;
     int col;
+    const char* colours;
     bool resetBefore, resetAfter;
   } cases[] = {
-      {Play::kWalk, "Walk", 9, true, false},
-      {Play::kStrikeOut, "Strike out!", 5, false, true},
-      {Play::kSingle, "Single!", 7, true, false},
-      {Play::kDouble, "Double!", 7, true, false},
-      {Play::kHomeRun, "HOME RUN!!", 5, true, false},
-      {Play::kOut2, "Line out 2b!", 4, false, false},
-      {Play::kOut5, "Pop up", 7, false, false},
-      {Play::kOutStealing, "Out stealing!", 4, false, false},
+      {Play::kWalk, "Walk", 9, "bright yellow on blue", true, false},
+      {Play::kStrikeOut, "Strike out!", 5, "bright white on blue", false, true},
+      {Play::kSingle, "Single!", 7, "bright yellow on blue", true, false},
+      {Play::kDouble, "Double!", 7, "bright yellow on blue", true, false},
+      {Play::kHomeRun, "HOME RUN!!", 5, "bright yellow on blue blinking", true, false},
+      {Play::kOut2, "Line out 2b!", 4, "bright white on blue", false, false},
+      {Play::kOut5, "Pop up", 7, "bright white on blue", false, false},
+      {Play::kOutStealing, "Out stealing!", 4, "bright white on blue", false, false},
   };
   for (const Case& c : cases) {
     StartCall(RemoteCaller());
@@ -266,13 +269,13 @@ TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
     auto shown = ScreenAt(text);
     ASSERT_TRUE(shown) << text;
     EXPECT_EQ(shown->Describe(19, c.col, static_cast<int>(text.size())),
-              "row 19 col " + std::to_string(c.col) + ": '" + text + "' bright white on blue");
+              "row 19 col " + std::to_string(c.col) + ": '" + text + "' " + c.colours);
     EXPECT_EQ(screen().Text(19, c.col, static_cast<int>(text.size())),
               std::string(text.size(), ' '))
         << text;
     EXPECT_EQ(after - before, 18) << text;
     std::string sent = call().caller.received().substr(sentBefore);
-    EXPECT_EQ(sent.starts_with("\x1b[0m\x1b[1m\x1b[37m\x1b[44m"), c.resetBefore) << text;
+    EXPECT_EQ(sent.starts_with("\x1b[0m"), c.resetBefore) << text;
     EXPECT_EQ(sent.ends_with("\x1b[0m"), c.resetAfter) << text;
   }
 }
@@ -308,6 +311,7 @@ TEST_F(FieldDisplayTest, GameOverLineCentredOnRow23UntilAKey) {
     std::string text = won ? "G A M E   O V E R!   You won." : "G A M E   O V E R!   You lost.";
     EXPECT_EQ(screen().Text(23, 26, static_cast<int>(text.size())), text);
     EXPECT_EQ(screen().Text(23, 1, 25), std::string(25, ' '));
+    EXPECT_EQ(screen().Describe(24, 34, 13), "row 24 col 34: 'Press any key' bright white on black");
     EXPECT_TRUE(call().caller.scriptDone());
   }
 }
@@ -340,7 +344,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
     EXPECT_EQ(s.Text(12, 25, 1) + s.Text(12, 56, 1), "││");
     EXPECT_EQ(s.Text(18, 25, 32), "└" + Repeat("─", 30) + "┘");
     EXPECT_EQ(ColourName(s.At(8, 25)), "blue on white");
-    EXPECT_EQ(s.Describe(9, 27, 28), "row 9 col 27: ' -=RAIN OUT=-               ' blue on white");
+    EXPECT_EQ(s.Describe(9, 26, 30), "row 9 col 26: '         -=RAIN OUT=-         ' blue on white");
     EXPECT_EQ(s.Text(10, 26, 30), std::string(30, ' '));
     EXPECT_EQ(s.Text(11, 27, 27), "It's raining cats and dogs!");
     EXPECT_EQ(s.Text(12, 27, 27), "After a long rain delay the");
@@ -350,6 +354,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
               "row 14 col 27: '" + first + "' blue on white");
     EXPECT_EQ(s.Text(15, 27, static_cast<int>(second.size())), second);
     EXPECT_EQ(s.At(16, 40).bg, 7);
+    EXPECT_EQ(s.Describe(17, 26, 30), "row 17 col 26: '        Press any key         ' blue on white");
   }
 }
 
