@@ -71,6 +71,7 @@ class CallerTerminal final : public Transport {
   void SetDtr(bool on) override { line_.SetDtr(on); }
   void WaitEnded() override { line_.WaitEnded(); }
   bool CarrierNeedsLooking() const override { return line_.CarrierNeedsLooking(); }
+  bool SettlesAfterLostCarrier() const override { return line_.SettlesAfterLostCarrier(); }
   int InputFd() const override { return line_.InputFd(); }
   bool Remote() const override { return line_.Remote(); }
 

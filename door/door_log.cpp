@@ -52,18 +52,32 @@ std::string DoorLog::FormatLine(std::string_view isoTime,
 
 namespace {
 
+// O_NOFOLLOW: a link in the log's place (to a system file, say) is never
+// appended to.
 int OpenForAppend(const std::filesystem::path& file) {
-  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+bool IsLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // True when `fd` is still the file at `path` (no other node renamed it).
 bool SameFile(int fd, const std::filesystem::path& path) {
   struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 &&
+  return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace
+
+std::string DoorLog::Problem() const {
+  if (file_.empty() || !IsLink(file_)) return {};
+  return file_.filename().string() +
+         " is a symbolic link, which the door never writes through: the door log is off "
+         "until it is a plain file";
+}
 
 void DoorLog::Write(std::string_view event) {
   if (file_.empty()) return;
@@ -79,11 +93,20 @@ void DoorLog::Write(std::string_view event) {
     // Under the lock only one node renames a full file; a node that finds
     // the name already taken by a newer file writes to that one.
     flock(fd, LOCK_EX);
-    if (SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
+    const bool oldIsLink = IsLink(oldFile_);
+    if (!oldIsLink && SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
     flock(fd, LOCK_UN);
     close(fd);
     fd = OpenForAppend(file_);
     if (fd < 0) return;
+    if (oldIsLink && !oldLinkTold_) {
+      oldLinkTold_ = true;
+      line = FormatLine(IsoTimeNow(), "error: " + oldFile_.filename().string() +
+                                          " is a symbolic link, which the door never "
+                                          "replaces: the log is not renamed past its size "
+                                          "until it is a plain file or gone") +
+             "\n" + line;
+    }
   }
   ssize_t written;
   do {

@@ -203,7 +203,7 @@ void Door::DoorHangUp() {
 void Door::CarrierLost() {
   endingCall_ = true;
   StatusMessage(messages_[Message::kNoCarrier]);
-  DelayTicks(settings_[Setting::kNoCarrierTicks]);
+  if (transport_.SettlesAfterLostCarrier()) DelayTicks(settings_[Setting::kNoCarrierTicks]);
   DoorExit("carrier lost");
 }
 

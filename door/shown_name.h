@@ -6,7 +6,7 @@
 //
 // Names are stored as code page 437 bytes, the door's own coding up to the
 // caller's line. A UTF-8 line converts those bytes to UTF-8 in its
-// transport (door/platform/utf8_transport), so the two line forms give code
+// CallerTerminal (door/caller_terminal.h), so the two line forms give code
 // page 437 bytes and a caller of ShownName never converts anything itself.
 // The log form is UTF-8 already, for the sysop's files and terminal.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"
@@ -100,7 +101,10 @@ PacketFile ReadPacketFile(const std::filesystem::path& path) {
 
 // Why this board does not take the packet, or "".
 std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config) {
-  if (p.league != config.league) return "for the league '" + p.league + "', not '" + config.league + "'";
+  if (p.league != config.league) {
+    return "for the league '" + door::ShownName(p.league, door::ShownOn::kLogText) + "', not '" +
+           door::ShownName(config.league, door::ShownOn::kLogText) + "'";
+  }
   if (!config.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
   if (p.to != config.address) {
     return "addressed to " + p.to.Text() + ", not to this board (" + config.address.Text() + ")";
@@ -108,20 +112,41 @@ std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config)
   return {};
 }
 
-// Moves a refused file into bad/ under a name not yet taken there.
+// A file name found in the inbound, as the log and standard error show it.
+std::string ShownFileName(const std::filesystem::path& path) {
+  return door::ShownName(path.filename().string(), door::ShownOn::kLogText);
+}
+
+// Moves a refused file into bad/ under a name not yet taken there. bad/ is
+// opened without following a symbolic link and the file is moved relative
+// to that open folder, so nothing is moved outside the inbound even when
+// bad/ is swapped for a link meanwhile.
 std::string MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path& file) {
   const std::filesystem::path bad = inbound / kBadFolder;
-  std::error_code error;
-  std::filesystem::create_directory(bad, error);
-  std::filesystem::path target = bad / file.filename();
+  ::mkdir(bad.c_str(), 0755);
+  int folder = ::open(bad.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    const int cause = errno;
+    struct stat info{};
+    const bool link = ::lstat(bad.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    return std::string("; it could not be moved to ") + kBadFolder + "/: " +
+           (link ? "it is a symbolic link, which the receiver never follows"
+                 : std::strerror(cause));
+  }
+  const std::string name = file.filename().string();
+  std::string target = name;
   struct stat info{};
-  for (int n = 1; ::lstat(target.c_str(), &info) == 0; ++n) {
-    target = bad / (file.filename().string() + "." + std::to_string(n));
+  for (int n = 1; ::fstatat(folder, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0; ++n) {
+    target = name + "." + std::to_string(n);
   }
-  if (::rename(file.c_str(), target.c_str()) != 0) {
-    return std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(errno);
+  const int moved = ::renameat(AT_FDCWD, file.c_str(), folder, target.c_str());
+  const int cause = errno;
+  ::close(folder);
+  if (moved != 0) {
+    return std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
   }
-  return std::string("; moved to ") + kBadFolder + "/" + target.filename().string();
+  return std::string("; moved to ") + kBadFolder + "/" +
+         door::ShownName(target, door::ShownOn::kLogText);
 }
 
 struct Taken {
@@ -292,7 +317,7 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
     if (!taken.empty()) WriteLeagueStore(gameDir, store);
     ReceiveCounts& counts = result.received;
     for (const Taken& t : taken) {
-      log.Write("league receive: took " + t.path.filename().string() + " from " +
+      log.Write("league receive: took " + ShownFileName(t.path) + " from " +
                 t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) + ", " +
                 std::to_string(t.packet.clubs.size()) + " clubs");
       ::unlink(t.path.c_str());
@@ -300,7 +325,7 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
     }
     for (const auto& [path, why] : refused) {
       std::string where = MoveToBad(config.inbound, path);
-      std::string problem = "refused " + path.filename().string() + ": " + why + where;
+      std::string problem = "refused " + ShownFileName(path) + ": " + why + where;
       log.Write("league receive: " + problem);
       result.problems.push_back(problem);
     }

@@ -128,6 +128,8 @@ void WriteLeagueStore(const std::filesystem::path& gameDir, const LeagueStore& s
 
   // The new table, whole and on the disk, before any name points at it.
   try {
+    RefuseLink(file);
+    RefuseLink(gameDir / kLeagueBackupFile);
     WriteSyncedFile(newFile, bytes);
   } catch (const std::runtime_error& error) {
     throw LeagueFileError(error.what());

@@ -119,5 +119,44 @@ TEST(DoorLog, AFullLogBecomesTheOldOne) {
   EXPECT_NE(lines[0].find("the next event"), std::string::npos);
 }
 
+TEST(DoorLog, NeitherFileIsEverWrittenThroughASymbolicLink) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "BALLGAME.LOG";
+  const std::filesystem::path target = dir / "passwd";
+  { std::ofstream(target) << "root:x:0:0\n"; }
+  const std::string full(DoorLog::kCapBytes - 10, 'x');
+
+  // The log a link: not appended to, not renamed at the cap, told.
+  for (bool atCap : {false, true}) {
+    if (atCap) std::ofstream(target, std::ios::binary) << full;
+    const std::string before = FileBytes(target);
+    std::filesystem::create_symlink(target, file);
+    DoorLog log(file);
+    EXPECT_NE(log.Problem().find("BALLGAME.LOG is a symbolic link"), std::string::npos);
+    log.Write("an event");
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(dir / "BALLGAME.OLD"));
+    std::filesystem::remove(file);
+  }
+  EXPECT_EQ(DoorLog(file).Problem(), "") << "no file yet is no problem";
+
+  // BALLGAME.OLD a link: never replaced; the log says so once and goes on.
+  { std::ofstream(target) << "root:x:0:0\n"; }
+  std::filesystem::create_symlink(target, dir / "BALLGAME.OLD");
+  { std::ofstream(file, std::ios::binary) << full; }
+  DoorLog log(file);
+  EXPECT_EQ(log.Problem(), "");
+  log.Write("the next event");
+  log.Write("and one more");
+  EXPECT_EQ(FileBytes(target), "root:x:0:0\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "BALLGAME.OLD"));
+  std::vector<std::string> lines = Lines(FileBytes(file).substr(full.size()));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("error: BALLGAME.OLD is a symbolic link"), std::string::npos);
+  EXPECT_NE(lines[1].find("the next event"), std::string::npos);
+  EXPECT_NE(lines[2].find("and one more"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace door

@@ -73,6 +73,8 @@ TEST(MakeTransport, CommandLineLinesWinOverTheDropFile) {
     std::unique_ptr<Transport> line = MakeTransport(With(c.set));
     EXPECT_EQ(KindOf(*line), c.kind) << c.what;
     EXPECT_EQ(line->Remote(), c.kind != Kind::kLocal) << c.what;
+    // Only a modem needs the pause after a lost carrier.
+    EXPECT_EQ(line->SettlesAfterLostCarrier(), c.kind == Kind::kSerial) << c.what;
   }
   close(pair[0]);
   close(pair[1]);
@@ -95,6 +97,7 @@ TEST(MakeTransport, Utf8LeavesTheLineAsItIs) {
     o.utf8 = true;
   }));
   EXPECT_EQ(KindOf(*remote), Kind::kSerial);
+  EXPECT_TRUE(remote->SettlesAfterLostCarrier());
   auto local = MakeTransport(With([](LineOptions& o) { o.utf8 = true; }));
   EXPECT_EQ(KindOf(*local), Kind::kLocal);
   EXPECT_FALSE(local->Remote());

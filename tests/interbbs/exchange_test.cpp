@@ -178,6 +178,91 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   }
 }
 
+TEST_F(Exchange, AHostileFileNameReachesTheSysopsTerminalAndTheLogEscaped) {
+  const std::string name = "x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "2J.lgs";
+  Arrive(name, "not a packet");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kReceive, game_, out, err), 0);
+  std::string told(4096, '\0');
+  std::rewind(err);
+  told.resize(std::fread(told.data(), 1, told.size(), err));
+  std::fclose(out);
+  std::fclose(err);
+  const std::string shown = "x\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B2J.lgs";
+  for (const std::string& text : {told, Log()}) {
+    EXPECT_NE(text.find("refused " + shown + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find("moved to bad/" + shown), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\x1b\x07\x9b"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(fs::exists(inbound_ / "bad" / name));
+}
+
+TEST_F(Exchange, ABadFolderThatIsASymbolicLinkIsNeverMovedThrough) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, inbound_ / "bad");
+  Arrive("damaged.lgs", "not a packet");
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(fs::exists(inbound_ / "damaged.lgs")) << "the packet stays where it came";
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(r.problems[0].find("could not be moved to bad/: it is a symbolic link"),
+            std::string::npos)
+      << r.problems[0];
+  EXPECT_NE(Log().find("could not be moved to bad/: it is a symbolic link"), std::string::npos);
+}
+
+// Where the commands write, a link is an error and its target stays as it
+// was: LEAGUE.DAT, its backup and new file, an outbound packet, a .flo.
+TEST_F(Exchange, NoFileIsWrittenThroughASymbolicLink) {
+  Arrive("a.lgs", FromNightOwl(5, 10));
+  ASSERT_TRUE(Receive().ok);
+  Arrive("b.lgs", FromNightOwl(6, 11));
+  ASSERT_TRUE(Receive().ok);  // a LEAGUE.BAK now
+  const fs::path target = dir_.path() / "passwd";
+  struct Case {
+    fs::path link;
+    int64_t sendAt;  // the time of a send, 0 for a receive
+  } cases[] = {
+      {game_ / kLeagueFile, 0},
+      {game_ / kLeagueBackupFile, 0},
+      {game_ / "LEAGUE.NEW", 0},
+      {outbound_ / "00ea0006.flo", 1000},
+      {outbound_ / "lg2000-1.234.5-1.234.6.lgs", 2000},
+      {outbound_ / "lg3000-1.234.5-1.234.6.lgs.tmp", 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link.filename().string());
+    fs::remove_all(outbound_);
+    fs::create_directories(outbound_);
+    WriteFileBytes(target, "root:x:0:0\n");
+    fs::path kept = c.link.string() + ".kept";
+    std::error_code none;
+    fs::rename(c.link, kept, none);
+    fs::create_symlink(target, c.link);
+    ExchangeResult r;
+    if (c.sendAt != 0) {
+      r = SendStandings(game_, config_, log_, c.sendAt);
+    } else {
+      Arrive("c.lgs", FromNightOwl(7, 12));
+      r = Receive();
+    }
+    EXPECT_FALSE(r.ok) << r.line;
+    const std::string told = c.link.string() + " is a symbolic link, which the door never writes "
+                             "through";
+    EXPECT_NE(r.line.find(told), std::string::npos) << r.line;
+    EXPECT_NE(Log().find(told), std::string::npos);
+    EXPECT_EQ(FileBytes(target), "root:x:0:0\n");
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    fs::remove(c.link);
+    if (fs::exists(kept)) fs::rename(kept, c.link);
+    if (c.sendAt == 0) {
+      EXPECT_EQ(Store().boards.at(0).sequence, 6) << "the table stays";
+    }
+  }
+}
+
 TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
   std::vector<std::string> tables;
   for (const std::vector<int>& order : {std::vector<int>{5, 7}, {7, 5}}) {
