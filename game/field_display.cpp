@@ -84,7 +84,8 @@ void FieldDisplay::ShowField() {
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
   PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
-  std::string name = door_.Shown(ScoreboardName(callerName_));
+  // Shown first: the cut then falls between characters of a UTF-8 name.
+  std::string name = ScoreboardName(door_.Shown(callerName_));
   PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
                 name);
   door_.DoorPrint(colour::kReset);

@@ -4,6 +4,8 @@
 // and the hitter-type error.
 #include "game/field_display.h"
 
+#include <algorithm>
+
 #include "door/exit_status.h"
 
 #include "game/screen_output.h"
@@ -55,16 +57,35 @@ TEST_F(FieldDisplayTest, ClubNamesEndInColumn40) {
       {"  Al  ", 39, "Al"},
       {"Abcdefghijklmnopqrst", 26, "Abcdefghijklmno"},
       {"Abcdefghijklmn  rst", 27, "Abcdefghijklmn"},  // cut, then trimmed
+      // A UTF-8 name from a Linux board: 15 characters, not 15 bytes.
+      {"J\xc3\xbcrgen M\xc3\xbcllerstr\xc3\xb6m", 26, "Jürgen Müllerst"},
+      // Code page 437 letters, bytes 128 to 159 among them.
+      {"M\x81ller \x8e\x94", 32, "Müller Äö"},
   };
   for (const Case& c : cases) {
     StartCall(RemoteCaller());
     Draw([](FieldDisplay& view) { view.ShowClubNames(); }, c.callerName);
     std::string shown = c.shown;
-    EXPECT_EQ(screen().Describe(7, c.col, static_cast<int>(shown.size())),
+    const int cells = static_cast<int>(
+        std::count_if(shown.begin(), shown.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    EXPECT_EQ(screen().Describe(7, c.col, cells),
               "row 7 col " + std::to_string(c.col) + ": '" + shown + "' bright yellow on blue");
     EXPECT_EQ(screen().Text(7, c.col - 1, 1), " ") << c.callerName;
     EXPECT_EQ(screen().Text(7, 41, 1), " ") << c.callerName;
     EXPECT_EQ(screen().Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
+  }
+}
+
+// To a UTF-8 caller a name's letters are letters, whichever way the board
+// stored it: bytes 128 to 159 of code page 437 are no C1 controls there.
+TEST_F(FieldDisplayTest, NamesShowTheirLettersToAUtf8Caller) {
+  for (const char* name : {"M\x81ller \x8e\x94", "M\xc3\xbcller \xc3\x84\xc3\xb6"}) {
+    StartCall(RemoteCaller());
+    call().caller.screen().SetKind(TerminalKind::kUtf8);
+    door().SetTerminalChoice(door::TerminalChoice::kUtf8);
+    Draw([](FieldDisplay& view) { view.ShowClubNames(); }, name);
+    EXPECT_EQ(screen().Text(7, 31, 10), " Müller Äö") << name;
+    EXPECT_FALSE(screen().Contains("?")) << name;
   }
 }
 
