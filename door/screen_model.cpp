@@ -9,7 +9,6 @@ namespace {
 constexpr char kEsc = '\x1b';
 
 // PC colour numbers in ANSI order: SGR 30 + n is colour n.
-constexpr uint8_t kFgMask = 0x0F;
 constexpr uint8_t kBgMask = 0x70;
 constexpr uint8_t kBright = 0x08;
 constexpr uint8_t kBlink = 0x80;
@@ -228,7 +227,6 @@ void ScreenModel::Sgr() {
       attr_ &= static_cast<uint8_t>(~kBgMask);
     }
   }
-  static_cast<void>(kFgMask);
 }
 
 std::string ScreenModel::CursorAndColours() const {
