@@ -23,11 +23,6 @@ constexpr const char* kBoardColumns =
 constexpr const char* kClubColumns =
     "  #  Owner                     Board                  Wins  Losses  Avg";
 
-struct ClubOfBoard {
-  const ClubStanding* club;
-  const WorldBoard* board;
-};
-
 void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorLocate(row, col);
   door.DoorPrint(text);
@@ -146,6 +141,20 @@ void ReportFault(door::Door& door, const std::vector<std::string>& faults) {
 
 }  // namespace
 
+std::vector<ClubOfBoard> TopClubsByWins(const std::vector<WorldBoard>& boards) {
+  return TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
+    if (x.wins != y.wins) return x.wins > y.wins;
+    return x.losses < y.losses;
+  });
+}
+
+std::vector<ClubOfBoard> TopClubsByAverage(const std::vector<WorldBoard>& boards) {
+  return TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
+    if (x.Average() != y.Average()) return x.Average() > y.Average();
+    return x.atBats > y.atBats;
+  });
+}
+
 std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueStore& store,
                                    std::vector<ClubStanding> ownClubs) {
   std::vector<WorldBoard> boards;
@@ -188,17 +197,9 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
   }
 
   if (!ListBoards(door, league, boards, now)) return;
-  std::vector<ClubOfBoard> byWins =
-      TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
-        if (x.wins != y.wins) return x.wins > y.wins;
-        return x.losses < y.losses;
-      });
+  std::vector<ClubOfBoard> byWins = TopClubsByWins(boards);
   if (!ListClubs(door, league, "Most Wins, All Boards", byWins, "the batting averages")) return;
-  std::vector<ClubOfBoard> byAverage =
-      TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
-        if (x.Average() != y.Average()) return x.Average() > y.Average();
-        return x.atBats > y.atBats;
-      });
+  std::vector<ClubOfBoard> byAverage = TopClubsByAverage(boards);
   ListClubs(door, league, "Highest Batting Average, All Boards", byAverage, "the menu");
 }
 

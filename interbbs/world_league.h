@@ -36,6 +36,19 @@ struct WorldBoard {
 std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueStore& store,
                                    std::vector<ClubStanding> ownClubs);
 
+// A club of the lists with the board it plays for; both point into the
+// boards RankBoards gave.
+struct ClubOfBoard {
+  const ClubStanding* club;
+  const WorldBoard* board;
+};
+
+// The best kTopClubs clubs of all boards, in the order the W screen lists
+// them: by wins (fewer losses first among equals), and by batting average
+// (more at-bats first among equals); then by board name and owner.
+std::vector<ClubOfBoard> TopClubsByWins(const std::vector<WorldBoard>& boards);
+std::vector<ClubOfBoard> TopClubsByAverage(const std::vector<WorldBoard>& boards);
+
 // The whole visit; returns to the main menu. Faults of INTERBBS.CFG,
 // LEAGUE.DAT or the data files are told to the sysop (status line and door
 // log) and the caller gets a short "sorry". `now` decides which packets are
