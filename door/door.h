@@ -217,6 +217,8 @@ class Door {
   ScreenModel screen_;
   ScreenModel::CellSet covered_;
   int64_t coverEndsNs_ = kNoDeadline;
+  // True while a chat or the shell's notices take the whole screen.
+  bool drawingOver_ = false;
   // When the probe's wait ends; -1 while no probe is under way.
   int64_t probeDeadlineNs_ = -1;
   int commPort_ = 0;

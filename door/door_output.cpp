@@ -81,8 +81,9 @@ void Door::DoorWrite(std::string_view text) {
 }
 
 void Door::SendDirect(std::string_view text) {
-  // A chat is drawn over the door's screen, which comes back after it.
-  if (settings_[Setting::kChatActive] == 0) screen_.Feed(text);
+  // A chat or the shell's notices are drawn over the door's screen, which
+  // comes back after them.
+  if (!drawingOver_) screen_.Feed(text);
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }

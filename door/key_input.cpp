@@ -13,6 +13,11 @@
 
 namespace door {
 
+namespace {
+// How long the caller reads that the sysop is back before his screen is.
+constexpr int kShellEndTicks = 36;
+}  // namespace
+
 int64_t Door::NextDoorSecondNs() {
   int64_t second = DoorSeconds();
   return NsOfTick((second + 1) * 18);
@@ -186,6 +191,10 @@ void Door::DoorWaitInput() {
 
 void Door::DosShell() {
   shellActive_ = true;
+  // The shell's notices are drawn over the screen, which comes back after
+  // them.
+  covered_.set();
+  drawingOver_ = true;
   DoorPrintLine("\r\n" + messages_[Message::kShellStarted]);
   console_.Clear();
   LocalWrite("\r\n" + messages_[Message::kShellLocal]);
@@ -195,6 +204,9 @@ void Door::DosShell() {
   settings_[Setting::kRestartIdleTimer] = 1;
   StatusUpdate(2);
   DoorPrintLine("\r\n" + messages_[Message::kShellEnded] + "\r\n");
+  DelayTicks(kShellEndTicks);
+  drawingOver_ = false;
+  GiveScreenBack();
   shellActive_ = false;
 }
 

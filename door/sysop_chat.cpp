@@ -22,6 +22,7 @@ void Door::SysopChat() {
   // The chat has a screen of its own; the one it interrupts comes back
   // when it ends.
   covered_.set();
+  drawingOver_ = true;
   DoorPrint(graphics_ == 1 ? "\x1b[0m\f" : "\f");
   DoorPrintLine(messages_[Message::kChatEntered]);
   LocalWrite(messages_[Message::kChatEscHint]);
@@ -95,6 +96,7 @@ void Door::SysopChat() {
   DoorPrintLine(messages_[Message::kChatEnded]);
   settings_[Setting::kRestartIdleTimer] = 1;
   settings_[Setting::kChatActive] = 0;
+  drawingOver_ = false;
   // The caller reads that the chat is over, then has his screen back with
   // its prompt, the cursor and colours where they were.
   DelayTicks(kChatEndTicks);
