@@ -118,9 +118,11 @@ void CallerTerminal::SendText(std::string_view bytes) {
   }
 }
 
-// Reports already on the line are still taken as reports; every key goes.
+// Reports already on the line are still taken as reports; every key goes,
+// a lone ESC too. A report begun stays, for its rest to come.
 void CallerTerminal::Flush() {
   while (line_.DataWaiting()) Screen(static_cast<unsigned char>(line_.ReadByte()));
+  if (heldReport_.size() == 1) heldReport_.clear();
   line_.Flush();
   pending_.clear();
   keys_.clear();

@@ -167,6 +167,12 @@ TEST_F(Reports, ALateOrSplitReportIsStillNoKey) {
   caller_.TypeNow("0Rq");
   EXPECT_EQ(Keys(), "q");
   EXPECT_EQ(line_.TakeReports().size(), 1u);
+  // An ESC key is a key: a flush drops it like any other.
+  line_.ExpectReports(1);
+  caller_.TypeNow("\x1b");
+  line_.Flush();
+  caller_.TypeNow("z");
+  EXPECT_EQ(Keys(), "z");
 }
 
 TEST(FigureStandIn, OnlyWhereByteTwoIsNotDrawn) {
