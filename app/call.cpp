@@ -188,6 +188,10 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the caller has no ANSI");
   }
 
+  // The caller's terminal is asked what it wants; its answers come in
+  // while the title, in plain text, types out.
+  door.ProbeTerminal();
+
   // The title, the clubs, then the main menu.
   door.DoorClearScreen();
   ShowTitle(door);

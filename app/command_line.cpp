@@ -53,7 +53,8 @@ constexpr struct {
 } kSwitches[] = {
     {"help", &CommandLine::help},     {"version", &CommandLine::version},
     {"stdio", &CommandLine::stdio},   {"raw", &CommandLine::raw},
-    {"utf8", &CommandLine::utf8},     {"check", &CommandLine::check},
+    {"utf8", &CommandLine::utf8},     {"cp437", &CommandLine::cp437},
+    {"check", &CommandLine::check},
     {"repair", &CommandLine::repair}, {"sysop-shell", &CommandLine::sysopShell},
     {"bulletins", &CommandLine::bulletins},
 };
@@ -153,6 +154,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     parse.error = "--stdio, --socket and --connect each name the caller's line; give one of them";
     return parse;
   }
+  if (line.utf8 && line.cp437) {
+    parse.error = "--utf8 and --cp437 each name the caller's character set; give one of them";
+    return parse;
+  }
   // The path is the first word that is not blank; the rest are the door's.
   size_t first = 0;
   while (first < rest.size() && rest[first].find_first_not_of(' ') == std::string::npos) {
@@ -209,6 +214,9 @@ std::string UsageText() {
       "                 127.0.0.1 unless given) and talk plain bytes with\n"
       "                 the caller there\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
+      "  --cp437        send the caller code page 437 (on a socket or\n"
+      "                 standard I/O the door asks the caller's terminal\n"
+      "                 which of the two it wants unless one is given)\n"
       "  --check        check the data files of the game directory (the\n"
       "                 current one) and report; exit 0 when all is well,\n"
       "                 1 when something is wrong\n"

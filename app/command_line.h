@@ -22,6 +22,7 @@ struct CommandLine {
   std::string devicePath;    // --device PATH: the tty of the comm port
   bool raw = false;          // the socket carries no telnet protocol
   bool utf8 = false;         // the caller's terminal wants UTF-8, not CP437
+  bool cp437 = false;        // the caller's terminal wants code page 437
   bool check = false;        // --check: report on the game's data files
   bool repair = false;       // --repair (with --check): mend what it finds
   bool sysopShell = false;   // Alt-J may open the sysop's shell

@@ -95,9 +95,10 @@ void QuitScreen(door::Door& door, const Colours& c) {
   door.DoorLocate(15, 28);
   door.DoorPrint(lit + "\xC0" + line + edge + "\xD9");
   door.DoorPrint(c.reset + c.bold + c.yellow + c.onBlue);
-  door.DoorLocate(10, 30);
+  // The two texts centred in the box, a row apart.
+  door.DoorLocate(11, 30);
   door.DoorPrint("Thank you for playing");
-  door.DoorLocate(11, 33);
+  door.DoorLocate(13, 34);
   door.DoorPrint("'QZ' BASEBALL");
   door.DoorPrint(c.reset);
   door.DelayTicks(36);

@@ -14,7 +14,8 @@ game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
                                      game::RandomSource& random, game::ForfeitHook& forfeit) {
   // The owner's name comes from another board: shown, never obeyed.
   game::VisitingClub visitors;
-  visitors.scoreboardName = door.Shown(game::ScoreboardName(defender_.owner));
+  // Shown first: the cut then falls between characters of a UTF-8 name.
+  visitors.scoreboardName = game::ScoreboardName(door.Shown(defender_.owner));
   visitors.logName = door::ShownName(defender_.owner, door::ShownOn::kLogText) + " of " +
                      defender_.board.Text();
   visitors.batters = &visitors_;

@@ -7,9 +7,11 @@
 #include "challenge/challenge_book.h"
 #include "challenge/result_mail.h"
 #include "challenge/roster_source.h"
+#include "door/door_log.h"
 #include "game/rules/random.h"
 #include "records/record_file.h"
 #include "tests/support/computer_club.h"
+#include "tests/support/log_events.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
@@ -152,6 +154,64 @@ TEST_F(Call, AnOwnerReadsWhoPlayedHisClubBeforeTheMenu) {
   EXPECT_NE(sent.find("MAIN MENU", news), std::string::npos);
   EXPECT_EQ(FileBytes(dir_ / "USER.LST"), users);
   EXPECT_EQ(challenge::ReadChallengeBook(dir_.path()).RecordOf("Joe Caller").won, 1);
+}
+
+// The probe asks each kind of terminal while the title types out: the
+// menu comes no later than it does without a probe, and the log says what
+// the probe found.
+TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
+  struct Case {
+    const char* what;
+    std::optional<TerminalKind> answers;  // none: the terminal is silent
+    door::TerminalChoice choice;
+    const char* logged;
+  } cases[] = {
+      {"without a probe", std::nullopt, door::TerminalChoice::kUnprobed, ""},
+      {"code page 437, glyphs", TerminalKind::kCp437Glyphs, door::TerminalChoice::kProbe,
+       "terminal: code page 437 that draws byte 2 (the probe's answer)\n"},
+      {"code page 437, none", TerminalKind::kCp437Plain, door::TerminalChoice::kProbe,
+       "terminal: code page 437 that does not draw byte 2: fielders and runners as 254 (the "
+       "probe's answer)\n"},
+      {"UTF-8", TerminalKind::kUtf8, door::TerminalChoice::kProbe,
+       "terminal: UTF-8 (the probe's answer)\n"},
+      {"silent", std::nullopt, door::TerminalChoice::kProbe,
+       "terminal: no answer to the probe: code page 437, fielders as byte 2\n"},
+      {"UTF-8 told --cp437", TerminalKind::kUtf8, door::TerminalChoice::kCp437,
+       "terminal: UTF-8 (the probe's answer); code page 437 all the same, as --cp437 says\n"},
+  };
+  std::optional<int64_t> today;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    WriteFileBytes(dir / "BASEBALL.ANS", "\x1b[0m\x1b[2J\xC9\xCD\xBB MAIN MENU");
+    WriteComputerClub(dir.path());
+    TestCall call;
+    door::DoorLog log(dir / "BALLGAME.LOG");
+    call.door.SetLog(&log);
+    call.door.SetTerminalChoice(c.choice);
+    if (c.answers) call.caller.AnswerAs(*c.answers);
+    call.caller.screen().SetKind(c.answers.value_or(TerminalKind::kCp437Glyphs));
+    call.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
+    app::PreparedCall prepared;
+    prepared.texts = RemoteCaller();
+    prepared.colours = app::AnsiColours();
+    game::Random random = game::Random::Seeded(5);
+    call.Run([&](door::Door& door) { app::RunCall(door, prepared, {}, random, "."); });
+    std::optional<int64_t> menu = call.caller.SentAtNs("MAIN MENU");
+    ASSERT_TRUE(menu) << c.what;
+    if (!today) today = menu;
+    EXPECT_LE(*menu, *today) << c.what;
+    std::string events = LogEvents(dir / "BALLGAME.LOG");
+    const size_t at = events.find("terminal: ");
+    EXPECT_EQ(at == std::string::npos ? "" : events.substr(at, events.find('\n', at) + 1 - at),
+              c.logged)
+        << c.what;
+    const bool asked = call.caller.received().find("\x1b[10;1H\x1b[6n") != std::string::npos;
+    EXPECT_EQ(asked, c.choice != door::TerminalChoice::kUnprobed)
+        << c.what << ": asked away from row 1";
+    fs::current_path(old);
+  }
 }
 
 }  // namespace

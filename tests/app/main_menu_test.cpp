@@ -203,9 +203,12 @@ TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
   EXPECT_EQ(ColourName(s.At(12, 28)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(12, 52)), "black on blue");
   EXPECT_EQ(ColourName(s.At(15, 40)), "bright green on blue");
-  EXPECT_EQ(s.Describe(10, 30, 21),
-            "row 10 col 30: 'Thank you for playing' bright yellow on blue");
-  EXPECT_EQ(s.Text(11, 33, 13), "'QZ' BASEBALL");
+  // The two texts stand centred in the box, a row apart.
+  EXPECT_EQ(s.Describe(11, 30, 21),
+            "row 11 col 30: 'Thank you for playing' bright yellow on blue");
+  EXPECT_EQ(s.Text(13, 29, 23), "     'QZ' BASEBALL     ");
+  EXPECT_EQ(s.Text(10, 29, 23), std::string(23, ' '));
+  EXPECT_EQ(s.Text(14, 29, 23), std::string(23, ' '));
   EXPECT_GE(call.door.TickCount() - before, 36);
   // The lines that end the call leave no stray blue cell below the box.
   for (int row = 12; row <= 24; ++row) {
