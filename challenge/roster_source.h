@@ -23,6 +23,9 @@ struct RosterClub {
   ClubRoster roster;  // the last one its board sent
   int32_t wins = 0;
   int32_t losses = 0;
+  // Its record against other boards' callers, as its board last sent it.
+  int32_t challengesWon = 0;
+  int32_t challengesLost = 0;
 };
 
 class RosterSource {

@@ -95,7 +95,8 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
   EXPECT_FALSE(fs::exists(a_.spool / "outb" / "00ea0006.flo")) << "the attach list is done";
   Ran taken = b_.League("--league-receive");
   ASSERT_EQ(taken.status, 0) << taken.out << taken.err;
-  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5)\n");
+  // The rosters of its clubs came with the standings.
+  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5), 1 parcel taken\n");
   EXPECT_TRUE(fs::is_empty(b_.spool / "in"));
 
   // The other way round, with sync: B takes nothing new and sends.
@@ -105,7 +106,7 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
       << synced.out;
   ASSERT_EQ(b_.Poll(a_).status, 0) << FileBytes(b_.spool / "binkd.log");
   Ran back = a_.League("--league-receive");
-  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6)\n") << back.err;
+  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6), 1 parcel taken\n") << back.err;
 
   // Each board: Bravo's 9 wins, Alpha's 7 + 3 and the sysop's new club.
   for (Board* board : {&a_, &b_}) {
