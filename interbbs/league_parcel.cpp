@@ -96,7 +96,8 @@ ParcelRead DecodeParcel(std::string_view bytes) {
       p.parts = std::atoi(std::string(part->substr(slash + 1)).c_str());
     }
     if (part && (slash == std::string_view::npos || p.parts < 2 || p.parts > kMaxPacketParts ||
-                 p.part < 1 || p.part > p.parts)) {
+                 p.part < 1 || p.part > p.parts ||
+                 *part != std::to_string(p.part) + "/" + std::to_string(p.parts))) {
       reader.Refuse("no part N/M of at most " + std::to_string(kMaxPacketParts) + " parts");
     }
   }
