@@ -98,6 +98,9 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
 }
 
 TEST(ParseCommandLine, NamesWhatIsWrong) {
+  const char* const kOneCommand =
+      "--check, --bulletins, --league-send, --league-receive and --league-sync each run alone; "
+      "give one of them";
   struct Case {
     std::vector<std::string> words;
     const char* error;
@@ -129,6 +132,11 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--repair"}, "--repair goes with --check"},
       {{"--league-sync=now"}, "--league-sync takes no value"},
       {{"--league"}, "unknown option '--league'"},
+      // Commands that run instead of a call: one would be dropped unsaid.
+      {{"--check", "--bulletins"}, kOneCommand},
+      {{"--league-sync", "--bulletins", "/var/www"}, kOneCommand},
+      {{"--check", "--repair", "--league-receive"}, kOneCommand},
+      {{"--league-send", "--league-receive"}, kOneCommand},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.words).error, c.error) << c.words.front();
