@@ -8,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "challenge/challenge_news.h"
+#include "challenge/challenge_visit.h"
+#include "challenge/result_mail.h"
 #include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
+#include "app/season_start.h"
 #include "app/title_and_bulletin.h"
-#include "club/season_start.h"
 #include "door/door.h"
 #include "door/exit_status.h"
 #include "game/forfeit_hook.h"
@@ -55,13 +58,15 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
-              club::ClubData& data)
+              club::ClubData& data, challenge::RosterSource& rosters)
       : door_(door),
         prepared_(prepared),
         random_(random),
         gameDir_(std::move(gameDir)),
         data_(data),
-        saved_(data) {}
+        saved_(data),
+        rosters_(rosters),
+        resultMail_(gameDir_) {}
 
   void PlayGame() override {
     gameRescheduled_ =
@@ -106,12 +111,31 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
   void WorldLeague() override { interbbs::WorldLeague(door_, gameDir_, ::time(nullptr)); }
+  void Challenge() override {
+    challenge::VisitSetup setup;
+    setup.gameDir = gameDir_;
+    setup.callerName = prepared_.texts.callerName;
+    setup.eoOption = prepared_.eoOption;
+    setup.rosters = &rosters_;
+    setup.mail = &resultMail_;
+    setup.save = [this] { return Save(); };
+    setup.now = [] { return static_cast<int64_t>(::time(nullptr)); };
+    challenge::ChallengeVisit visit(std::move(setup), data_, random_);
+    challenge_ = &visit;
+    visit.Run(door_, *this);
+    challenge_ = nullptr;
+  }
   void PitchingStaff() override {
     roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }
   // q or Q in one of the game's menus.
+  // In a challenge the forfeit's result goes to the defender's board too.
   void ConfirmForfeit() override {
-    app::ConfirmForfeit(door_, data_, [this] { return Save(); });
+    app::ConfirmForfeit(door_, data_, [this] {
+      const bool saved = Save();
+      if (challenge_) challenge_->SendForfeit(door_);
+      return saved;
+    });
   }
 
  private:
@@ -123,6 +147,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // The club data as loaded or as the last save left it: a save writes
   // what the call changed since.
   club::ClubData saved_;
+  challenge::RosterSource& rosters_;
+  challenge::OutboxResultMail resultMail_;
+  challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
 };
 
@@ -130,7 +157,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
-             const std::filesystem::path& gameDir) {
+             const std::filesystem::path& gameDir, challenge::RosterSource* rosters) {
   // A save or new club that a killed node left half written is finished
   // (or, never begun, dropped) first of all, before the line is even used
   // and before anything reads the clubs; a failure is told once the door
@@ -161,6 +188,10 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the caller has no ANSI");
   }
 
+  // The caller's terminal is asked what it wants; its answers come in
+  // while the title, in plain text, types out.
+  door.ProbeTerminal();
+
   // The title, the clubs, then the main menu.
   door.DoorClearScreen();
   ShowTitle(door);
@@ -168,7 +199,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   club::ClubData data;
   try {
     if (recoveryFailure) throw *recoveryFailure;
-    club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
+    StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const records::DataFileError& error) {
     door.Log().Write(std::string("error: ") + error.what());
@@ -181,7 +212,12 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the game's files cannot be used",
                   door::exit_status::kGameDirectory);
   }
-  CallActions actions(door, prepared, random, gameDir, data);
+  // What callers of other boards did to the caller's club meanwhile.
+  if (interbbs::LeagueIsOn(gameDir)) {
+    challenge::ShowChallengeNews(door, gameDir, data.currentUser.userName.Trimmed());
+  }
+  challenge::NoRosters noRosters;
+  CallActions actions(door, prepared, random, gameDir, data, rosters ? *rosters : noRosters);
   MainMenu(door, prepared.colours, actions);
 }
 

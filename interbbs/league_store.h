@@ -35,6 +35,9 @@ struct BoardStandings {
   int64_t sequence = 0;  // of the packet these standings came from
   int64_t time = 0;      // that packet's time
   std::vector<ClubStanding> clubs;
+  // In a league with a coordinator: the board's epoch that sequence is of
+  // (0 in a league of peer lines).
+  int64_t epoch = 0;
   bool operator==(const BoardStandings&) const = default;
 };
 

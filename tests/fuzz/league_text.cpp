@@ -1,5 +1,5 @@
 // Fuzz target: the league across boards' outside text, as any bytes: a
-// standings packet from a peer, LEAGUE.DAT and INTERBBS.CFG. A packet the
+// standings packet from a peer (either form), LEAGUE.DAT and INTERBBS.CFG. A packet the
 // reader takes keeps to the limits and writes back to the same bytes; the
 // same holds for LEAGUE.DAT; the config reader either gives a config or
 // names a fault.
@@ -23,7 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          interbbs::PrintableName(club.owner),
                      "printable owner names within the limit");
     }
-    fuzzing::Check(interbbs::EncodePacket(*read.packet) == bytes, "a packet writes back the same");
+    if (read.packet->version == 1) {
+      fuzzing::Check(interbbs::EncodePacket(*read.packet) == bytes, "a packet writes back the same");
+    } else {
+      // A signed packet's signature is over its lines before the signature's.
+      fuzzing::Check(read.signedLength > 0 && read.signedLength < bytes.size() &&
+                         bytes.substr(read.signedLength, 11) == "signature: ",
+                     "the signed part ends where the signature line begins");
+      fuzzing::Check(read.packet->leagueId.size() == 16, "a league identifier");
+    }
   }
   try {
     interbbs::LeagueStore store = interbbs::DecodeLeagueStore(bytes);

@@ -236,10 +236,65 @@ def league_text():
     return {
         "packet": crc32_line(packet),
         "packet_cut": crc32_line(packet)[:150],
+        "packet_signed": crc32_line(
+            b"ballgame standings 2\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+            b"from: 1:234/5\nboard: Byte Street BBS\nepoch: 1\nsequence: 17\npart: 1/2\n"
+            b"time: 2026-12-24T05:40:00Z\nbase: 16\nclubs: 1\n"
+            b"club: 12 3 310 85 14 6 40 Joe Caller\nsignature: " + b"A" * 86 + b"==" + b"\n"),
         "league_dat": crc32_line(store),
         "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
                    b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
         "config_bad": b"address = 1:234\npeer 1:2/3\n",
+    }
+
+
+def challenge_text():
+    names = ["Ada Bytes", "Bit Barker", "Cy Cache", "Dee Debug", "Ed Endian", "Flo Float",
+             "Gus Giga", "Hal Heap", "Ivy Int"]
+    roster = b"ballgame roster 1\nboard: 1:234/6\nowner: Ann Other\n" + b"".join(
+        b"batter: %d %d 100 20 5 1 %d %d %s\n" % (k % 7 + 1, k % 2 + 1, k, 15 + k, n.encode())
+        for k, n in enumerate(names))
+    # The home club wins 2-1 after the top of the ninth: 17 half-innings.
+    innings = [1, 2] + [0] * 15
+    home = [b"home batter: 4 0 0 0 1 2 Sam Slugger\n"] + [
+        b"home batter: 3 0 0 0 0 0 Home %d\n" % k for k in range(2, 9)] + [
+        b"home batter: 0 0 0 0 0 0 Home 9\n"]
+    visitors = [b"visitors batter: 4 1 0 0 0 1 Ada Bytes\n"] + [
+        b"visitors batter: 3 0 0 0 0 0 %s\n" % n.encode() for n in names[1:]]
+    result = (b"ballgame result 1\nid: 42\ntime: 2026-12-24T05:52:40Z\nending: played\n"
+              b"home: 1:234/5 Joe Caller\nboard: Byte Street BBS\nvisitors: 1:234/6 Ann Other\n"
+              b"runs: 1 2\ninnings: 17 " + b" ".join(b"%d" % r for r in innings) + b"\n" +
+              b"".join(home) + b"".join(visitors))
+    book = (b"ballgame challenges 1\nclubs: 1\nclub: 2 1 Ann Other\nresults: 1\n"
+            b"result: 1:234/5 42 1798091002 Ann Other\nnotes: 1\n"
+            b"note: 1798091002 0 1 2 1:234/5 Ann Other\tJoe Caller\tByte Street BBS\n"
+            b"callers: 1\ncaller: 2026-12-24 1 Ann Other\ntargets: 1\n"
+            b"target: 2026-12-24 1 1:234/5 Joe Caller\nlast id: 1798091002000\n")
+    return {
+        "roster": crc32_line(roster),
+        "result": crc32_line(result),
+        "result_cut": crc32_line(result)[:200],
+        "challeng_dat": crc32_line(book),
+    }
+
+
+def league_mail():
+    key = "ab" * 32
+    node_list = (b"ballgame node list 1\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+                 b"coordinator: 1:1/1\nversion: 3\ntime: 2026-12-24T05:40:00Z\nboards: 3\n" +
+                 ("node: 1:1/1 - 1 %s League Office\nnode: 1:1/2 - 1 %s East Hub\n"
+                  "node: 1:1/4 1:1/2 2 %s Byte Street BBS\n" % (key, key, key)).encode() +
+                 b"removed: 1\ngone: 1:1/9\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    join = (b"ballgame join request 1\nleague: QZ World League\nfrom: 1:1/7\n"
+            b"board: Late Night BBS\nhub: 1:1/3\nkey: " + key.encode() +
+            b"\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    return {
+        "node_list": crc32_line(node_list),
+        "node_list_loop": crc32_line(node_list.replace(b"node: 1:1/2 - 1", b"node: 1:1/2 1:1/4 1")),
+        "join_request": crc32_line(join),
+        "snapshot_request": crc32_line(
+            b"ballgame snapshot request 1\nleague-id: 5be0c2f3a4d19e07\nfrom: 1:1/6\n"
+            b"for: 1:1/4\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n"),
     }
 
 
@@ -254,6 +309,8 @@ def main():
         "display_file": display_file(),
         "command_line": command_line(),
         "league_text": league_text(),
+        "challenge_text": challenge_text(),
+        "league_mail": league_mail(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target
