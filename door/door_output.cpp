@@ -192,12 +192,14 @@ void Door::DoorExit(std::string_view reason, int status) {
 
 // Every hang-up ends the call. A line that goes away with DTR (a modem, a
 // socket) is what the door asked for, not a lost carrier: the pause does not
-// watch it, so the call ends for the reason it was hung up.
+// watch it, so the call ends for the reason it was hung up. Only a modem
+// needs DTR held low a while to drop the call; a socket or a pipe is closed
+// at once, and waiting there would only keep the board's node busy.
 void Door::DoorHangUp() {
   endingCall_ = true;
   StatusMessage(messages_[Message::kHangingUp]);
   transport_.SetDtr(false);
-  DelayTicks(settings_[Setting::kHangUpTicks]);
+  if (transport_.SettlesAfterLostCarrier()) DelayTicks(settings_[Setting::kHangUpTicks]);
   transport_.SetDtr(true);
 }
 

@@ -81,6 +81,9 @@ TEST(KeyInput, AnIdleWaitWakesOnlyWhenSomethingChanges) {
 // and the warning and the end come at their door seconds.
 TEST(KeyInput, TimeFieldWarningAndLimitKeepTheirDoorSeconds) {
   TestCall call;
+  // A modem's line: its hang-up pause is the sleep that shows the limit's
+  // message on the status row.
+  call.caller.ActAsSerialLine();
   call.Start(RemoteCaller("Joe Caller", "3"));
   SleepSampler sampler(call);
   // The call began one door second before DoorInit's clock reading.
@@ -221,20 +224,26 @@ TEST(SysopKeys, AltMinusAndAltEqualsShowOnTheStatusRowAtOnce) {
   EXPECT_EQ(shown, (std::vector<int>{30, 29, 30}));
 }
 
-TEST(SysopKeys, AltHDropsDtrForFiftyFiveTicksThenLeaves) {
-  TestCall call;
-  call.Start(RemoteCaller());
-  call.console.PressAlt(kAltH, Seconds(2));
-  int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
-  EXPECT_EQ(status, 0);
-  const std::string& log = call.caller.log();
-  size_t off = log.find("dtr off at tick ");
-  size_t on = log.find("dtr on at tick ");
-  ASSERT_NE(off, std::string::npos);
-  ASSERT_NE(on, std::string::npos);
-  int offTick = std::stoi(log.substr(off + 16));
-  int onTick = std::stoi(log.substr(on + 15));
-  EXPECT_EQ(onTick - offTick, 55);
+// On a modem's line Alt-H holds DTR low for 55 ticks, so the modem drops
+// the call; a socket is closed at once and the board has its node back.
+TEST(SysopKeys, AltHDropsDtrForFiftyFiveTicksOnASerialLineThenLeaves) {
+  for (bool serial : {true, false}) {
+    SCOPED_TRACE(serial ? "serial line" : "socket");
+    TestCall call;
+    if (serial) call.caller.ActAsSerialLine();
+    call.Start(RemoteCaller());
+    call.console.PressAlt(kAltH, Seconds(2));
+    int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
+    EXPECT_EQ(status, 0);
+    const std::string& log = call.caller.log();
+    size_t off = log.find("dtr off at tick ");
+    size_t on = log.find("dtr on at tick ");
+    ASSERT_NE(off, std::string::npos);
+    ASSERT_NE(on, std::string::npos);
+    int offTick = std::stoi(log.substr(off + 16));
+    int onTick = std::stoi(log.substr(on + 15));
+    EXPECT_EQ(onTick - offTick, serial ? 55 : 0);
+  }
 }
 
 // Alt keys that came together (a sysop holding Alt-equals) are all served
