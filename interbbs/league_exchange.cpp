@@ -351,7 +351,13 @@ void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& lin
 void SendParcels(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                  ParcelHandler& parcels, bool whole, int64_t sequence, int64_t now,
                  std::chrono::milliseconds patience, Spread& spread) {
-  for (const Parcel& parcel : parcels.Outgoing(config, whole, sequence, now)) {
+  std::vector<Parcel> outgoing;
+  try {
+    outgoing = parcels.Outgoing(config, whole, sequence, now);
+  } catch (const std::runtime_error& error) {
+    spread.failures.push_back(std::string("parcels: none made: ") + error.what());
+  }
+  for (const Parcel& parcel : outgoing) {
     try {
       SendParcel(gameDir, config, parcel, patience);
       parcels.Sent(parcel);
@@ -532,12 +538,14 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
         }
       }
     }
-    if (parcels) SendParcels(gameDir, config, *parcels, whole, packet.sequence, now,
-                             mailerPatience, spread);
     if (key) {
       WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
       if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
     }
+    // The parcels go after the standings are sent and noted: a failure of
+    // theirs leaves the standings' send as it is.
+    if (parcels) SendParcels(gameDir, config, *parcels, whole, packet.sequence, now,
+                             mailerPatience, spread);
     counts.anyPeer = true;
     counts.sentTo = spread.reached;
     counts.sequence = packet.sequence;
