@@ -59,25 +59,10 @@ class ChallengeMail : public ::testing::Test {
     if (::access(kBinkd, X_OK) != 0) {
       GTEST_SKIP() << "binkd is not installed (apt-get install binkd)";
     }
-    a_.name = "Alpha Board";
-    a_.address = "1:234/5";
-    b_.name = "Bravo Board";
-    b_.address = "1:234/6";
-    a_.port = FreePort();
-    b_.port = FreePort();
-    Lay(a_, b_);
-    Lay(b_, a_);
+    LayPeerPair(root_.path(), a_, b_);
     // B's sysop (a local call is "Unknown") has a club that has played.
     WriteClubs(b_.game.path(), {{"Unknown", 9, 1, 30, 5, 3, 80, 20}});
     StartMailers({&a_, &b_});
-  }
-  void Lay(Board& board, const Board& peer) {
-    board.LayMailer(root_.path(), {&peer});
-    board.game.Write("INTERBBS.CFG", "board = " + board.name + "\naddress = " + board.address +
-                                         "\nleague = Loopback League\n"
-                                         "outbound = " + board.Outbound().string() + "\n"
-                                         "inbound = " + board.Inbound().string() + "\n"
-                                         "peer = " + peer.address + " " + peer.name + "\n");
   }
   void TearDown() override {
     a_.StopMailer();
