@@ -232,7 +232,7 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
     std::vector<Taken> taken;
     for (Taken& t : candidates) {
       const StandingsPacket& p = t.packet;
-      const BoardStandings* old = store.Find(p.from);
+      const BoardEntry* old = store.Entry(p.from);
       if (old && p.sequence <= old->sequence) {
         refused.emplace_back(t.path, "sequence " + std::to_string(p.sequence) +
                                          " is not above " + std::to_string(old->sequence) +

@@ -1,5 +1,6 @@
 // Fuzz target: the league across boards' outside text, as any bytes: a
-// standings packet from a peer, LEAGUE.DAT and INTERBBS.CFG. A packet the
+// standings packet from a peer, a text LEAGUE.DAT of older doors and
+// INTERBBS.CFG. A packet the
 // reader takes keeps to the limits and writes back to the same bytes; the
 // same holds for LEAGUE.DAT; the config reader either gives a config or
 // names a fault.
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "interbbs/interbbs_config.h"
-#include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/standings_packet.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::Check(interbbs::EncodePacket(*read.packet) == bytes, "a packet writes back the same");
   }
   try {
-    interbbs::LeagueStore store = interbbs::DecodeLeagueStore(bytes);
-    fuzzing::Check(interbbs::EncodeLeagueStore(store) == bytes, "LEAGUE.DAT writes back the same");
+    interbbs::LeagueText table = interbbs::DecodeLeagueText(bytes);
+    fuzzing::Check(interbbs::EncodeLeagueText(table) == bytes, "LEAGUE.DAT writes back the same");
   } catch (const interbbs::LeagueFileError&) {
   }
   interbbs::ConfigRead config = interbbs::ParseInterBbsConfig(bytes, "/game");

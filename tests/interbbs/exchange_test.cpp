@@ -72,6 +72,10 @@ class Exchange : public ::testing::Test {
 
   ExchangeResult Receive() { return ReceiveStandings(game_, config_, log_); }
   LeagueStore Store() { return ReadLeagueStore(game_).store; }
+  // The clubs of the table's first board.
+  static std::vector<ClubStanding> FirstClubs(LeagueStore store) {
+    return store.Find(store.boards.at(0).address)->clubs;
+  }
   std::string Log() { return FileBytes(game_ / "BALLGAME.LOG"); }
   std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
@@ -99,7 +103,7 @@ TEST_F(Exchange, APacketFromAPeerReplacesItsStandingsAndIsRemoved) {
   EXPECT_EQ(store.boards[0].board, "Night Owl BBS");
   EXPECT_EQ(store.boards[0].sequence, 6);
   EXPECT_EQ(store.boards[0].time, 1766554800);
-  EXPECT_EQ(store.boards[0].clubs, FromNightOwl(6, 11).clubs);
+  EXPECT_EQ(FirstClubs(std::move(store)), FromNightOwl(6, 11).clubs);
   EXPECT_EQ(Names(inbound_), std::vector<std::string>{"netmail.pkt"})
       << "taken packets go, other mail stays";
   EXPECT_NE(Log().find("league receive: took b.LGS from 1:234/6, sequence 6, 1 clubs"),
@@ -196,7 +200,7 @@ TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
     EXPECT_EQ(FileBytes(game_ / kLeagueFile), tables.back());
   }
   EXPECT_EQ(tables[0], tables[1]);
-  EXPECT_EQ(Store().boards.at(0).clubs.at(0).wins, 7);
+  EXPECT_EQ(FirstClubs(Store()).at(0).wins, 7);
 }
 
 TEST_F(Exchange, ThePacketsOfTheNonSecureInboundAreNeverTaken) {
@@ -218,13 +222,13 @@ TEST_F(Exchange, ALeagueFileCutShortIsNeverHalfRead) {
   LeagueStoreRead read = ReadLeagueStore(game_);
   EXPECT_NE(read.note.find("LEAGUE.DAT is damaged"), std::string::npos);
   EXPECT_EQ(read.store.boards.at(0).sequence, 5);
-  EXPECT_EQ(read.store.boards.at(0).clubs.at(0).wins, 10);
+  EXPECT_EQ(FirstClubs(std::move(read.store)).at(0).wins, 10);
   // A receive then goes on from that table and never makes the damaged
   // file the backup.
   Arrive("c.lgs", FromNightOwl(7, 12));
   EXPECT_TRUE(Receive().ok);
   EXPECT_EQ(Store().boards.at(0).sequence, 7);
-  EXPECT_EQ(DecodeLeagueStore(FileBytes(game_ / kLeagueBackupFile)).boards.at(0).sequence, 5);
+  EXPECT_EQ(DecodeLeagueIndex(FileBytes(game_ / kLeagueBackupFile)).boards.at(0).sequence, 5);
   // Neither whole: the receive fails and writes nothing.
   WriteFileBytes(game_ / kLeagueFile, "ballgame league 1\nsent: 0\n");
   WriteFileBytes(game_ / kLeagueBackupFile, "");
