@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "door/regular_file.h"
@@ -316,6 +317,7 @@ struct BoardWriter::Work {
   uint32_t clubsCrc = 0;
   int64_t wins = 0;
   int64_t losses = 0;
+  bool committed = false;
 };
 
 BoardWriter::BoardWriter(LeagueStore& store, BoardStandings header)
@@ -346,6 +348,7 @@ BoardWriter::BoardWriter(BoardWriter&&) noexcept = default;
 BoardWriter::~BoardWriter() = default;
 
 void BoardWriter::Add(const ClubStanding& club) {
+  if (!work_ || work_->committed) throw std::logic_error("a club added after the commit");
   Work& w = *work_;
   if (std::string fault = ClubFault(club); !fault.empty()) {
     throw LeagueFileError("a club of " + w.header.address.Text() + " with " + fault);
@@ -369,7 +372,9 @@ void BoardWriter::Add(const ClubStanding& club) {
 }
 
 void BoardWriter::Commit() {
+  if (!work_ || work_->committed) throw std::logic_error("a board's standings committed twice");
   Work& w = *work_;
+  w.committed = true;
   BoardEntry entry{w.header.address, w.header.board, w.header.sequence, w.header.time, 0,
                    w.clubs,          0,              w.wins,           w.losses};
   if (w.fd < 0) {

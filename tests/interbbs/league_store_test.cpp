@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "interbbs/club_ranking.h"
 #include "interbbs/league_store_text.h"
 #include "records/crc32.h"
+#include "tests/interbbs/many_clubs.h"
 #include "tests/support/temp_dir.h"
 
 namespace interbbs {
@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileBytes;
+using testing_support::ManyClubs;
 using testing_support::WriteFileBytes;
 
 constexpr FtnAddress kOwl{1, 234, 6};
@@ -33,20 +34,6 @@ constexpr FtnAddress kBase{1, 234, 7};
 BoardStandings Board(FtnAddress address, const std::string& name, int64_t sequence,
                      std::vector<ClubStanding> clubs) {
   return {address, name, sequence, 1798090000 + sequence, std::move(clubs)};
-}
-
-// `count` clubs of season-like figures with many ties.
-std::vector<ClubStanding> ManyClubs(size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> small(0, 12);
-  std::vector<ClubStanding> clubs;
-  for (size_t k = 0; k < count; ++k) {
-    const int atBats = 20 + small(random);
-    clubs.push_back({"Club " + std::to_string(k % 50), small(random), small(random), atBats,
-                     std::min(atBats, small(random)), small(random) / 4, small(random) / 8,
-                     small(random)});
-  }
-  return clubs;
 }
 
 std::vector<std::string> BoardFiles(const fs::path& game) {

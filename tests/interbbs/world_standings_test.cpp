@@ -13,6 +13,7 @@
 
 #include "interbbs/league_store_text.h"
 #include "interbbs/local_standings.h"
+#include "tests/interbbs/many_clubs.h"
 #include "tests/league/league_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +21,7 @@ namespace interbbs {
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::ManyClubs;
 using testing_support::WriteFileBytes;
 
 class WorldStandingsTest : public ::testing::Test {
@@ -38,18 +40,6 @@ class WorldStandingsTest : public ::testing::Test {
   InterBbsConfig config_;
 };
 
-std::vector<ClubStanding> SomeClubs(size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> small(0, 9);
-  std::vector<ClubStanding> clubs;
-  for (size_t k = 0; k < count; ++k) {
-    const int atBats = 10 + small(random);
-    clubs.push_back({"Owner " + std::to_string(k % 30), small(random), small(random), atBats,
-                     small(random), 0, 0, small(random)});
-  }
-  return clubs;
-}
-
 TEST_F(WorldStandingsTest, TheStoredBestClubsGiveTheListASortOfEveryClubGives) {
   std::vector<testing_support::ClubSpec> own;
   std::mt19937 random(7);
@@ -62,8 +52,8 @@ TEST_F(WorldStandingsTest, TheStoredBestClubsGiveTheListASortOfEveryClubGives) {
   testing_support::WriteClubs(game(), own);
   LeagueStore store;
   const std::vector<std::pair<FtnAddress, std::vector<ClubStanding>>> peers = {
-      {{1, 234, 6}, SomeClubs(700, 1)}, {{1, 234, 7}, SomeClubs(500, 2)},
-      {{1, 234, 8}, SomeClubs(90, 3)}, {{1, 234, 9}, SomeClubs(50, 4)}};
+      {{1, 234, 6}, ManyClubs(700, 1)}, {{1, 234, 7}, ManyClubs(500, 2)},
+      {{1, 234, 8}, ManyClubs(90, 3)}, {{1, 234, 9}, ManyClubs(50, 4)}};
   for (const auto& [address, clubs] : peers) {
     store.Replace({address, "peer", 10, 1798090000, clubs});
   }
