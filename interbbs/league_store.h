@@ -42,9 +42,12 @@
 // A LEAGUE.DAT in the text format of older doors (league_store_text.h) is
 // read once and written again as this table, its sequence numbers kept.
 //
-// A new per-board field: add it to BoardStandings and BoardEntry and to the
-// index entry's codec, in the entry's spare bytes or after them with a
-// larger entry size; readers take entries of any size from 112 bytes up.
+// A new per-board field: add it to BoardStandings and BoardEntry, to the
+// entry BoardWriter::Commit makes and to the index entry's codec, in the
+// entry's 15 spare bytes (97 to 111) or after them with a larger entry
+// size; readers take entries of any size from 112 bytes up and pass over
+// what they do not know. A change that older readers must not take raises
+// the version, which they refuse.
 #pragma once
 
 #include <cstdint>
