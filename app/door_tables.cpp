@@ -1,7 +1,11 @@
 // The door's 37 messages and 18 settings, filled from the call texts and the
 // colour texts. Colours are empty for a caller without ANSI, so the same
-// entries then carry no escape sequences.
+// entries then carry no escape sequences. A text that names a key or a
+// figure is made from the entry or constant the door acts on, so the two
+// cannot drift apart.
 #include "app/door_tables.h"
+
+#include <string>
 
 namespace app {
 
@@ -25,58 +29,90 @@ Colours AnsiColours() {
   return c;
 }
 
+namespace {
+
+// The call's time warning comes this long before its end, and its text
+// names the same minutes.
+constexpr int16_t kTimeWarningSeconds = 120;
+static_assert(kTimeWarningSeconds % 60 == 0, "the warning names whole minutes");
+
+}  // namespace
+
 door::MessageTable BuildMessageTable(const CallTexts& call,
                                      const Colours& c) {
+  using door::Message;
   const std::string crlf = "\r\n";
   const std::string ff = "\f";
   door::MessageTable m;
-  m[1] = crlf + crlf + c.reset + c.bold + c.green + "Sysop Chat Mode Entered...";
-  m[2] = c.yellow + "\xFE ESC to End Chat Mode" + crlf;
-  m[3] = crlf + c.green + "Hello " + call.callerName + ", this is the Sysop." + crlf;
-  m[4] = c.cyan;
-  m[5] = c.magenta;
-  m[6] = c.green + crlf + crlf + "Sysop Chat Mode Ended." + crlf;
-  m[7] = c.red + crlf + crlf + "**** Warning - User inactivity timeout in 30 seconds.";
-  m[8] = c.red + crlf + "**** User inactivity timeout, Hanging Up..." + c.reset;
-  m[9] = "ERROR: ";
-  m[10] = c.reset + ff + "Press S to Stop or P to Pause" + crlf;
-  m[11] = c.reset + ff + "Press P to Pause" + crlf;
-  m[12] = "P";
-  m[13] = "S";
-  m[14] = " Hanging Up...";
-  m[15] = "No Carrier, Communication Lost.";
-  m[16] = crlf + crlf + "Data file not found." + crlf;
-  m[17] = "  Returning to BBS...";
-  m[18] = "Exceeded  ";
-  m[19] = c.red + crlf + crlf + "**** Time Limit Exceeded. Call Back Tomorrow ****" +
-          crlf + crlf;
-  m[20] = c.bold + c.green + "More " + c.yellow + "Y" + c.green + "/" + c.yellow +
-          "N" + c.green + " ? ";
-  m[21] = "Y";
-  m[22] = "N";
-  m[23] = c.reset + std::string(12, '\b');
-  m[24] = "Needs a Revision 5 Fossil Communication Driver to Operate.";
-  m[25] = "Paused   ";
-  m[26] = crlf + c.red + "The Sysop has shelled to DOS...";
-  m[27] = c.reset + "DOS Shell Function:" + crlf + crlf + "Type <EXIT> to Return to DOOR";
-  m[28] = c.bold + c.green + ff + "The Sysop has Returned from DOS, Thanks for Waiting!";
-  m[29] = c.red + crlf + "**** Warning: Less than 2 minutes remaining this call." + crlf;
-  m[30] = call.callerName;
-  m[31] = call.callerCity;
-  m[32] = call.baudText;
-  m[33] = call.commPortText;
-  m[34] = call.ansiFlag;
-  m[35] = call.minutesLeftText;
-  m[36] = "Local Mode";
-  m[37] = " min. ";
+  m[Message::kChatEntered] = crlf + crlf + c.reset + c.bold + c.green + "Sysop Chat Mode Entered...";
+  m[Message::kChatEscHint] = c.yellow + "\xFE ESC to End Chat Mode" + crlf;
+  m[Message::kChatHello] = crlf + c.green + "Hello " + call.callerName + ", this is the Sysop." + crlf;
+  m[Message::kChatSysopColour] = c.cyan;
+  m[Message::kChatCallerColour] = c.magenta;
+  m[Message::kChatEnded] = c.green + crlf + crlf + "Sysop Chat Mode Ended." + crlf;
+  m[Message::kIdleWarning] = c.red + crlf + crlf + "**** Warning - User inactivity timeout in " +
+                             std::to_string(door::kIdleWarningLeadSeconds) + " seconds.";
+  m[Message::kIdleHangUp] = c.red + crlf + "**** User inactivity timeout, Hanging Up..." + c.reset;
+  m[Message::kErrorPrefix] = "ERROR: ";
+  m[Message::kPauseKey] = "P";
+  m[Message::kStopKey] = "S";
+  m[Message::kPagedStopHeader] = c.reset + ff + "Press " + m[Message::kStopKey] + " to Stop or " +
+                                 m[Message::kPauseKey] + " to Pause" + crlf;
+  m[Message::kPagedHeader] = c.reset + ff + "Press " + m[Message::kPauseKey] + " to Pause" + crlf;
+  m[Message::kHangingUp] = " Hanging Up...";
+  m[Message::kNoCarrier] = "No Carrier, Communication Lost.";
+  m[Message::kFileNotFound] = crlf + crlf + "Data file not found." + crlf;
+  m[Message::kReturningToBbs] = "  Returning to BBS...";
+  m[Message::kExceeded] = "Exceeded  ";
+  m[Message::kTimeLimitExceeded] =
+      c.red + crlf + crlf + "**** Time Limit Exceeded. Call Back Tomorrow ****" + crlf + crlf;
+  m[Message::kYesKey] = "Y";
+  m[Message::kNoKey] = "N";
+  m[Message::kMorePrompt] = c.bold + c.green + "More " + c.yellow + m[Message::kYesKey] + c.green +
+                            "/" + c.yellow + m[Message::kNoKey] + c.green + " ? ";
+  m[Message::kAfterMore] = c.reset + std::string(12, '\b');
+  m[Message::kSecondStatusRow] = "Needs a Revision 5 Fossil Communication Driver to Operate.";
+  m[Message::kPaused] = "Paused   ";
+  m[Message::kShellStarted] = crlf + c.red + "The Sysop has shelled to DOS...";
+  m[Message::kShellLocal] =
+      c.reset + "DOS Shell Function:" + crlf + crlf + "Type <EXIT> to Return to DOOR";
+  m[Message::kShellEnded] =
+      c.bold + c.green + ff + "The Sysop has Returned from DOS, Thanks for Waiting!";
+  m[Message::kTimeWarning] = c.red + crlf + "**** Warning: Less than " +
+                             std::to_string(kTimeWarningSeconds / 60) +
+                             " minutes remaining this call." + crlf;
+  m[Message::kCallerName] = call.callerName;
+  m[Message::kCallerCity] = call.callerCity;
+  m[Message::kBaudText] = call.baudText;
+  m[Message::kCommPort] = call.commPortText;
+  m[Message::kAnsiFlag] = call.ansiFlag;
+  m[Message::kMinutesLeft] = call.minutesLeftText;
+  m[Message::kLocalMode] = "Local Mode";
+  m[Message::kMinutesUnit] = " min. ";
   return m;
 }
 
 door::SettingsTable BuildSettingsTable() {
+  using door::Setting;
   door::SettingsTable s;
-  const int16_t values[19] = {0,  55, 15, 120, 18, 72,  24, 1,  1 * 16 + 11, 1,
-                              0,  5,  1,  120, 1,  0,   0,  1,  42};
-  for (int i = 1; i <= 18; ++i) s[i] = values[i];
+  s[Setting::kHangUpTicks] = 55;
+  s[Setting::kPagedPauseSeconds] = 15;
+  s[Setting::kInactivitySeconds] = 120;
+  s[Setting::kNoCarrierTicks] = 18;
+  s[Setting::kNotFoundTicks] = 72;
+  s[Setting::kCallerRows] = 24;
+  s[Setting::kWatchCarrier] = 1;
+  s[Setting::kStatusColour] = 1 * 16 + 11;  // light cyan on blue
+  s[Setting::kTimeCheck] = 1;
+  s[Setting::kChatMinutes] = 0;
+  s[Setting::kShellRow] = 5;
+  s[Setting::kSysopMayExit] = 1;
+  s[Setting::kTimeWarningSeconds] = kTimeWarningSeconds;
+  s[Setting::kSysopMayChangeTime] = 1;
+  s[Setting::kRestartIdleTimer] = 0;
+  s[Setting::kChatActive] = 0;
+  s[Setting::kStatusShown] = 1;
+  s[Setting::kSpeedColumn] = 42;
   return s;
 }
 

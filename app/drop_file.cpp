@@ -230,7 +230,7 @@ DropFile ReadDoor32(const DropLines& line) {
   t.minutesLeftText = line(9);
   t.node = std::string(door::TrimBlanks(line(11)));
   if (line.Has(10)) t.ansiFlag = door::ParseInt(line(10)) >= 1 ? "1" : "0";
-  return DropFile{kind::kDoor32, t, door32};
+  return DropFile{kind::kDoor32, t, door32, {}};
 }
 
 // Bytes `first` to `last` (from 1) of the record, as far as it reaches.
@@ -262,24 +262,87 @@ CallTexts ReadPcboard(DropReader& in) {
   return t;
 }
 
-// How many lines each line-based kind reads, and how it takes them.
+// A whole number or a decimal one, with blanks around it allowed.
+bool IsNumber(std::string_view text) {
+  text = door::TrimBlanks(text);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  size_t digits = 0;
+  bool point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0;
+}
+
+// "COM1", "COM0:", "com2" and the like.
+bool IsComPort(std::string_view text) {
+  text = door::TrimBlanks(text);
+  if (text.ends_with(':')) text.remove_suffix(1);
+  if (text.size() < 4) return false;
+  std::string upper(text.substr(0, 3));
+  door::UpperInPlace(upper);
+  return upper == "COM" && std::all_of(text.begin() + 3, text.end(),
+                                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The line of its kind that every board writes as a port or a number.
+struct KindMark {
+  int line;
+  bool (*holds)(std::string_view);
+  const char* lacking;  // what the sysop is told when it does not
+};
+
+// How many lines each line-based kind reads, how it takes them and how it
+// is recognised.
 struct LineKind {
   int kind;
   int lastLine;
   CallTexts (*read)(const DropLines&);
+  KindMark mark;
 };
 constexpr LineKind kLineKinds[] = {
-    {kind::kDorinfo, 12, ReadDorinfo},  {kind::kDoorSys, 20, ReadDoorSys},
-    {kind::kInfoBbs, 8, ReadInfoBbs},   {kind::kCallinfo, 29, ReadCallinfo},
-    {kind::kSfDat, 10, ReadSfDat},      {kind::kChainTxt, 21, ReadChainTxt},
+    {kind::kDorinfo, 12, ReadDorinfo, {4, IsComPort, "line 4 names no COM port"}},
+    {kind::kDoorSys, 20, ReadDoorSys, {1, IsComPort, "line 1 names no COM port"}},
+    {kind::kInfoBbs, 8, ReadInfoBbs, {3, IsNumber, "line 3 holds no comm port number"}},
+    {kind::kCallinfo, 29, ReadCallinfo, {2, IsNumber, "line 2 holds no speed"}},
+    {kind::kSfDat, 10, ReadSfDat, {1, IsNumber, "line 1 holds no user number"}},
+    {kind::kChainTxt, 21, ReadChainTxt, {21, IsNumber, "line 21 holds no comm port number"}},
 };
 
+bool IsDoor32LineType(std::string_view text) {
+  text = door::TrimBlanks(text);
+  return text == "0" || text == "1" || text == "2";
+}
+
 DropFile ReadKind(DropReader& in, int kind) {
-  if (kind == kind::kPcboard) return DropFile{kind, ReadPcboard(in), {}};
-  if (kind == kind::kDoor32) return ReadDoor32(DropLines(in, 11));
+  if (kind == kind::kPcboard) {
+    DropFile file{kind, ReadPcboard(in), {}, {}};
+    const std::string& port = file.texts.commPortText;
+    if (port.size() != 1 || port[0] < '0' || port[0] > '9') {
+      file.unrecognised = "byte 126 holds no comm port number";
+    }
+    return file;
+  }
+  if (kind == kind::kDoor32) {
+    DropLines lines(in, 11);
+    DropFile file = ReadDoor32(lines);
+    if (!IsDoor32LineType(lines(1)) || !IsNumber(lines(2))) {
+      file.unrecognised = "lines 1 and 2 name no line type and handle";
+    }
+    return file;
+  }
   for (const LineKind& k : kLineKinds) {
     if (k.kind == kind) {
-      return DropFile{kind, k.read(DropLines(in, k.lastLine)), {}};
+      DropLines lines(in, k.lastLine);
+      DropFile file{kind, k.read(lines), {}, {}};
+      if (!k.mark.holds(lines(k.mark.line))) file.unrecognised = k.mark.lacking;
+      return file;
     }
   }
   return DropFile{};

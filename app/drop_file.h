@@ -43,6 +43,11 @@ struct DropFile {
   int kind = kind::kNone;
   CallTexts texts;  // texts this kind does not set are empty
   std::optional<Door32Line> door32;  // set for DOOR32.SYS only
+  // Empty when the file looks like its kind: the line every board writes
+  // as a port, a number or a line type holds one. Else what it lacks
+  // ("line 1 names no COM port"): the file is then some other file, and
+  // none of its lines may be shown or logged as the caller's.
+  std::string unrecognised;
 };
 
 // The kind named by an upper-cased path; the last matching test decides.

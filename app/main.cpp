@@ -30,6 +30,7 @@
 #include "door/platform/real_clock.h"
 #include "door/platform/stop_signals.h"
 #include "door/platform/terminal_console.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "game/rules/random.h"
 #include "records/record_file.h"
@@ -38,6 +39,13 @@ namespace {
 
 namespace exit_status = door::exit_status;
 
+// A log the door cannot write is told on standard error at the start.
+void TellLogProblem(const door::DoorLog& log) {
+  if (std::string problem = log.Problem(); !problem.empty()) {
+    std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(problem).c_str());
+  }
+}
+
 // A start the door refuses, or a call that failed: one line on standard
 // error (the sysop's, unless a pty board shows it to the caller as well)
 // and one in the door log.
@@ -45,7 +53,7 @@ int Refuse(door::DoorLog& log, int status, const std::string& why,
            const char* end = "refused") {
   log.Write("error: " + why);
   log.Write(std::string("call end: ") + end + ", exit status " + std::to_string(status));
-  std::fprintf(stderr, "ballgame: %s\n", why.c_str());
+  std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(why).c_str());
   return status;
 }
 
@@ -93,11 +101,12 @@ int CheckFiles(bool repair) {
       ".", repair, [&random] { return random.Uniform(); },
       [] { return club::RunBotnine(club::BotninePath(), "."); });
   door::DoorLog log(door::kDoorLogFile);
+  TellLogProblem(log);
   for (const std::string& line : result.lines) {
     std::printf("%s\n", line.c_str());
     const bool stopped = line.rfind("repair stopped: ", 0) == 0;
     if (stopped || line.rfind("repaired: ", 0) == 0) log.Write("check --repair: " + line);
-    if (stopped) std::fprintf(stderr, "ballgame: %s\n", line.c_str());
+    if (stopped) std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(line).c_str());
   }
   if (repair && result.faults > 0) {
     log.Write("check --repair: " + std::to_string(result.faults) + " faults found, " +
@@ -126,6 +135,7 @@ int RunDoor(const app::CommandLine& line) {
   // The log is in the game directory, the door's working directory; its
   // lines name the node and the caller as soon as the drop file does.
   door::DoorLog log(door::kDoorLogFile);
+  TellLogProblem(log);
   app::PreparedCall prepared = app::PrepareCall(line);
   log.SetNode(prepared.texts.node);
   if (!prepared.ok()) return Refuse(log, exit_status::kDropFile, prepared.error);
@@ -218,8 +228,12 @@ int RunDoor(const app::CommandLine& line) {
 int main(int argc, char** argv) {
   app::CommandLineParse parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "ballgame: %s\nTry 'ballgame --help'.\n",
-                 parsed.error.c_str());
+    // A refused start like any other: the sysop finds it in the log too.
+    door::StopSignals signals;
+    door::DoorLog log(door::kDoorLogFile);
+    TellLogProblem(log);
+    Refuse(log, door::exit_status::kCommandLine, parsed.error);
+    std::fputs("Try 'ballgame --help'.\n", stderr);
     return door::exit_status::kCommandLine;
   }
   if (parsed.line.help) {

@@ -72,6 +72,16 @@ PreparedCall PrepareCall(const CommandLine& line) {
       call.dropFileKind = kind::kNone;
       return call;
     }
+    if (!dropFile->unrecognised.empty()) {
+      // Some other file in the drop file's place (a link to a system file,
+      // a board's wrong setting): its lines are no caller's, so neither
+      // the log nor the screen ever gets one.
+      call.error = "the drop file " + path + " is no " + KindName(call.dropFileKind) +
+                   " file (" + dropFile->unrecognised +
+                   "): have the board write that kind of drop file there";
+      call.dropFileKind = kind::kNone;
+      return call;
+    }
     call.texts = dropFile->texts;
     call.door32 = dropFile->door32;
   }

@@ -87,7 +87,7 @@ void BM_FirstPage(benchmark::State& state) {
     league::ListCategory(call.door, table, category);
   }
 }
-BENCHMARK(BM_FirstPage)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPage)->DenseRange(1, league::kLeaderCategories)->Unit(benchmark::kMillisecond);
 
 // Entering League leaders and listing Most Wins: files to first page.
 void BM_EntryToFirstPage(benchmark::State& state) {

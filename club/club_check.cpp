@@ -20,6 +20,7 @@
 
 #include "club/club_files.h"
 #include "records/journal.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 
 namespace club {
@@ -119,8 +120,10 @@ bool Nameless(const FixedText<N>& text) {
                      [](char c) { return c == ' ' || c == '\0'; });
 }
 
-std::string Shown(const std::string& text) {
-  return std::string(door::TrimBlanks(door::ShownText(text, true)));
+// A fixed field's name for the sysop's report: zero bytes pad it like blanks.
+std::string Shown(std::string text) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return door::ShownName(door::TrimBlanks(text), door::ShownOn::kLogText);
 }
 
 std::vector<NamedClub> NamedClubs(const std::string& users) {

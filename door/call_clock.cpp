@@ -40,7 +40,7 @@ std::string TimeField(int32_t minutes, std::string_view unit) {
 }  // namespace
 
 void Door::CallClockStart() {
-  int64_t minutes = std::clamp<int64_t>(ParseInt(messages_[35]),
+  int64_t minutes = std::clamp<int64_t>(ParseInt(messages_[Message::kMinutesLeft]),
                                         -kLongestCallMinutes, kLongestCallMinutes);
   timeLimit_ = static_cast<int32_t>(minutes * 60);
   callStart_ = DoorSeconds() - 1;
@@ -60,37 +60,38 @@ void Door::WriteTimeField(std::string_view text) {
 void Door::StatusUpdate(int mode) {
   int32_t elapsed = DoorSeconds() - callStart_;
   if (mode == 0) {
-    if (settings_[9] > 0) {
+    if (settings_[Setting::kTimeCheck] > 0) {
       int32_t remaining = timeLimit_ - elapsed;
-      if (settings_[17] != 0) {
-        WriteTimeField(TimeField(remaining / 60 + 1, messages_[37]));
+      if (settings_[Setting::kStatusShown] != 0) {
+        WriteTimeField(TimeField(remaining / 60 + 1, messages_[Message::kMinutesUnit]));
       }
       if (remaining <= 0) TimeLimitExceeded();
-      if (remaining < settings_[13] && warningGiven_ == 0 &&
-          settings_[13] > 0) {
+      if (remaining < settings_[Setting::kTimeWarningSeconds] && warningGiven_ == 0 &&
+          settings_[Setting::kTimeWarningSeconds] > 0) {
         DoorBeep();
-        SendDirect("\r\n" + messages_[29] + "\r\n");
+        SendDirect("\r\n" + messages_[Message::kTimeWarning] + "\r\n");
         warningGiven_ = 1;
       }
     } else {
-      WriteTimeField(messages_[25]);
+      WriteTimeField(messages_[Message::kPaused]);
     }
-  } else if (mode == 2 && settings_[17] != 0) {
+  } else if (mode == 2 && settings_[Setting::kStatusShown] != 0) {
     StatusClear();
-    console_.WriteStatus(kStatusRow, 2, messages_[30], -1);
-    console_.WriteStatus(kStatusRow, settings_[18],
-                         localMode_ ? messages_[36] : messages_[32], -1);
-    if (settings_[6] < 24) {
-      console_.WriteStatus(settings_[6] + 1, 1, messages_[24], -1);
+    console_.WriteStatus(kStatusRow, 2, messages_[Message::kCallerName], -1);
+    console_.WriteStatus(kStatusRow, settings_[Setting::kSpeedColumn],
+                         localMode_ ? messages_[Message::kLocalMode] : messages_[Message::kBaudText], -1);
+    if (settings_[Setting::kCallerRows] < 24) {
+      console_.WriteStatus(settings_[Setting::kCallerRows] + 1, 1,
+                           messages_[Message::kSecondStatusRow], -1);
     }
   }
 }
 
 void Door::StatusClear() {
-  if (settings_[17] == 0) return;
+  if (settings_[Setting::kStatusShown] == 0) return;
   const std::string blanks(80, ' ');
-  for (int row = settings_[6] + 1; row <= kStatusRow; ++row) {
-    console_.WriteStatus(row, 1, blanks, settings_[8]);
+  for (int row = settings_[Setting::kCallerRows] + 1; row <= kStatusRow; ++row) {
+    console_.WriteStatus(row, 1, blanks, settings_[Setting::kStatusColour]);
   }
   timeFieldShown_.clear();
 }
@@ -103,9 +104,10 @@ void Door::StatusMessage(std::string_view text) {
 }
 
 void Door::TimeLimitExceeded() {
-  console_.WriteStatus(settings_[6] + 1, kExceededCol, messages_[18], -1);
+  console_.WriteStatus(settings_[Setting::kCallerRows] + 1, kExceededCol,
+                       messages_[Message::kExceeded], -1);
   DoorBeep();
-  SendDirect(messages_[19]);
+  SendDirect(messages_[Message::kTimeLimitExceeded]);
   DoorHangUp();
   DoorExit("the call's time ran out");
 }

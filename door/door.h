@@ -15,26 +15,14 @@
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
+#include "door/tables.h"
 #include "door/text.h"
 #include "door/transport.h"
 
 namespace door {
 
 class DisplayFile;
-
-// The 37 texts the door shows, indexed 1 to 37 (index 0 is unused).
-struct MessageTable {
-  std::array<std::string, 38> text;
-  std::string& operator[](int n) { return text.at(n); }
-  const std::string& operator[](int n) const { return text.at(n); }
-};
-
-// The 18 settings of the door, indexed 1 to 18 (index 0 is unused).
-struct SettingsTable {
-  std::array<int16_t, 19> value{};
-  int16_t& operator[](int n) { return value.at(n); }
-  int16_t operator[](int n) const { return value.at(n); }
-};
 
 // Thrown by DoorExit: the call is over and the program ends with `status`.
 class CallEnded : public std::runtime_error {
@@ -136,8 +124,11 @@ class Door {
   // The caller's line carries UTF-8: outside text shown through Shown then
   // loses the C1 range too.
   void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
-  // A name, city or other outside text made safe to show (ShownText).
-  std::string Shown(std::string_view text) const { return ShownText(text, utf8Line_); }
+  // A name, city or other outside text made safe to show on the caller's
+  // line, in code page 437 bytes either way (ShownName).
+  std::string Shown(std::string_view text) const {
+    return ShownName(text, utf8Line_ ? ShownOn::kUtf8Line : ShownOn::kCp437Line);
+  }
 
   // --- State read by the rest of the program and by tests ---------------
   const MessageTable& messages() const { return messages_; }

@@ -2,6 +2,8 @@
 // write and the rename past the size cap.
 #include "door/door_log.h"
 
+#include "door/shown_name.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,25 +14,6 @@
 #include <cstdio>
 
 namespace door {
-
-std::string EscapeForLog(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string IsoTimeNow() {
   timespec now{};
@@ -49,10 +32,10 @@ DoorLog::DoorLog(std::filesystem::path file)
     : file_(std::move(file)), oldFile_(file_.parent_path() / "BALLGAME.OLD") {}
 
 void DoorLog::SetNode(std::string node) {
-  if (!node.empty()) node_ = EscapeForLog(node);
+  if (!node.empty()) node_ = ShownName(node, ShownOn::kLogText);
 }
 
-void DoorLog::SetCaller(std::string_view name) { caller_ = EscapeForLog(name); }
+void DoorLog::SetCaller(std::string_view name) { caller_ = ShownName(name, ShownOn::kLogText); }
 
 std::string DoorLog::FormatLine(std::string_view isoTime,
                                 std::string_view event) const {
@@ -63,31 +46,38 @@ std::string DoorLog::FormatLine(std::string_view isoTime,
   line += caller_;
   line += "\" ";
   // An event is one line whatever it quotes (a path, an error text).
-  for (char c : event) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      line += EscapeForLog(std::string_view(&c, 1));
-    } else {
-      line += c;
-    }
-  }
+  line += ShownLogText(event);
   return line;
 }
 
 namespace {
 
+// O_NOFOLLOW: a link in the log's place (to a system file, say) is never
+// appended to.
 int OpenForAppend(const std::filesystem::path& file) {
-  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+}
+
+bool IsLink(const std::filesystem::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // True when `fd` is still the file at `path` (no other node renamed it).
 bool SameFile(int fd, const std::filesystem::path& path) {
   struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && stat(path.c_str(), &named) == 0 &&
+  return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace
+
+std::string DoorLog::Problem() const {
+  if (file_.empty() || !IsLink(file_)) return {};
+  return file_.filename().string() +
+         " is a symbolic link, which the door never writes through: the door log is off "
+         "until it is a plain file";
+}
 
 void DoorLog::Write(std::string_view event) {
   if (file_.empty()) return;
@@ -103,11 +93,20 @@ void DoorLog::Write(std::string_view event) {
     // Under the lock only one node renames a full file; a node that finds
     // the name already taken by a newer file writes to that one.
     flock(fd, LOCK_EX);
-    if (SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
+    const bool oldIsLink = IsLink(oldFile_);
+    if (!oldIsLink && SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
     flock(fd, LOCK_UN);
     close(fd);
     fd = OpenForAppend(file_);
     if (fd < 0) return;
+    if (oldIsLink && !oldLinkTold_) {
+      oldLinkTold_ = true;
+      line = FormatLine(IsoTimeNow(), "error: " + oldFile_.filename().string() +
+                                          " is a symbolic link, which the door never "
+                                          "replaces: the log is not renamed past its size "
+                                          "until it is a plain file or gone") +
+             "\n" + line;
+    }
   }
   ssize_t written;
   do {

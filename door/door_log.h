@@ -8,7 +8,9 @@
 // never mix. Past about a megabyte the file is renamed BALLGAME.OLD (the
 // older one is dropped) and a new one begun, so a busy board never fills
 // its disk. A log that cannot be written is skipped: logging never ends a
-// call.
+// call. Neither file is written through a symbolic link: a log that is one
+// is not written (Problem tells the sysop why), and a BALLGAME.OLD that is
+// one is never replaced (the log says so once and goes on growing).
 #pragma once
 
 #include <cstdint>
@@ -31,10 +33,14 @@ class DoorLog {
 
   // The node as the drop file names it; until set, the process id.
   void SetNode(std::string node);
-  // The caller the following lines are about; control bytes are escaped.
+  // The caller the following lines are about, as ShownName writes it for
+  // the log.
   void SetCaller(std::string_view name);
   // Appends one whole line: the time, the node, the caller and `event`.
   void Write(std::string_view event);
+  // Why the log cannot be written, for standard error: "" when it can (or
+  // when nothing is there yet).
+  std::string Problem() const;
 
   // The line Write would append at `isoTime`, without its line end.
   std::string FormatLine(std::string_view isoTime, std::string_view event) const;
@@ -44,11 +50,8 @@ class DoorLog {
   std::filesystem::path oldFile_;
   std::string node_;  // empty until the drop file names one: the process id
   std::string caller_;
+  bool oldLinkTold_ = false;
 };
-
-// `text` with control bytes, DEL, backslash and the double quote written as
-// escapes (\xNN, \\, \"), so that it stays on one line and inside quotes.
-std::string EscapeForLog(std::string_view text);
 
 // The local time now in ISO 8601 with its offset: 2026-12-24T05:40:12+01:00.
 std::string IsoTimeNow();

@@ -34,10 +34,10 @@ void Door::DoorInit(const MessageTable& messages,
   // The tables, limits, port number, call clock and graphics flag.
   messages_ = messages;
   settings_ = settings;
-  inactivityLimit_ = settings_[3];
-  commPort_ = ParseInt(messages_[33]);
+  inactivityLimit_ = settings_[Setting::kInactivitySeconds];
+  commPort_ = ParseInt(messages_[Message::kCommPort]);
   CallClockStart();
-  graphics_ = ParseInt(messages_[34]);
+  graphics_ = ParseInt(messages_[Message::kAnsiFlag]);
   // A caller handed over on a socket or standard I/O is remote whatever
   // port the drop file names.
   localMode_ = !transport_.Remote();
@@ -161,7 +161,7 @@ std::string Door::CenterText(std::string_view text) const {
 
 void Door::DoorExit(std::string_view reason, int status) {
   Log().Write("call end: " + std::string(reason));
-  StatusMessage(messages_[17]);
+  StatusMessage(messages_[Message::kReturningToBbs]);
   if (graphics_ > 0) SendDirect("\r\n \x1b[0m\r\n");
   if (transportOpen_) {
     transport_.Close();  // DTR stays as it is: the caller stays on line
@@ -175,16 +175,16 @@ void Door::DoorExit(std::string_view reason, int status) {
 // watch it, so the call ends for the reason it was hung up.
 void Door::DoorHangUp() {
   endingCall_ = true;
-  StatusMessage(messages_[14]);
+  StatusMessage(messages_[Message::kHangingUp]);
   transport_.SetDtr(false);
-  DelayTicks(settings_[1]);
+  DelayTicks(settings_[Setting::kHangUpTicks]);
   transport_.SetDtr(true);
 }
 
 void Door::CarrierLost() {
   endingCall_ = true;
-  StatusMessage(messages_[15]);
-  DelayTicks(settings_[4]);
+  StatusMessage(messages_[Message::kNoCarrier]);
+  if (transport_.SettlesAfterLostCarrier()) DelayTicks(settings_[Setting::kNoCarrierTicks]);
   DoorExit("carrier lost");
 }
 

@@ -69,8 +69,8 @@ void Door::TellRefusedFile(const std::string& refusal) {
 }
 
 void Door::FileNotFoundNotice() {
-  DoorPrintLine(messages_[16]);
-  DelayTicks(settings_[5]);
+  DoorPrintLine(messages_[Message::kFileNotFound]);
+  DelayTicks(settings_[Setting::kNotFoundTicks]);
 }
 
 void Door::DoorTypeFile(std::string_view nameOrText, int& mode,
@@ -104,8 +104,8 @@ void Door::TypeDisplayFile(DisplayFile& file, int& mode, std::string& hotKeys) {
   UpperInPlace(hotKeys);
   StatusUpdate(0);
   int stop = 0;
-  if (mode == display::kPagedStop) DoorPrintLine(messages_[10]);
-  if (mode == display::kPagedNoStop) DoorPrintLine(messages_[11]);
+  if (mode == display::kPagedStop) DoorPrintLine(messages_[Message::kPagedStopHeader]);
+  if (mode == display::kPagedNoStop) DoorPrintLine(messages_[Message::kPagedHeader]);
   if (mode == display::kMenu || mode == display::kShow) {
     TypeFileBytes(file, mode, hotKeys, stop);
   } else if (mode == display::kPagedStop || mode == display::kPagedNoStop) {
@@ -131,17 +131,17 @@ void Door::TypeFileLines(DisplayFile& file, int& mode, int& stop) {
   int counter = 2;  // the header took the top lines
   while (stop == 0 && file.ReadLine(line, kLongestLine)) {
     ++counter;
-    if (counter == settings_[6]) {
+    if (counter == settings_[Setting::kCallerRows]) {
       counter = 1;
       std::string answer;
-      MorePrompt(messages_[20], messages_[21] + messages_[22] + "\r", answer,
-                 0);
+      MorePrompt(messages_[Message::kMorePrompt],
+                 messages_[Message::kYesKey] + messages_[Message::kNoKey] + "\r", answer, 0);
       if (answer != "\r") DoorPrint(answer);
-      DoorPrint(messages_[23]);
+      DoorPrint(messages_[Message::kAfterMore]);
       // The backspaces bring the cursor back to the prompt's start; a line
       // shorter than the prompt would leave its tail standing beside it.
       if (graphics_ != 0) DoorPrint("\x1b[K");
-      if (answer == messages_[22]) return;
+      if (answer == messages_[Message::kNoKey]) return;
     }
     DoorPrintLine(line);
     if (DoorKeyWaiting() != 0) KeyCheck(mode, noHotKeys, stop);
@@ -173,11 +173,11 @@ void Door::KeyCheck(int mode, std::string& hotKeys, int& stop) {
   std::string key = DoorGetKey();
   UpperInPlace(key);
   bool paged = mode == 6 || mode == 7;
-  if (paged && key == messages_[12]) {
+  if (paged && key == messages_[Message::kPauseKey]) {
     Pause();
     return;
   }
-  if (mode == 6 && key == messages_[13]) {
+  if (mode == 6 && key == messages_[Message::kStopKey]) {
     stop = 1;
     return;
   }
@@ -191,9 +191,9 @@ void Door::KeyCheck(int mode, std::string& hotKeys, int& stop) {
 void Door::Pause() {
   int32_t t0 = DoorSeconds();
   DoorFlushInput();
-  while (DoorSeconds() - t0 < settings_[2]) {
+  while (DoorSeconds() - t0 < settings_[Setting::kPagedPauseSeconds]) {
     if (DoorKeyWaiting() != 0) break;
-    WaitForActivity(WatchedUntilNs(NsOfTick((int64_t{t0} + settings_[2]) * 18)));
+    WaitForActivity(WatchedUntilNs(NsOfTick((int64_t{t0} + settings_[Setting::kPagedPauseSeconds]) * 18)));
   }
   // A caller's key that ends the pause is dropped; a local one stays.
   DoorFlushInput();

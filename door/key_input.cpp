@@ -27,16 +27,18 @@ int64_t Door::WatchedUntilNs(int64_t untilNs) {
 int64_t Door::NextChangeNs(int32_t idleStart, bool warned) {
   const int64_t now = DoorSeconds();
   int64_t next = int64_t{idleStart} + inactivityLimit_ + 1;  // the hang-up
-  if (!warned) next = std::min(next, int64_t{idleStart} + inactivityLimit_ - 29);
-  if (settings_[9] > 0) {
+  if (!warned) {
+    next = std::min(next, int64_t{idleStart} + inactivityLimit_ - kIdleWarningLeadSeconds + 1);
+  }
+  if (settings_[Setting::kTimeCheck] > 0) {
     const int64_t end = int64_t{callStart_} + timeLimit_;  // the time limit
     const int64_t remaining = end - now;
     next = std::min(next, end);
     // The time field shows remaining / 60 + 1, which changes one second
     // after remaining passes a whole minute.
     if (remaining > 0) next = std::min(next, now + remaining % 60 + 1);
-    if (warningGiven_ == 0 && settings_[13] > 0) {
-      next = std::min(next, end - settings_[13] + 1);
+    if (warningGiven_ == 0 && settings_[Setting::kTimeWarningSeconds] > 0) {
+      next = std::min(next, end - settings_[Setting::kTimeWarningSeconds] + 1);
     }
   }
   // A moment already passed is acted on at the next second, as before.
@@ -56,7 +58,7 @@ void Door::WaitForActivity(int64_t deadlineNs) {
 
 int Door::DoorIdleCheck() {
   int lost = 0;
-  if (!localMode_ && settings_[7] == 1) lost = transport_.CarrierLost();
+  if (!localMode_ && settings_[Setting::kWatchCarrier] == 1) lost = transport_.CarrierLost();
   CheckStopRequest();
   if (!shellActive_) {
     console_.Pump(clock_.NowNs());
@@ -78,7 +80,7 @@ void Door::RunSysopCommand(const LocalKey& key) {
   switch (key.scan) {
     case scan::kAltR:
     case scan::kAltX:
-      if (settings_[12] == 1) DoorExit("the sysop sent the caller back to the board");
+      if (settings_[Setting::kSysopMayExit] == 1) DoorExit("the sysop sent the caller back to the board");
       break;
     case scan::kAltH:
       DoorHangUp();
@@ -91,17 +93,17 @@ void Door::RunSysopCommand(const LocalKey& key) {
       }
       break;
     case scan::kAltC:
-      if (settings_[16] == 0) SysopChat();
+      if (settings_[Setting::kChatActive] == 0) SysopChat();
       break;
     case scan::kAltMinus:
-      if (settings_[14] == 1 && settings_[9] != 0) {
+      if (settings_[Setting::kSysopMayChangeTime] == 1 && settings_[Setting::kTimeCheck] != 0) {
         callStart_ -= 60;
         // Shown now, not at the next minute: the wait may sleep until then.
         StatusUpdate(0);
       }
       break;
     case scan::kAltEquals:
-      if (settings_[14] == 1 && settings_[9] != 0) {
+      if (settings_[Setting::kSysopMayChangeTime] == 1 && settings_[Setting::kTimeCheck] != 0) {
         callStart_ += 60;
         // Added time may bring the two-minute warning again.
         warningGiven_ = 0;
@@ -153,22 +155,22 @@ void Door::DoorWaitInput() {
     int32_t t = DoorSeconds();
     StatusUpdate(0);
     waiting = DoorKeyWaiting();
-    if (settings_[15] == 1) {
+    if (settings_[Setting::kRestartIdleTimer] == 1) {
       // After chat or a shell the caller gets a fresh timer.
-      settings_[15] = 0;
+      settings_[Setting::kRestartIdleTimer] = 0;
       waiting = 0;
       start = DoorSeconds();
       continue;
     }
     int32_t idle = t - start;
-    if (idle > inactivityLimit_ - 30 && !warned) {
+    if (idle > inactivityLimit_ - kIdleWarningLeadSeconds && !warned) {
       DoorBeep();
       DoorBeep();
-      DoorPrintLine(messages_[7]);
+      DoorPrintLine(messages_[Message::kIdleWarning]);
       warned = true;
     }
     if (idle > inactivityLimit_) {
-      DoorPrintLine(messages_[8]);
+      DoorPrintLine(messages_[Message::kIdleHangUp]);
       DelayTicks(54);
       DoorHangUp();
       DoorExit("idle for " + std::to_string(inactivityLimit_) + " seconds: hung up");
@@ -179,15 +181,15 @@ void Door::DoorWaitInput() {
 
 void Door::DosShell() {
   shellActive_ = true;
-  DoorPrintLine("\r\n" + messages_[26]);
+  DoorPrintLine("\r\n" + messages_[Message::kShellStarted]);
   console_.Clear();
-  LocalWrite("\r\n" + messages_[27]);
-  console_.SetCursor(settings_[11], 1);
+  LocalWrite("\r\n" + messages_[Message::kShellLocal]);
+  console_.SetCursor(settings_[Setting::kShellRow], 1);
   PushOutput();
   console_.RunShell();
-  settings_[15] = 1;
+  settings_[Setting::kRestartIdleTimer] = 1;
   StatusUpdate(2);
-  DoorPrintLine("\r\n" + messages_[28] + "\r\n");
+  DoorPrintLine("\r\n" + messages_[Message::kShellEnded] + "\r\n");
   shellActive_ = false;
 }
 

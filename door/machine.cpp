@@ -24,7 +24,7 @@ void Door::DelayTicks(int count) {
   // a line whose lost carrier wakes nothing is looked at every tick, and a
   // hang-up ends the call through the usual carrier-lost pause, which
   // itself is not watched.
-  const bool watchCarrier = !localMode_ && settings_[7] == 1 && !endingCall_;
+  const bool watchCarrier = !localMode_ && settings_[Setting::kWatchCarrier] == 1 && !endingCall_;
   const bool everyTick = transport_.CarrierNeedsLooking();
   while (clock_.NowNs() < deadline) {
     if (watchCarrier) {

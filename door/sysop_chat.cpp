@@ -15,11 +15,11 @@ constexpr int kCaller = 2;
 void Door::SysopChat() {
   // Start: stop the clock and greet the caller.
   minutesAtChat_ = DoorMinutesLeft();
-  settings_[9] = 0;
-  settings_[16] = 1;
-  DoorPrintLine(messages_[1]);
-  LocalWrite(messages_[2]);
-  DoorPrintLine(messages_[3]);
+  settings_[Setting::kTimeCheck] = 0;
+  settings_[Setting::kChatActive] = 1;
+  DoorPrintLine(messages_[Message::kChatEntered]);
+  LocalWrite(messages_[Message::kChatEscHint]);
+  DoorPrintLine(messages_[Message::kChatHello]);
   DoorFlushInput();
 
   std::string line;
@@ -41,13 +41,13 @@ void Door::SysopChat() {
     if (!local.empty()) {
       key = local;
       if (colour != kSysop) {
-        DoorPrint(messages_[4]);
+        DoorPrint(messages_[Message::kChatSysopColour]);
         colour = kSysop;
       }
     } else if (!remote.empty()) {
       key = remote;
       if (colour != kCaller) {
-        DoorPrint(messages_[5]);
+        DoorPrint(messages_[Message::kChatCallerColour]);
         colour = kCaller;
       }
     }
@@ -86,12 +86,12 @@ void Door::SysopChat() {
   }
 
   // End: the caller leaves chat with the minutes he had when it began.
-  DoorPrintLine(messages_[6]);
-  settings_[15] = 1;
-  settings_[16] = 0;
+  DoorPrintLine(messages_[Message::kChatEnded]);
+  settings_[Setting::kRestartIdleTimer] = 1;
+  settings_[Setting::kChatActive] = 0;
   timeLimit_ = minutesAtChat_ * 60;
   callStart_ = DoorSeconds() - 1;
-  settings_[9] = 1;
+  settings_[Setting::kTimeCheck] = 1;
   StatusUpdate(0);
 }
 

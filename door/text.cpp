@@ -89,17 +89,4 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text.substr(0, last + 1);
 }
 
-std::string ShownText(std::string_view text, bool c1) {
-  std::string shown(text);
-  for (char& c : shown) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
-      c = ' ';  // an empty field reads as blanks
-    } else if (byte < 32 || byte == 127 || (c1 && byte >= 128 && byte < 160)) {
-      c = '?';
-    }
-  }
-  return shown;
-}
-
 }  // namespace door

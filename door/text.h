@@ -26,14 +26,6 @@ int CharCodeAt(std::string_view text, int position);
 void UpperInPlace(std::string& text);
 void LowerInPlace(std::string& text);
 
-// Outside text (a name or city from the drop file or a record file) made
-// safe to show: every control byte (1 to 31, and 127) becomes '?', a zero
-// byte (an empty field) a blank, and with
-// `c1` (a UTF-8 line) the C1 range 128 to 159 as well, so that no byte of a
-// name can move the cursor, set a title, clear a screen or ask a terminal
-// to answer. Printable bytes stay as they are.
-std::string ShownText(std::string_view text, bool c1);
-
 // The text without blanks at either end.
 std::string_view TrimBlanks(std::string_view text);
 // The text without blanks at its end.

@@ -44,6 +44,10 @@ class Transport {
   // True when a lost carrier does not wake a wait on InputFd (a serial
   // line's DCD): the door then looks at it every door second while it waits.
   virtual bool CarrierNeedsLooking() const { return false; }
+  // True for a serial line: after a lost carrier the door waits the
+  // settings' pause there, so that the modem has dropped the call before
+  // the board takes the line back. A socket or a pipe is gone at once.
+  virtual bool SettlesAfterLostCarrier() const { return false; }
 
   // The descriptor the door's waits poll for received bytes, or -1.
   virtual int InputFd() const = 0;

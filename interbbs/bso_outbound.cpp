@@ -104,10 +104,13 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
                              (dir / (base + ".bsy")).string() + ")");
   }
   const std::filesystem::path file = dir / fileName;
-  WriteFileWhole(file, bytes);
   const std::filesystem::path flo = dir / (base + ".flo");
+  // Refused before the packet is written; O_NOFOLLOW below holds the same
+  // for a link made meanwhile.
+  RefuseLink(flo);
+  WriteFileWhole(file, bytes);
   const std::string entry = "^" + file.string() + "\n";
-  int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     int failure = errno;
     ::unlink(file.c_str());

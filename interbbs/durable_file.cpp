@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,10 +22,22 @@ namespace {
   throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
+std::string LinkRefusal(const std::filesystem::path& file) {
+  return file.string() + " is a symbolic link, which the door never writes through";
+}
+
 }  // namespace
 
+void RefuseLink(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    throw std::runtime_error(LinkRefusal(file));
+  }
+}
+
 void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes) {
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && errno == ELOOP) throw std::runtime_error(LinkRefusal(temp));
   if (fd < 0) Fail("cannot create " + temp.string(), errno);
   int error = 0;
   records::WriteAt(fd, 0, bytes.data(), bytes.size(), error);
@@ -38,6 +51,7 @@ void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes) 
 
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
   const std::filesystem::path temp = file.string() + ".tmp";
+  RefuseLink(file);
   WriteSyncedFile(temp, bytes);
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int error = errno;

@@ -10,11 +10,20 @@
 
 namespace interbbs {
 
+// No file is written through a symbolic link: the league's files and the
+// outbound's are written where a link might point outside them (at a
+// system file, when the commands run as root).
+
+// Throws std::runtime_error naming `file` when it is a symbolic link.
+void RefuseLink(const std::filesystem::path& file);
+
 // Writes `bytes` as the new file `temp` and syncs it; throws
-// std::runtime_error (and removes `temp`) when that fails.
+// std::runtime_error (and removes `temp`) when that fails, and when `temp`
+// is a symbolic link (left as it is).
 void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 
-// WriteSyncedFile to `file` + ".tmp", then renamed to `file`.
+// WriteSyncedFile to `file` + ".tmp", then renamed to `file`; a `file` that
+// is a symbolic link is refused before anything is written.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
 
 // Every byte of the file, or nothing when it cannot be opened or read or is

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_exchange.h"
 
@@ -13,8 +14,10 @@ namespace interbbs {
 
 namespace {
 
+// One line for the sysop's terminal: whatever a name or an error text put
+// in it, no control byte reaches the terminal.
 void Say(std::FILE* stream, const std::string& line) {
-  std::fputs((line + "\n").c_str(), stream);
+  std::fputs((door::ShownLogText(line) + "\n").c_str(), stream);
   std::fflush(stream);
 }
 
@@ -30,6 +33,7 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
                      std::FILE* out, std::FILE* err) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
+  if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
     std::string why = std::string("no ") + kInterBbsConfigFile +
@@ -65,8 +69,7 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
   }
   ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
-  Say(out, "league sync: " + received.line.substr(received.line.find(": ") + 2) + "; " +
-               sent.line.substr(sent.line.find(": ") + 2));
+  Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
   bool ok = report(received);
   return report(sent) && ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 
 #include "club/club_files.h"
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "door/text.h"
 #include "interbbs/bso_outbound.h"
 #include "interbbs/league_store.h"
@@ -100,7 +101,10 @@ PacketFile ReadPacketFile(const std::filesystem::path& path) {
 
 // Why this board does not take the packet, or "".
 std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config) {
-  if (p.league != config.league) return "for the league '" + p.league + "', not '" + config.league + "'";
+  if (p.league != config.league) {
+    return "for the league '" + door::ShownName(p.league, door::ShownOn::kLogText) + "', not '" +
+           door::ShownName(config.league, door::ShownOn::kLogText) + "'";
+  }
   if (!config.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
   if (p.to != config.address) {
     return "addressed to " + p.to.Text() + ", not to this board (" + config.address.Text() + ")";
@@ -108,20 +112,41 @@ std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config)
   return {};
 }
 
-// Moves a refused file into bad/ under a name not yet taken there.
+// A file name found in the inbound, as the log and standard error show it.
+std::string ShownFileName(const std::filesystem::path& path) {
+  return door::ShownName(path.filename().string(), door::ShownOn::kLogText);
+}
+
+// Moves a refused file into bad/ under a name not yet taken there. bad/ is
+// opened without following a symbolic link and the file is moved relative
+// to that open folder, so nothing is moved outside the inbound even when
+// bad/ is swapped for a link meanwhile.
 std::string MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path& file) {
   const std::filesystem::path bad = inbound / kBadFolder;
-  std::error_code error;
-  std::filesystem::create_directory(bad, error);
-  std::filesystem::path target = bad / file.filename();
+  ::mkdir(bad.c_str(), 0755);
+  int folder = ::open(bad.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    const int cause = errno;
+    struct stat info{};
+    const bool link = ::lstat(bad.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    return std::string("; it could not be moved to ") + kBadFolder + "/: " +
+           (link ? "it is a symbolic link, which the receiver never follows"
+                 : std::strerror(cause));
+  }
+  const std::string name = file.filename().string();
+  std::string target = name;
   struct stat info{};
-  for (int n = 1; ::lstat(target.c_str(), &info) == 0; ++n) {
-    target = bad / (file.filename().string() + "." + std::to_string(n));
+  for (int n = 1; ::fstatat(folder, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0; ++n) {
+    target = name + "." + std::to_string(n);
   }
-  if (::rename(file.c_str(), target.c_str()) != 0) {
-    return std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(errno);
+  const int moved = ::renameat(AT_FDCWD, file.c_str(), folder, target.c_str());
+  const int cause = errno;
+  ::close(folder);
+  if (moved != 0) {
+    return std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
   }
-  return std::string("; moved to ") + kBadFolder + "/" + target.filename().string();
+  return std::string("; moved to ") + kBadFolder + "/" +
+         door::ShownName(target, door::ShownOn::kLogText);
 }
 
 struct Taken {
@@ -129,7 +154,49 @@ struct Taken {
   StandingsPacket packet;
 };
 
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+  return text;
+}
+
+// A half that stopped part way: its line, its log entry and its problem.
+ExchangeResult Failed(const char* command, std::string (*summary)(const ExchangeResult&),
+                      const std::string& why, door::DoorLog& log) {
+  ExchangeResult result;
+  result.ok = false;
+  result.failure = why;
+  result.line = std::string(command) + ": " + summary(result);
+  log.Write(result.line);
+  result.problems.push_back(result.line);
+  return result;
+}
+
 }  // namespace
+
+std::string SendSummary(const ExchangeResult& send) {
+  if (!send.failure.empty()) return "FAILED: " + send.failure;
+  const SendCounts& n = send.sent;
+  if (!n.anyPeer) return "no peer lines, nothing sent";
+  std::string text = "sequence " + std::to_string(n.sequence) + ", " +
+                     std::to_string(n.clubs) + " clubs";
+  text += n.sentTo.empty() ? ", sent to no board" : ", for " + Joined(n.sentTo, ", ");
+  if (!n.failures.empty()) text += "; FAILED: " + Joined(n.failures, "; ");
+  return text;
+}
+
+std::string ReceiveSummary(const ExchangeResult& receive) {
+  if (!receive.failure.empty()) return "FAILED: " + receive.failure;
+  const ReceiveCounts& n = receive.received;
+  const size_t taken = n.takenFrom.size();
+  std::string text = std::to_string(taken) + " packet" + (taken == 1 ? "" : "s") + " taken";
+  if (taken > 0) text += " (" + Joined(n.takenFrom, ", ") + ")";
+  if (n.refused > 0) {
+    text += ", " + std::to_string(n.refused) + " refused and moved to " + n.badFolder.string() +
+            " (reasons in the door log)";
+  }
+  return text;
+}
 
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
@@ -138,7 +205,11 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     LeagueLock lock(gameDir);
     LeagueStoreRead read = ReadLeagueStore(gameDir);
     if (!read.note.empty()) log.Write("league send: " + read.note);
-    if (config.peers.empty()) return {true, "league send: no peer lines, nothing sent", {}};
+    ExchangeResult result;
+    if (config.peers.empty()) {
+      result.line = "league send: " + SendSummary(result);
+      return result;
+    }
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
@@ -159,30 +230,29 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
 
     StandingsPacket packet{config.league, config.address, {}, config.board,
                            store.sentSequence, now, std::move(clubs)};
-    std::string sentTo, failed;
-    std::vector<std::string> problems;
+    SendCounts& counts = result.sent;
+    counts.anyPeer = true;
+    counts.sequence = packet.sequence;
+    counts.clubs = packet.clubs.size();
     for (const Peer& peer : config.peers) {
       packet.to = peer.address;
       try {
         AttachFile(config.outbound, config.address.zone, peer.address, PacketFileName(packet),
                    EncodePacket(packet), mailerPatience);
-        sentTo += (sentTo.empty() ? "" : ", ") + peer.address.Text();
+        counts.sentTo.push_back(peer.address.Text());
       } catch (const std::runtime_error& error) {
         log.Write("league send: nothing for " + peer.address.Text() + ": " + error.what());
-        problems.push_back(std::string("nothing for ") + peer.address.Text() + ": " + error.what());
-        failed += (failed.empty() ? "" : "; ") + std::string(error.what());
+        result.problems.push_back(std::string("nothing for ") + peer.address.Text() + ": " +
+                                  error.what());
+        counts.failures.push_back(error.what());
       }
     }
-    std::string line = "league send: sequence " + std::to_string(packet.sequence) + ", " +
-                       std::to_string(packet.clubs.size()) + " clubs";
-    line += sentTo.empty() ? ", sent to no board" : ", for " + sentTo;
-    if (!failed.empty()) line += "; FAILED: " + failed;
-    log.Write(line);
-    return {failed.empty(), line, problems};
+    result.ok = counts.failures.empty();
+    result.line = "league send: " + SendSummary(result);
+    log.Write(result.line);
+    return result;
   } catch (const std::exception& error) {
-    std::string line = std::string("league send: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league send", SendSummary, error.what(), log);
   }
 }
 
@@ -245,33 +315,26 @@ ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
 
     // The table is on the disk before a taken packet is removed.
     if (!taken.empty()) WriteLeagueStore(gameDir, store);
-    std::string boards;
+    ReceiveCounts& counts = result.received;
     for (const Taken& t : taken) {
-      log.Write("league receive: took " + t.path.filename().string() + " from " +
+      log.Write("league receive: took " + ShownFileName(t.path) + " from " +
                 t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) + ", " +
                 std::to_string(t.packet.clubs.size()) + " clubs");
       ::unlink(t.path.c_str());
-      boards += (boards.empty() ? "" : ", ") + t.packet.from.Text();
+      counts.takenFrom.push_back(t.packet.from.Text());
     }
     for (const auto& [path, why] : refused) {
       std::string where = MoveToBad(config.inbound, path);
-      std::string problem = "refused " + path.filename().string() + ": " + why + where;
+      std::string problem = "refused " + ShownFileName(path) + ": " + why + where;
       log.Write("league receive: " + problem);
       result.problems.push_back(problem);
     }
-    std::string line = "league receive: " + std::to_string(taken.size()) + " packet" +
-                       (taken.size() == 1 ? "" : "s") + " taken";
-    if (!boards.empty()) line += " (" + boards + ")";
-    if (!refused.empty()) {
-      line += ", " + std::to_string(refused.size()) + " refused and moved to " +
-              (config.inbound / kBadFolder).string() + " (reasons in the door log)";
-    }
-    result.line = line;
+    counts.refused = refused.size();
+    counts.badFolder = config.inbound / kBadFolder;
+    result.line = "league receive: " + ReceiveSummary(result);
     return result;
   } catch (const std::exception& error) {
-    std::string line = std::string("league receive: FAILED: ") + error.what();
-    log.Write(line);
-    return {false, line, {line}};
+    return Failed("league receive", ReceiveSummary, error.what(), log);
   }
 }
 

@@ -19,12 +19,39 @@ class DoorLog;
 
 namespace interbbs {
 
+// What a send did, in figures.
+struct SendCounts {
+  bool anyPeer = false;  // false: no peer lines, so no packet was made
+  int64_t sequence = 0;
+  size_t clubs = 0;
+  std::vector<std::string> sentTo;    // the peers a packet went to
+  std::vector<std::string> failures;  // why each other peer got none
+};
+
+// What a receive did, in figures.
+struct ReceiveCounts {
+  std::vector<std::string> takenFrom;  // the board of each packet taken
+  size_t refused = 0;
+  std::filesystem::path badFolder;  // where the refused packets went
+};
+
 struct ExchangeResult {
   bool ok = true;
   std::string line;  // what was done, one line without its end
   // Each packet refused, each peer not sent to, and why: for standard error.
   std::vector<std::string> problems;
+  // What stopped the half before it was done; "" when nothing did.
+  std::string failure;
+  SendCounts sent;          // of a send
+  ReceiveCounts received;   // of a receive
 };
+
+// What a half did, as its line says it after the command's name:
+// "sequence 7, 3 clubs, for 1:234/6", "1 packet taken (1:234/6)",
+// "FAILED: ...". Made from the result's counts, so that one line can tell
+// of more than one half.
+std::string SendSummary(const ExchangeResult& send);
+std::string ReceiveSummary(const ExchangeResult& receive);
 
 // Inbound files with this ending (in any case) are standings packets.
 inline constexpr const char* kPacketEnding = ".lgs";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -278,6 +279,23 @@ void RemoveUnnamedBoardFiles(const std::filesystem::path& gameDir, const LeagueS
   }
 }
 
+// The highest number of a board file (or a half made one) in the folder, 0
+// when there is none.
+uint64_t HighestBoardFileNumber(const std::filesystem::path& gameDir) {
+  uint64_t highest = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(BoardFolder(gameDir), error)) {
+    const std::string name = entry.path().filename().string();
+    const size_t dot = name.find('.');
+    uint64_t number = 0;
+    auto [end, status] = std::from_chars(name.data(), name.data() + dot, number, 16);
+    if (dot != std::string::npos && status == std::errc() && end == name.data() + dot) {
+      highest = std::max(highest, number);
+    }
+  }
+  return highest;
+}
+
 }  // namespace
 
 // --- the board writer ----------------------------------------------------
@@ -330,11 +348,23 @@ BoardWriter::BoardWriter(LeagueStore& store, BoardStandings header)
                           "' is longer than 40 bytes or not printable");
   }
   if (store.gameDir().empty()) return;
+  try {
+    RefuseLink(BoardFolder(store.gameDir()));
+  } catch (const std::runtime_error& error) {
+    throw LeagueFileError(error.what());
+  }
   std::error_code error;
   std::filesystem::create_directories(BoardFolder(store.gameDir()), error);
   if (error) {
     throw LeagueFileError("cannot make " + BoardFolder(store.gameDir()).string() + ": " +
                           error.message());
+  }
+  if (!store.numbered_) {
+    // Never a number a file of the folder has: LEAGUE.BAK read in place of
+    // a LEAGUE.DAT that could not be read names only older files, and that
+    // LEAGUE.DAT may be read again.
+    store.nextFile = std::max(store.nextFile, HighestBoardFileNumber(store.gameDir()) + 1);
+    store.numbered_ = true;
   }
   w.number = store.nextFile++;
   w.temp = BoardFilePath(store.gameDir(), w.number);
@@ -718,6 +748,8 @@ void WriteLeagueStore(const std::filesystem::path& gameDir, LeagueStore& store) 
   const std::filesystem::path file = gameDir / kLeagueFile;
   const std::filesystem::path newFile = gameDir / kNewFile;
   try {
+    RefuseLink(file);
+    RefuseLink(gameDir / kLeagueBackupFile);
     WriteSyncedFile(newFile, EncodeLeagueIndex(store));
   } catch (const std::runtime_error& error) {
     throw LeagueFileError(error.what());

@@ -176,6 +176,7 @@ class LeagueStore {
   std::filesystem::path gameDir_;
   std::vector<BoardStandings> pending_;  // replaced before the store had a directory
   std::optional<BoardStandings> found_;  // what Find gave last
+  bool numbered_ = false;  // nextFile is above every board file of the folder
 };
 
 // The index's bytes, and the index in `bytes` (its boards' files are not

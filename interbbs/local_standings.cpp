@@ -1,7 +1,7 @@
 // This board's clubs from the league table League leaders reads.
 #include "interbbs/local_standings.h"
 
-#include "door/text.h"
+#include "door/shown_name.h"
 #include "league/league_table.h"
 
 namespace interbbs {
@@ -24,8 +24,8 @@ void ForEachLocalStanding(const std::filesystem::path& gameDir,
       // is no standing of this board's; the table shows either as blanks.
       const std::string owner = e.ownerName.Trimmed();
       if (owner.empty()) continue;
-      visit({door::ShownText(owner, false), e.wins, e.losses, e.atBats, e.hits, e.doubles,
-             e.homeRuns, e.runs});
+      visit({door::ShownName(owner, door::ShownOn::kCp437Line), e.wins, e.losses, e.atBats,
+             e.hits, e.doubles, e.homeRuns, e.runs});
     }
   }
 }

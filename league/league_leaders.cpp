@@ -12,11 +12,6 @@ namespace league {
 
 namespace {
 
-constexpr int kMarkerColumn = 33;
-constexpr int kFirstMenuRow = 9;
-constexpr int kLastMenuRow = 16;
-constexpr int kBackToMainMenu = 8;
-
 constexpr const char* kListHeading =
     "Owner                   Wins   Losses   Avg   Hits   Doubles   HR's   Runs";
 
@@ -24,10 +19,10 @@ constexpr const char* kListHeading =
 void WaitAnyKey(door::Door& door) { door.DoorGetKey(); }
 
 void MoveMarker(door::Door& door, int& row, int to) {
-  door.DoorLocate(row, kMarkerColumn);
+  door.DoorLocate(row, kMenuMarkerColumn);
   door.DoorPrint(" ");
   row = to;
-  door.DoorLocate(row, kMarkerColumn);
+  door.DoorLocate(row, kMenuMarkerColumn);
   door.DoorPrint(">");
 }
 
@@ -94,7 +89,7 @@ int ChooseCategory(door::Door& door) {
   door.DoorShowFile("LL", " ", key, 1);
   door.DoorPrint("\x1b[1m\x1b[36m\x1b[44m");
   int row = kFirstMenuRow;
-  WriteAt(door, row, kMarkerColumn, ">");
+  WriteAt(door, row, kMenuMarkerColumn, ">");
   door.DoorFlushInput();
   for (;;) {
     key = door.DoorGetKey();

@@ -1,8 +1,8 @@
 // League leaders, key L of the main menu: all callers' clubs ranked in one
-// of seven categories, page by page. The table's size is taken from the
+// of the categories, page by page. The table's size is taken from the
 // data files on entry and its arrangement kept for the visit; each listing
 // reads its category's figures and each page its clubs. The LL menu lists
-// categories until its eighth line takes the caller back. Nothing is
+// categories until its last line takes the caller back. Nothing is
 // written to disk.
 #pragma once
 
@@ -16,12 +16,23 @@ class Door;
 
 namespace league {
 
-// The whole visit, from building the table to the menu's eighth line.
+// The whole visit, from building the table to the menu's last line.
 // Data file failures propagate as records::DataFileError.
 void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
 
+// The LL menu's lines as art/src/LL.art draws them (the art's tests hold
+// the shipped LL files to these): one a category from the first row down,
+// in the order of LeaderCategory and worded as CategoryHeading, then the
+// line back to the main menu; each line's text from kMenuTextColumn, the
+// game's ">" marker in kMenuMarkerColumn.
+inline constexpr int kFirstMenuRow = 9;
+inline constexpr int kBackToMainMenu = kLeaderCategories + 1;
+inline constexpr int kLastMenuRow = kFirstMenuRow + kBackToMainMenu - 1;
+inline constexpr int kMenuMarkerColumn = 33;
+inline constexpr int kMenuTextColumn = 35;
+
 // The LL screen with its ">" marker moved by "8" and "2"; ENTER picks.
-// The choice, 1 to 8 (8: back to the main menu).
+// The choice, 1 to kBackToMainMenu (that one: back to the main menu).
 int ChooseCategory(door::Door& door);
 
 // The rows a page of a listing fills.

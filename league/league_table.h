@@ -43,6 +43,9 @@ enum class LeaderCategory {
   kHomeRuns,
   kRuns,
 };
+// How many there are: the LL menu's lines before its last.
+inline constexpr int kLeaderCategories = 7;
+static_assert(static_cast<int>(LeaderCategory::kRuns) == kLeaderCategories);
 
 // "Most Wins", "Highest Batting Average", ...
 std::string_view CategoryHeading(LeaderCategory category);

@@ -284,7 +284,9 @@ def main(argv):
                 target.write_bytes(data)
                 print(f"wrote {target.relative_to(root)}")
     if stale:
-        print("artgen: stale: " + " ".join(stale), file=sys.stderr)
+        print("artgen: stale: " + " ".join(stale) + " (not what art/src makes:"
+              " carry the change into art/src/*.art and run tools/artgen.py)",
+              file=sys.stderr)
         return 1
     return 0
 

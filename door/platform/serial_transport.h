@@ -28,6 +28,7 @@ class SerialTransport final : public DescriptorLine {
   void Close() override;
   void SetDtr(bool on) override;
   bool CarrierNeedsLooking() const override { return true; }
+  bool SettlesAfterLostCarrier() const override { return true; }
 
   const std::string& path() const { return path_; }
   // False for a tty whose modem lines cannot be read.

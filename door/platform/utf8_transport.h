@@ -39,6 +39,7 @@ class Utf8Transport final : public Transport {
   int InputFd() const override;
   bool Remote() const override;
   bool CarrierNeedsLooking() const override { return line_->CarrierNeedsLooking(); }
+  bool SettlesAfterLostCarrier() const override { return line_->SettlesAfterLostCarrier(); }
 
   Transport& line() { return *line_; }
 

@@ -90,6 +90,7 @@ TEST_F(PrepareCallTest, ColoursOnlyForAnAnsiCaller) {
   // CHAIN.TXT hands its flag on unchanged; anything above "0" is colour.
   std::vector<std::string> chain(21, "x");
   chain[13] = "3";
+  chain[20] = "1";  // the comm port
   PreparedCall call = PrepareCall(Argument(Write("CHAIN.TXT", Lines(chain))));
   EXPECT_EQ(call.texts.ansiFlag, "3");
   EXPECT_EQ(AllColours(call.colours), AllColours(AnsiColours()));
@@ -122,6 +123,51 @@ TEST_F(PrepareCallTest, EveryFileThatIsNoDropFileIsRefusedWithItsCause) {
     EXPECT_EQ(call.error, c.error);
     EXPECT_EQ(call.dropFileKind, kind::kNone);
   }
+}
+
+// A board may link the drop file to where it keeps it, so a link is read;
+// a link to some other file (a password file) must give no caller's name
+// and no node: they would reach the screen and the door log.
+TEST_F(PrepareCallTest, AnotherFileInTheDropFilesPlaceGivesNoCallerAndNoNode) {
+  std::vector<std::string> secret;
+  for (int n = 1; n <= 30; ++n) {
+    secret.push_back("daemon" + std::to_string(n) + ":$6$salt:19000:0:99999:7:::");
+  }
+  const std::string target = Write("shadow", Lines(secret, "\n"));
+  std::string pcboard(127, ' ');
+  pcboard.replace(84, 5, "ROOT:");
+  const std::string pcboardTarget = Write("record", pcboard);
+  struct Case {
+    const char* name;
+    std::string target, error;
+  } cases[] = {
+      {"DORINFO1.DEF", target, "is no DORINFO file (line 4 names no COM port)"},
+      {"DOOR.SYS", target, "is no DOOR.SYS file (line 1 names no COM port)"},
+      {"INFO.BBS", target, "is no INFO.BBS file (line 3 holds no comm port number)"},
+      {"CALLINFO.BBS", target, "is no CALLINFO.BBS file (line 2 holds no speed)"},
+      {"SFDOORS.DAT", target, "is no SF*.DAT file (line 1 holds no user number)"},
+      {"CHAIN.TXT", target, "is no CHAIN.TXT file (line 21 holds no comm port number)"},
+      {"PCBOARD.SYS", pcboardTarget, "is no PCBOARD.SYS file (byte 126 holds no comm port"},
+      {"DOOR32.SYS", target, "is no DOOR32.SYS file (lines 1 and 2 name no line type"},
+  };
+  for (const Case& c : cases) {
+    const std::string link = PathOf(c.name);
+    std::filesystem::create_symlink(c.target, link);
+    PreparedCall call = PrepareCall(Argument(link));
+    EXPECT_FALSE(call.ok()) << c.name;
+    EXPECT_NE(call.error.find("the drop file " + link + " " + c.error), std::string::npos)
+        << call.error;
+    EXPECT_EQ(call.error.find("daemon"), std::string::npos) << "no line of it: " << call.error;
+    EXPECT_EQ(call.texts.callerName, "") << c.name;
+    EXPECT_EQ(call.texts.node, "") << c.name;
+  }
+  // The same link to a real drop file is read.
+  const std::string real = Write("node3/DOOR.SYS", Lines(DoorSys("GR")));
+  std::filesystem::remove(PathOf("DOOR.SYS"));
+  std::filesystem::create_symlink(real, PathOf("DOOR.SYS"));
+  PreparedCall call = PrepareCall(Argument(PathOf("DOOR.SYS")));
+  ASSERT_TRUE(call.ok()) << call.error;
+  EXPECT_EQ(call.texts.callerName, "Jane Doe");
 }
 
 TEST_F(PrepareCallTest, TheKindIgnoresCaseButTheFileDoesNot) {

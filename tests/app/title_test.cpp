@@ -25,6 +25,7 @@ TEST(Title, LightsUpEachCharacterAndEndsTwoLinesBelow) {
 // not at the next key wait.
 TEST(Title, CallerWhoHangsUpDuringItIsGoneAfterTheNoCarrierPause) {
   TestCall call;
+  call.caller.ActAsSerialLine();  // the pause is a modem's
   call.Start(RemoteCaller());
   const int64_t hangUp = Seconds(1.5);
   call.caller.HangUp(hangUp);

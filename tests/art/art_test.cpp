@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "league/league_leaders.h"
 #include "tests/support/screen.h"
 
 namespace {
@@ -361,18 +362,33 @@ TEST(RosterScreen, HeadsTheBattingColumnsWhereTheStaffHeadingGoes) {
 
 // --- LL: the league leaders menu -----------------------------------------
 
-TEST(LeadersMenu, ListsTheEightChoicesWithRoomForTheMarker) {
+// The menu's lines stand where the game moves its marker and in the order
+// of its categories, worded as their listings' headings, in both forms.
+TEST(LeadersMenu, ListsEveryCategoryWhereTheGameLooksForIt) {
+  for (const char* file : {"LL.ANS", "LL.ASC"}) {
+    SCOPED_TRACE(file);
+    ShownFile leaders(file);
+    for (int choice = 1; choice <= league::kBackToMainMenu; ++choice) {
+      const std::string line =
+          choice == league::kBackToMainMenu
+              ? std::string("Return to the main menu")
+              : std::string(league::CategoryHeading(static_cast<league::LeaderCategory>(choice)));
+      ExpectText(leaders.screen, league::kFirstMenuRow + choice - 1, league::kMenuTextColumn, line);
+    }
+    // The box holds these lines and no more: its frame runs above the first
+    // and below the last.
+    const std::string frame = std::string(file) == "LL.ANS" ? "═" : "=";
+    EXPECT_EQ(leaders.screen.Text(league::kFirstMenuRow - 1, league::kMenuTextColumn, 1), frame);
+    EXPECT_EQ(leaders.screen.Text(league::kLastMenuRow + 1, league::kMenuTextColumn, 1), frame);
+  }
+}
+
+TEST(LeadersMenu, LeavesRoomForTheMarkerAndStandsUnderTheLogo) {
   ShownFile leaders("LL.ANS");
   const Screen& s = leaders.screen;
-  const char* const lines[] = {"Most Wins",      "Most Losses",
-                               "Highest Batting Average",
-                               "Most Hits",      "Most Doubles",
-                               "Most Home Runs", "Most RBI/Runs"};
-  for (int i = 0; i < 8; ++i) {
-    const int row = 9 + i;
-    ExpectBlank(s, {"marker column", row, 33, 1, kBlue, kCyan, true});
-    ExpectBlank(s, {"gap after the marker", row, 34, 1, kBlue});
-    if (i < 7) ExpectText(s, row, 35, lines[i]);
+  for (int row = league::kFirstMenuRow; row <= league::kLastMenuRow; ++row) {
+    ExpectBlank(s, {"marker column", row, league::kMenuMarkerColumn, 1, kBlue, kCyan, true});
+    ExpectBlank(s, {"gap after the marker", row, league::kMenuMarkerColumn + 1, 1, kBlue});
   }
   EXPECT_TRUE(s.Contains("ENTER")) << s.Dump();
   // The box stands centred under the logo, to within a column.

@@ -105,7 +105,7 @@ const Damage kDamages[] = {
      "USER.LST record 4 has no name", {"USER.LST"}},
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
-     "the name 'Ann?]0;pwned?' holds control bytes", {"USER.LST"}},
+     "the name 'Ann\\x1B]0;pwned\\x07' holds control bytes", {"USER.LST"}},
     {"ControlBytesInABatter",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);
@@ -114,7 +114,7 @@ const Damage kDamages[] = {
        teams.Write(12, b);
        teams.Close();
      },
-     "TEAMS.DAT record 12: the name 'Evil?c' holds control bytes", {"TEAMS.DAT"}},
+     "TEAMS.DAT record 12: the name 'Evil\\x1Bc' holds control bytes", {"TEAMS.DAT"}},
     {"BadHitterType",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);

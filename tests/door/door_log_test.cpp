@@ -58,7 +58,9 @@ TEST(DoorLog, OutsideTextStaysOnOneLine) {
       {"Bob \"the\" \\", "x", "T node=7 caller=\"Bob \\\"the\\\" \\\\\" x"},
       {"\x1b[2J\x7f", "x", "T node=7 caller=\"\\x1B[2J\\x7F\" x"},
       {"Bob", "error: /srv/a\nb cannot be read", "T node=7 caller=\"Bob\" error: /srv/a\\x0Ab cannot be read"},
-      {"Ren\xC3\xA9", "x", "T node=7 caller=\"Ren\xC3\xA9\" x"},
+      // A name is code page 437: its letters as their Unicode, C1 escaped.
+      {"M\x81ller \xA4\x9B" "2J", "x", "T node=7 caller=\"M\\x81ller \xC3\xB1\\x9B2J\" x"},
+      {"x", "\xC2\x9D" "0;t\xC2\x9C", "T node=7 caller=\"x\" \\xC2\\x9D0;t\\xC2\\x9C"},
   };
   for (const Case& c : cases) {
     DoorLog log("unused");
@@ -115,6 +117,45 @@ TEST(DoorLog, AFullLogBecomesTheOldOne) {
   std::vector<std::string> lines = Lines(FileBytes(file));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("the next event"), std::string::npos);
+}
+
+TEST(DoorLog, NeitherFileIsEverWrittenThroughASymbolicLink) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "BALLGAME.LOG";
+  const std::filesystem::path target = dir / "passwd";
+  { std::ofstream(target) << "root:x:0:0\n"; }
+  const std::string full(DoorLog::kCapBytes - 10, 'x');
+
+  // The log a link: not appended to, not renamed at the cap, told.
+  for (bool atCap : {false, true}) {
+    if (atCap) std::ofstream(target, std::ios::binary) << full;
+    const std::string before = FileBytes(target);
+    std::filesystem::create_symlink(target, file);
+    DoorLog log(file);
+    EXPECT_NE(log.Problem().find("BALLGAME.LOG is a symbolic link"), std::string::npos);
+    log.Write("an event");
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(dir / "BALLGAME.OLD"));
+    std::filesystem::remove(file);
+  }
+  EXPECT_EQ(DoorLog(file).Problem(), "") << "no file yet is no problem";
+
+  // BALLGAME.OLD a link: never replaced; the log says so once and goes on.
+  { std::ofstream(target) << "root:x:0:0\n"; }
+  std::filesystem::create_symlink(target, dir / "BALLGAME.OLD");
+  { std::ofstream(file, std::ios::binary) << full; }
+  DoorLog log(file);
+  EXPECT_EQ(log.Problem(), "");
+  log.Write("the next event");
+  log.Write("and one more");
+  EXPECT_EQ(FileBytes(target), "root:x:0:0\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "BALLGAME.OLD"));
+  std::vector<std::string> lines = Lines(FileBytes(file).substr(full.size()));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("error: BALLGAME.OLD is a symbolic link"), std::string::npos);
+  EXPECT_NE(lines[1].find("the next event"), std::string::npos);
+  EXPECT_NE(lines[2].find("and one more"), std::string::npos);
 }
 
 }  // namespace

@@ -299,15 +299,25 @@ TEST(SysopKeys, OtherAltKeysAreDropped) {
   EXPECT_EQ(call.door.DoorGetKey(), "k");
 }
 
-TEST(Carrier, LostCarrierEndsTheCallAfterEighteenTicks) {
-  TestCall call;
-  call.Start(RemoteCaller());
-  call.caller.HangUp(Seconds(3));
-  int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
-  EXPECT_EQ(status, 0);
-  // The status message was replaced by the exit message at the end.
-  EXPECT_NE(call.caller.log().find("close"), std::string::npos);
-  EXPECT_EQ(call.caller.log().find("dtr off"), std::string::npos);
+TEST(Carrier, LostCarrierEndsTheCallAtOnceOrOnASerialLineAfterEighteenTicks) {
+  int64_t ended[2] = {};
+  for (bool serial : {false, true}) {
+    SCOPED_TRACE(serial ? "serial line" : "socket");
+    TestCall call;
+    if (serial) call.caller.ActAsSerialLine();
+    call.Start(RemoteCaller());
+    call.caller.HangUp(Seconds(3));
+    const int64_t started = call.clock.NowNs();
+    int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
+    EXPECT_EQ(status, 0);
+    // The status message was replaced by the exit message at the end.
+    EXPECT_NE(call.caller.log().find("close"), std::string::npos);
+    EXPECT_EQ(call.caller.log().find("dtr off"), std::string::npos);
+    ended[serial] = call.clock.NowNs() - started;
+  }
+  EXPECT_LE(ended[false], Seconds(3)) << "no pause once a socket is gone";
+  EXPECT_GE(ended[true] - ended[false], door::NsOfTick(17));
+  EXPECT_LE(ended[true] - ended[false], door::NsOfTick(19));
 }
 
 TEST(Carrier, LocalModeNeverLooksAtTheCarrier) {

@@ -74,6 +74,8 @@ TEST(MakeTransport, CommandLineLinesWinOverTheDropFile) {
     std::unique_ptr<Transport> line = MakeTransport(With(c.set));
     EXPECT_EQ(KindOf(*line), c.kind) << c.what;
     EXPECT_EQ(line->Remote(), c.kind != Kind::kLocal) << c.what;
+    // Only a modem needs the pause after a lost carrier.
+    EXPECT_EQ(line->SettlesAfterLostCarrier(), c.kind == Kind::kSerial) << c.what;
   }
   close(pair[0]);
   close(pair[1]);
@@ -98,6 +100,7 @@ TEST(MakeTransport, Utf8WrapsEveryRealLineButNotALocalCall) {
   ASSERT_NE(wrapped, nullptr);
   EXPECT_EQ(KindOf(wrapped->line()), Kind::kSerial);
   EXPECT_TRUE(remote->Remote());
+  EXPECT_TRUE(remote->SettlesAfterLostCarrier()) << "as the serial line it wraps";
   auto local = MakeTransport(With([](LineOptions& o) { o.utf8 = true; }));
   EXPECT_EQ(KindOf(*local), Kind::kLocal);
   EXPECT_FALSE(local->Remote());

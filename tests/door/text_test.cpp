@@ -39,29 +39,6 @@ TEST(ProperName, CapitalisesAfterBlankApostropheHyphenAndStop) {
   for (const Case& c : cases) EXPECT_EQ(ProperName(c.in), c.out) << c.in;
 }
 
-TEST(ShownText, EveryControlByteBecomesAStandInAndTheRestStays) {
-  struct Case {
-    std::string text;
-    bool c1;
-    std::string shown;
-  } cases[] = {
-      {"Ann Lee", false, "Ann Lee"},
-      {std::string("Ann\0\0", 5), false, "Ann  "},  // an empty field reads as blanks
-      {"\x1b" "c", false, "?c"},
-      {"\x1b]0;title\x07", false, "?]0;title?"},
-      {"\x1b[?1049l\x1b[8m\x1b[6n", false, "?[?1049l?[8m?[6n"},
-      {"tab\there\r\nDEL\x7f", false, "tab?here??DEL?"},
-      // C1 bytes are letters of code page 437 on the wire, controls only
-      // to a UTF-8 line's terminal.
-      {"M\x81ller \x9b" "2J", false, "M\x81ller \x9b" "2J"},
-      {"M\x81ller \x9b" "2J", true, "M?ller ?2J"},
-      {"\xa0\xff", true, "\xa0\xff"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(door::ShownText(c.text, c.c1), c.shown) << c.c1;
-  }
-}
-
 TEST(CharCodeAt, IsMinusOneOutsideTheText) {
   EXPECT_EQ(CharCodeAt("AB", 1), 'A');
   EXPECT_EQ(CharCodeAt("AB", 2), 'B');

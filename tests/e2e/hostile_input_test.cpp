@@ -164,6 +164,54 @@ TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
   }
 }
 
+// The door run with standard error into a file of the game directory.
+int RunTellingErrors(const GameDir& dir, const std::vector<std::string>& args) {
+  const std::string errors = (dir.path() / "stderr.txt").string();
+  return WaitDoor(StartDoor(dir, args, -1, [errors] {
+    int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) dup2(fd, 2);
+  }));
+}
+
+TEST(OddFiles, ADropFileLinkedToAnotherFileStartsNoCallAndLogsNoneOfItsLines) {
+  GameDir dir;
+  dir.Write("secret", "root:$6$salt:19000:0:99999:7:::\nCOM1:\nnode-line\n\n\n\n\n\n\n"
+                      "secret-name\n");
+  fs::create_symlink(dir.path() / "secret", dir.path() / "DOOR.SYS");
+  EXPECT_EQ(RunTellingErrors(dir, {"--stdio", "DOOR.SYS"}), door::exit_status::kDropFile);
+  const std::string log = dir.File("BALLGAME.LOG");
+  EXPECT_NE(log.find("error: the drop file DOOR.SYS is no DOOR.SYS file (line 1 names no COM "
+                     "port)"),
+            std::string::npos)
+      << log;
+  for (const char* line : {"root", "node-line", "secret-name"}) {
+    EXPECT_EQ(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  EXPECT_NE(dir.File("stderr.txt").find("is no DOOR.SYS file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "USER.LST")) << "no call began";
+}
+
+TEST(OddFiles, AWrongCommandLineWritesItsLogLineAndALinkedLogIsToldNotWritten) {
+  GameDir dir;
+  EXPECT_EQ(RunTellingErrors(dir, {"--bogus\x1b]0;x\x07"}), door::exit_status::kCommandLine);
+  const std::string log = dir.File("BALLGAME.LOG");
+  EXPECT_NE(log.find("error: unknown option '--bogus\\x1B]0;x\\x07'"), std::string::npos) << log;
+  EXPECT_NE(log.find("call end: refused, exit status 2"), std::string::npos) << log;
+  const std::string told = dir.File("stderr.txt");
+  EXPECT_EQ(told, "ballgame: unknown option '--bogus\\x1B]0;x\\x07'\nTry 'ballgame --help'.\n");
+
+  // The log a link to another file: that file stays as it was, the sysop
+  // is told why the log stays empty.
+  fs::rename(dir.path() / "BALLGAME.LOG", dir.path() / "kept");
+  fs::create_symlink(dir.path() / "kept", dir.path() / "BALLGAME.LOG");
+  EXPECT_EQ(RunTellingErrors(dir, {"--bogus"}), door::exit_status::kCommandLine);
+  EXPECT_EQ(dir.File("kept"), log);
+  EXPECT_NE(dir.File("stderr.txt").find("ballgame: BALLGAME.LOG is a symbolic link, which the "
+                                        "door never writes through"),
+            std::string::npos)
+      << dir.File("stderr.txt");
+}
+
 TEST(OddFiles, AnEndlessLeagueLeadersScreenIsToldToTheSysopAndTheCallGoesOn) {
   GameDir dir;
   fs::remove(dir.path() / "LL.ANS");

@@ -63,7 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   app::CommandLineParse parse = app::ParseCommandLine({path.string()});
   fuzzing::Check(parse.ok(), "a plain path is a sound command line");
   app::PreparedCall call = app::PrepareCall(parse.line);
-  fuzzing::Check(call.ok(), "an existing drop file of a known kind is read");
+  if (!call.ok()) {
+    // Refused as no file of its kind: none of its lines is taken.
+    fuzzing::Check(call.dropFileKind == app::kind::kNone, "a refused file has no kind");
+    fuzzing::Check(call.texts.callerName.empty() && call.texts.node.empty(),
+                   "a refused file gives no caller and no node");
+    return 0;
+  }
   fuzzing::Check(call.dropFileKind == file.kind, "the file's name decides its kind");
   fuzzing::Check(call.door32.has_value() == (file.kind == app::kind::kDoor32),
                  "only DOOR32.SYS names a line");

@@ -53,7 +53,7 @@ void CheckLeagueEntry(const club::Club& club, const records::UserRecord& user) {
                  "the owner's name is the whole stored field");
   game::LeagueAverageText(entry.average);
   league::LeagueTable table({entry, entry});
-  for (int c = 1; c <= 7; ++c) table.SortBy(static_cast<league::LeaderCategory>(c));
+  for (int c = 1; c <= league::kLeaderCategories; ++c) table.SortBy(static_cast<league::LeaderCategory>(c));
 }
 
 }  // namespace

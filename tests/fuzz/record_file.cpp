@@ -76,7 +76,7 @@ void CheckSaved(const fs::path& dir, const club::ClubData& data, const std::stri
 
 void BuildLeague(const fs::path& dir) {
   league::LeagueTable table = league::LeagueTable::Build(dir);
-  for (int c = 1; c <= 7; ++c) {
+  for (int c = 1; c <= league::kLeaderCategories; ++c) {
     table.SortBy(static_cast<league::LeaderCategory>(c));
     for (size_t place = 0; place < table.size(); ++place) table.at(place);
   }

@@ -243,8 +243,8 @@ TEST_F(FieldDisplayTest, CallerWhoHangsUpDuringAPlayMessageIsGone) {
   int64_t start = call().clock.NowNs();
   EXPECT_EQ(Draw([](FieldDisplay& view) { view.ShowPlayMessage(Play::kSingle); }), 0);
   int64_t gone = call().clock.NowNs() - start;
-  EXPECT_GE(gone, door::NsOfTick(5 + 17));
-  EXPECT_LE(gone, door::NsOfTick(5 + 19));
+  EXPECT_GE(gone, door::NsOfTick(5));
+  EXPECT_LE(gone, door::NsOfTick(5 + 1)) << "a socket's caller is gone at once";
 }
 
 TEST_F(FieldDisplayTest, SafeForEighteenTicks) {

@@ -22,6 +22,7 @@
 #include "door/door_log.h"
 #include "interbbs/league_command.h"
 #include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/standings_packet.h"
 #include "records/journal.h"
 #include "tests/league/league_files.h"
@@ -72,6 +73,14 @@ class Exchange : public ::testing::Test {
 
   ExchangeResult Receive() { return ReceiveStandings(game_, config_, log_); }
   LeagueStore Store() { return ReadLeagueStore(game_).store; }
+  // The whole table as text: every board and club, whatever numbers its
+  // board files got.
+  std::string Table() {
+    LeagueStore store = Store();
+    LeagueText text{store.sentSequence, {}};
+    for (const BoardEntry& b : store.boards) text.boards.push_back(*store.Find(b.address));
+    return EncodeLeagueText(text);
+  }
   // The clubs of the table's first board.
   static std::vector<ClubStanding> FirstClubs(LeagueStore store) {
     return store.Find(store.boards.at(0).address)->clubs;
@@ -182,6 +191,91 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   }
 }
 
+TEST_F(Exchange, AHostileFileNameReachesTheSysopsTerminalAndTheLogEscaped) {
+  const std::string name = "x\x1b]0;owned\x07\x1b[2J\xc2\x9b" "2J.lgs";
+  Arrive(name, "not a packet");
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kReceive, game_, out, err), 0);
+  std::string told(4096, '\0');
+  std::rewind(err);
+  told.resize(std::fread(told.data(), 1, told.size(), err));
+  std::fclose(out);
+  std::fclose(err);
+  const std::string shown = "x\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B2J.lgs";
+  for (const std::string& text : {told, Log()}) {
+    EXPECT_NE(text.find("refused " + shown + ": "), std::string::npos) << text;
+    EXPECT_NE(text.find("moved to bad/" + shown), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\x1b\x07\x9b"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(fs::exists(inbound_ / "bad" / name));
+}
+
+TEST_F(Exchange, ABadFolderThatIsASymbolicLinkIsNeverMovedThrough) {
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, inbound_ / "bad");
+  Arrive("damaged.lgs", "not a packet");
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(fs::exists(inbound_ / "damaged.lgs")) << "the packet stays where it came";
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(r.problems[0].find("could not be moved to bad/: it is a symbolic link"),
+            std::string::npos)
+      << r.problems[0];
+  EXPECT_NE(Log().find("could not be moved to bad/: it is a symbolic link"), std::string::npos);
+}
+
+// Where the commands write, a link is an error and its target stays as it
+// was: LEAGUE.DAT, its backup and new file, an outbound packet, a .flo.
+TEST_F(Exchange, NoFileIsWrittenThroughASymbolicLink) {
+  Arrive("a.lgs", FromNightOwl(5, 10));
+  ASSERT_TRUE(Receive().ok);
+  Arrive("b.lgs", FromNightOwl(6, 11));
+  ASSERT_TRUE(Receive().ok);  // a LEAGUE.BAK now
+  const fs::path target = dir_.path() / "passwd";
+  struct Case {
+    fs::path link;
+    int64_t sendAt;  // the time of a send, 0 for a receive
+  } cases[] = {
+      {game_ / kLeagueFile, 0},
+      {game_ / kLeagueBackupFile, 0},
+      {game_ / "LEAGUE.NEW", 0},
+      {outbound_ / "00ea0006.flo", 1000},
+      {outbound_ / "lg2000-1.234.5-1.234.6.lgs", 2000},
+      {outbound_ / "lg3000-1.234.5-1.234.6.lgs.tmp", 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link.filename().string());
+    fs::remove_all(outbound_);
+    fs::create_directories(outbound_);
+    WriteFileBytes(target, "root:x:0:0\n");
+    fs::path kept = c.link.string() + ".kept";
+    std::error_code none;
+    fs::rename(c.link, kept, none);
+    fs::create_symlink(target, c.link);
+    ExchangeResult r;
+    if (c.sendAt != 0) {
+      r = SendStandings(game_, config_, log_, c.sendAt);
+    } else {
+      Arrive("c.lgs", FromNightOwl(7, 12));
+      r = Receive();
+    }
+    EXPECT_FALSE(r.ok) << r.line;
+    const std::string told = c.link.string() + " is a symbolic link, which the door never writes "
+                             "through";
+    EXPECT_NE(r.line.find(told), std::string::npos) << r.line;
+    EXPECT_NE(Log().find(told), std::string::npos);
+    EXPECT_EQ(FileBytes(target), "root:x:0:0\n");
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    fs::remove(c.link);
+    if (fs::exists(kept)) fs::rename(kept, c.link);
+    if (c.sendAt == 0) {
+      EXPECT_EQ(Store().boards.at(0).sequence, 6) << "the table stays";
+    }
+  }
+}
+
 TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
   std::vector<std::string> tables;
   for (const std::vector<int>& order : {std::vector<int>{5, 7}, {7, 5}}) {
@@ -192,12 +286,12 @@ TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
       Arrive("p" + std::to_string(12 - seq) + ".lgs", FromNightOwl(seq, static_cast<int16_t>(seq)));
     }
     Receive();
-    tables.push_back(FileBytes(game_ / kLeagueFile));
+    tables.push_back(Table());
     // A packet that comes again later is refused; the table stays.
     Arrive("again.lgs", FromNightOwl(5, 5));
     Receive();
     Receive();
-    EXPECT_EQ(FileBytes(game_ / kLeagueFile), tables.back());
+    EXPECT_EQ(Table(), tables.back());
   }
   EXPECT_EQ(tables[0], tables[1]);
   EXPECT_EQ(FirstClubs(Store()).at(0).wins, 7);
@@ -438,6 +532,43 @@ TEST_F(Exchange, ABadConfigLineStopsTheCommandBeforeItDoesAnything) {
   EXPECT_FALSE(fs::exists(game_ / kLeagueFile));
   EXPECT_FALSE(fs::exists(outbound_));
   EXPECT_TRUE(fs::exists(inbound_ / "a.lgs"));
+}
+
+// --league-sync tells both halves on one line, each in the words its own
+// command uses, and fails when either half did.
+TEST_F(Exchange, SyncTellsBothHalvesOnOneLine) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2}});
+  const std::string received = "league sync: 1 packet taken (1:234/6), 1 refused and moved to " +
+                               (inbound_ / "bad").string() + " (reasons in the door log); ";
+  struct Case {
+    bool outboundBlocked;  // a file where the outbound folder belongs
+    std::string sent;      // what the line tells of the send, after its sequence number
+    int status;
+  } cases[] = {
+      {false, ", 1 clubs, for 1:234/6, 1:234/7\n", 0},
+      {true, ", 1 clubs, sent to no board; FAILED: ", 1},
+  };
+  int64_t sequence = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Arrive("a.lgs", FromNightOwl(sequence++));
+    Arrive("b.lgs", "not a packet");
+    fs::remove_all(outbound_);
+    if (c.outboundBlocked) WriteFileBytes(outbound_, "not a folder");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, game_, out, err), c.status);
+    std::fclose(err);
+    std::rewind(out);
+    char line[1000] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    std::fclose(out);
+    ASSERT_TRUE(read);
+    const std::string told = line;
+    ASSERT_EQ(told.substr(0, received.size()), received) << told;
+    EXPECT_EQ(told.substr(received.size(), 9), "sequence ") << told;
+    EXPECT_NE(told.find(c.sent, received.size()), std::string::npos) << told;
+  }
 }
 
 TEST_F(Exchange, WithoutAConfigTheCommandSaysTheLeagueIsOff) {

@@ -161,6 +161,21 @@ TEST_F(LeagueFiles, AWriteKilledHalfWayLeavesTheTableAsItWasAndItsLeftoversGo) {
   EXPECT_EQ(BoardFiles(game()), files) << "only the files an index names stay";
 }
 
+TEST_F(LeagueFiles, ATableStartedAfreshNeverWritesOverTheFilesOfTheOneBefore) {
+  Write({Board(kOwl, "Night Owl BBS", 17, ManyClubs(30, 13))});
+  Write({Board(kOwl, "Night Owl BBS", 18, ManyClubs(30, 14))});
+  fs::remove(game() / kLeagueFile);
+  Write({Board(kBase, "Third Base", 3, ManyClubs(30, 15))});
+  EXPECT_EQ(Read().boards.size(), 1u) << "afresh";
+  // LEAGUE.BAK, the table before, is still whole with its board files.
+  fs::copy_file(game() / kLeagueBackupFile, game() / kLeagueFile,
+                fs::copy_options::overwrite_existing);
+  LeagueStoreRead before = ReadLeagueStore(game());
+  EXPECT_EQ(before.note, "");
+  EXPECT_EQ(before.store.Entry(kOwl)->sequence, 17);
+  EXPECT_EQ(before.store.Find(kOwl)->clubs, ManyClubs(30, 13));
+}
+
 TEST_F(LeagueFiles, ADamagedTableIsNeverUsedTheOneBeforeItIs) {
   Write({Board(kOwl, "Night Owl BBS", 17, ManyClubs(300, 10))});
   Write({Board(kOwl, "Night Owl BBS", 18, ManyClubs(300, 11))});

@@ -56,14 +56,15 @@ std::vector<LeagueEntry> RandomEntries(std::mt19937& random, size_t count, int s
 
 TEST(ExchangeOrder, MatchesThePlainExchangeSortForEveryCategoryInTurn) {
   std::mt19937 random(1915);
-  std::uniform_int_distribution<int> category(1, 7);
+  std::uniform_int_distribution<int> category(1, league::kLeaderCategories);
   for (int round = 0; round < 3000; ++round) {
     size_t count = round % 50 == 0 ? 200 : static_cast<size_t>(round % 23);
     int spread = 1 + round % 5;
     std::vector<LeagueEntry> plain = RandomEntries(random, count, spread);
     LeagueTable table(plain);
-    // All seven in menu order, then a caller's wandering choices.
-    std::vector<int> choices = {1, 2, 3, 4, 5, 6, 7};
+    // All of them in menu order, then a caller's wandering choices.
+    std::vector<int> choices;
+    for (int c = 1; c <= league::kLeaderCategories; ++c) choices.push_back(c);
     for (int k = 0; k < 6; ++k) choices.push_back(category(random));
     for (int choice : choices) {
       auto c = static_cast<LeaderCategory>(choice);

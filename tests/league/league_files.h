@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "league/league_leaders.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
 #include "tests/support/temp_dir.h"
@@ -102,14 +103,17 @@ inline void WriteTiedLeague(const std::filesystem::path& dir, int clubs) {
   WriteFileBytes(dir / records::kUserFile, users);
 }
 
-// The LL menu: a cleared screen and the eight lines on rows 9 to 16, the
-// marker column 33 left blank.
+// The LL menu: a cleared screen and its lines where the game looks for
+// them, the marker column left blank.
 inline std::string LeadersScreen() {
-  const char* lines[] = {"Most Wins", "Most Losses", "Batting Average", "Most Hits",
-                         "Most Doubles", "Most Home Runs", "Most RBI/Runs", "Main Menu"};
   std::string bytes = "\x1b[0m\x1b[2J\x1b[1;30HLEAGUE LEADERS MENU";
-  for (int i = 0; i < 8; ++i) {
-    bytes += "\x1b[" + std::to_string(9 + i) + ";35H" + lines[i];
+  for (int choice = 1; choice <= league::kBackToMainMenu; ++choice) {
+    const std::string line =
+        choice == league::kBackToMainMenu
+            ? std::string("Main Menu")
+            : std::string(league::CategoryHeading(static_cast<league::LeaderCategory>(choice)));
+    bytes += "\x1b[" + std::to_string(league::kFirstMenuRow + choice - 1) + ";" +
+             std::to_string(league::kMenuTextColumn) + "H" + line;
   }
   return bytes + "\x1b[0m";
 }

@@ -180,16 +180,20 @@ TEST_F(LeagueLeaders, SecondPageFollowsOnEnterAndNEndsTheList) {
 
 TEST_F(LeagueLeaders, MarkerMovesAndWrapsAndEnterPicksItsLine) {
   dir_.WriteLeadersScreen();
+  using league::kBackToMainMenu;
+  const std::vector<std::string> downToLast(kBackToMainMenu - 1, "2");
+  std::vector<std::string> downPastLast = downToLast;
+  downPastLast.push_back("2");
   struct Case {
     std::vector<std::string> keys;
     int choice;
   } cases[] = {
       {{}, 1},
       {{"2"}, 2},
-      {{"8"}, 8},
+      {{"8"}, kBackToMainMenu},
       {{"8", "2"}, 1},
-      {{"2", "2", "2", "2", "2", "2", "2"}, 8},
-      {{"2", "2", "2", "2", "2", "2", "2", "2"}, 1},
+      {downToLast, kBackToMainMenu},
+      {downPastLast, 1},
       {{" ", "x", "6", "4", "\n", "2", "2", "8"}, 2},
   };
   for (const Case& c : cases) {
@@ -201,16 +205,18 @@ TEST_F(LeagueLeaders, MarkerMovesAndWrapsAndEnterPicksItsLine) {
     call.Run([&](door::Door& door) { choice = league::ChooseCategory(door); });
     std::string trace = ::testing::PrintToString(c.keys);
     EXPECT_EQ(choice, c.choice) << trace;
-    int row = 8 + c.choice;
-    EXPECT_EQ(call.screen().Describe(row, 33, 1),
-              "row " + std::to_string(row) + " col 33: '>' bright cyan on blue")
+    const int row = league::kFirstMenuRow + c.choice - 1;
+    const int col = league::kMenuMarkerColumn;
+    EXPECT_EQ(call.screen().Describe(row, col, 1),
+              "row " + std::to_string(row) + " col " + std::to_string(col) +
+                  ": '>' bright cyan on blue")
         << trace;
-    for (int other = 9; other <= 16; ++other) {
+    for (int other = league::kFirstMenuRow; other <= league::kLastMenuRow; ++other) {
       if (other != row) {
-        EXPECT_EQ(call.screen().Text(other, 33, 1), " ") << trace;
+        EXPECT_EQ(call.screen().Text(other, col, 1), " ") << trace;
       }
     }
-    EXPECT_EQ(call.screen().Text(9, 35, 9), "Most Wins");
+    EXPECT_EQ(call.screen().Text(league::kFirstMenuRow, league::kMenuTextColumn, 9), "Most Wins");
   }
 }
 

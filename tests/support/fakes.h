@@ -108,6 +108,9 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   void SetDtr(bool on) override;
   int InputFd() const override { return -1; }
   bool Remote() const override { return remote_; }
+  bool SettlesAfterLostCarrier() const override { return serial_; }
+  // The line stands for a serial line (a modem) rather than a socket.
+  void ActAsSerialLine() { serial_ = true; }
 
   // ScriptedSource
   int64_t NextArrivalNs(int64_t nowNs) override;
@@ -120,6 +123,7 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
  private:
   VirtualClock& clock_;
   bool remote_;
+  bool serial_ = false;
   size_t held_ = 0;
   int sleepsWithOutputHeld_ = 0;
   std::deque<ScriptStep> steps_;
