@@ -176,6 +176,20 @@ TEST_F(LeagueFiles, ATableStartedAfreshNeverWritesOverTheFilesOfTheOneBefore) {
   EXPECT_EQ(before.store.Find(kOwl)->clubs, ManyClubs(30, 13));
 }
 
+TEST_F(LeagueFiles, NoBoardFileIsWrittenThroughALinkedFolder) {
+  const fs::path elsewhere = game() / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, game() / kLeagueBoardFolder);
+  try {
+    Write({Board(kOwl, "Night Owl BBS", 17, ManyClubs(3, 16))});
+    ADD_FAILURE() << "written through the link";
+  } catch (const LeagueFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("is a symbolic link"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_FALSE(fs::exists(game() / kLeagueFile));
+}
+
 TEST_F(LeagueFiles, ADamagedTableIsNeverUsedTheOneBeforeItIs) {
   Write({Board(kOwl, "Night Owl BBS", 17, ManyClubs(300, 10))});
   Write({Board(kOwl, "Night Owl BBS", 18, ManyClubs(300, 11))});
