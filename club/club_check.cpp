@@ -1,8 +1,10 @@
-// The data-file check and repair. Both work on images of the four files
-// (their whole bytes): the check reads them under a shared lock without
-// opening anything for writing, the repair reads them under the lock, mends
-// the images and writes back each file that changed, after a copy to
-// FILE.BAK.
+// The data-file check and repair. The check reads the four files under a
+// shared lock, without opening anything for writing, in pieces of at most
+// kWindow bytes whatever their size: a sparse TEAMS.DAT of gigabytes costs
+// it no more memory than a small one. The repair works on images of the
+// files (their whole bytes), read under the lock; it mends the images and
+// writes back each file that changed, after a copy to FILE.BAK, and takes
+// no file over kLargestRepair.
 #include "club/club_check.h"
 
 #include <fcntl.h>
@@ -14,9 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "club/club_files.h"
 #include "records/journal.h"
@@ -41,18 +43,17 @@ using records::PitcherRecord;
 using records::RawRecordFile;
 using records::UserRecord;
 
-// The whole bytes of the four files and whether BOTNINE.DAT is there.
+// The whole bytes of the four files, for the repair.
 struct Images {
   std::string teams, pitchers, users, botnine;
-  bool botnineThere = false;
-  JournalState journal = JournalState::kNone;
 };
 
-// A caller's club as USER.LST names it.
+// A caller's club as USER.LST names it: eight bytes a caller, the one
+// thing the check holds for every record. The name is read again when a
+// fault line needs it.
 struct NamedClub {
-  int64_t userRecord;  // from 1
-  std::string name;    // shown form
-  int64_t base;
+  int32_t userRecord;  // from 1
+  int32_t base;
 };
 
 constexpr std::array<size_t, kJournalTargets> kLengths = {
@@ -60,10 +61,82 @@ constexpr std::array<size_t, kJournalTargets> kLengths = {
 // A USER.LST piece at least this long holds a name and a base: it is padded,
 // a shorter one cut.
 constexpr size_t kUserNameAndBase = 29;
+// The most the check reads at once, and the largest file the repair takes
+// into memory.
+constexpr int64_t kWindow = 64 * 1024;
+constexpr int64_t kLargestRepair = 64 << 20;
+
+// A data file as the check reads it: a window of it at a time.
+class FileView {
+ public:
+  FileView() = default;
+  FileView(int fd, int64_t size) : fd_(fd), size_(size) {}
+  FileView(FileView&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+  FileView& operator=(FileView&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    size_ = other.size_;
+    return *this;
+  }
+  ~FileView() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int64_t size() const { return size_; }
+  // The `length` bytes at `at` (at most kWindow); zeros past the end or
+  // where a read fails. A window that does not hold them all is read
+  // afresh from `at`, so a scan from the front reads each byte once.
+  void Read(int64_t at, uint8_t* out, size_t length) const {
+    std::fill_n(out, length, uint8_t{0});
+    if (at < 0 || at >= size_) return;
+    const int64_t windowEnd = windowAt_ + static_cast<int64_t>(window_.size());
+    if (at < windowAt_ || at + static_cast<int64_t>(length) > windowEnd) {
+      window_.resize(static_cast<size_t>(std::min<int64_t>(kWindow, size_ - at)));
+      int error = 0;
+      window_.resize(records::ReadAt(fd_, at, window_.data(), window_.size(), error));
+      windowAt_ = at;
+    }
+    const size_t from = static_cast<size_t>(at - windowAt_);
+    if (from < window_.size()) {
+      std::copy_n(window_.begin() + static_cast<ptrdiff_t>(from),
+                  std::min(length, window_.size() - from), out);
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  int64_t size_ = 0;
+  mutable std::string window_;
+  mutable int64_t windowAt_ = 0;
+};
+
+// The four files open for the check, under the shared lock, and the
+// journal's state.
+struct Views {
+  explicit Views(const std::filesystem::path& dir);
+  // No node's save is half way through the files meanwhile (it would show
+  // as a journal a stopped node left).
+  ClubReadLock lock;
+  FileView teams, pitchers, users, botnine;
+  bool botnineThere = false;
+  JournalState journal = JournalState::kNone;
+};
 
 template <class Record>
 int64_t WholeRecords(const std::string& image) {
   return static_cast<int64_t>(image.size() / Record::kSize);
+}
+
+template <class Record>
+int64_t WholeRecords(const FileView& view) {
+  return view.size() / static_cast<int64_t>(Record::kSize);
+}
+
+template <class Record>
+Record RecordAt(const FileView& view, int64_t number) {
+  typename Record::Bytes bytes{};
+  view.Read((number - 1) * static_cast<int64_t>(Record::kSize), bytes.data(), bytes.size());
+  return Record::Decode(bytes);
 }
 
 template <class Record>
@@ -126,12 +199,12 @@ std::string Shown(std::string text) {
   return door::ShownName(door::TrimBlanks(text), door::ShownOn::kLogText);
 }
 
-std::vector<NamedClub> NamedClubs(const std::string& users) {
+std::vector<NamedClub> NamedClubs(const FileView& users) {
   std::vector<NamedClub> clubs;
   for (int64_t n = 1; n <= WholeRecords<UserRecord>(users); ++n) {
     UserRecord user = RecordAt<UserRecord>(users, n);
     if (Nameless(user.userName)) continue;
-    clubs.push_back({n, Shown(user.userName.Text()), user.clubBaseRecord});
+    clubs.push_back({static_cast<int32_t>(n), user.clubBaseRecord});
   }
   return clubs;
 }
@@ -143,9 +216,13 @@ std::vector<NamedClub> ByBase(std::vector<NamedClub> clubs) {
   return clubs;
 }
 
-std::string ClubName(const NamedClub& club) {
-  return "the club of " + club.name + " (USER.LST record " + std::to_string(club.userRecord) +
-         ", base " + std::to_string(club.base) + ")";
+std::string OwnerOf(const FileView& users, const NamedClub& club) {
+  return Shown(RecordAt<UserRecord>(users, club.userRecord).userName.Text());
+}
+
+std::string ClubName(const FileView& users, const NamedClub& club) {
+  return "the club of " + OwnerOf(users, club) + " (USER.LST record " +
+         std::to_string(club.userRecord) + ", base " + std::to_string(club.base) + ")";
 }
 
 bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
@@ -153,11 +230,11 @@ bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
 }
 
 // The faults of BOTNINE.DAT, which only botnine mends.
-std::vector<std::string> ComputerClubFaults(const Images& images) {
+std::vector<std::string> ComputerClubFaults(const Views& images) {
   std::vector<std::string> faults;
   if (!images.botnineThere) {
     faults.push_back("BOTNINE.DAT is missing: no computer club");
-  } else if (images.botnine.size() < kClubSize * BatterRecord::kSize) {
+  } else if (images.botnine.size() < static_cast<int64_t>(kClubSize * BatterRecord::kSize)) {
     faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
                      " bytes of the computer club's " +
                      std::to_string(kClubSize * BatterRecord::kSize));
@@ -175,11 +252,11 @@ std::vector<std::string> ComputerClubFaults(const Images& images) {
   return faults;
 }
 
-// Every fault the images show.
-std::vector<std::string> Faults(const Images& images) {
+// Every fault the files show.
+std::vector<std::string> Faults(const Views& images) {
   std::vector<std::string> faults;
-  auto torn = [&faults](const char* name, const std::string& image, size_t length) {
-    if (size_t piece = image.size() % length; piece != 0) {
+  auto torn = [&faults](const char* name, const FileView& image, size_t length) {
+    if (size_t piece = static_cast<size_t>(image.size()) % length; piece != 0) {
       faults.push_back(std::string(name) + " ends in a torn record (" + std::to_string(piece) +
                        " of " + std::to_string(length) + " bytes)");
     }
@@ -194,38 +271,55 @@ std::vector<std::string> Faults(const Images& images) {
   torn(kPitchersFile, images.pitchers, PitcherRecord::kSize);
   torn(kUserFile, images.users, UserRecord::kSize);
 
-  for (int64_t n = 1; n <= WholeRecords<UserRecord>(images.users); ++n) {
+  // A run of nameless records is one line: a sparse USER.LST holds
+  // millions of them.
+  int64_t namelessFrom = 0;
+  auto endNameless = [&faults, &namelessFrom](int64_t n) {
+    if (namelessFrom == 0) return;
+    faults.push_back(namelessFrom == n - 1
+                         ? "USER.LST record " + std::to_string(namelessFrom) + " has no name"
+                         : "USER.LST records " + std::to_string(namelessFrom) + " to " +
+                               std::to_string(n - 1) + " have no name");
+    namelessFrom = 0;
+  };
+  const int64_t userRecords = WholeRecords<UserRecord>(images.users);
+  for (int64_t n = 1; n <= userRecords; ++n) {
     UserRecord user = RecordAt<UserRecord>(images.users, n);
     if (Nameless(user.userName)) {
-      faults.push_back("USER.LST record " + std::to_string(n) + " has no name");
-    } else if (HasControlBytes(user.userName)) {
+      if (namelessFrom == 0) namelessFrom = n;
+      continue;
+    }
+    endNameless(n);
+    if (HasControlBytes(user.userName)) {
       faults.push_back("USER.LST record " + std::to_string(n) + ": the name '" +
                        Shown(user.userName.Text()) + "' holds control bytes");
     }
   }
+  endNameless(userRecords + 1);
 
   const int64_t teamsRecords = WholeRecords<BatterRecord>(images.teams);
   const int64_t pitchersRecords = WholeRecords<PitcherRecord>(images.pitchers);
   std::optional<NamedClub> reaching;  // the kept club that reaches furthest
   for (const NamedClub& club : ByBase(NamedClubs(images.users))) {
     if (!StartsInside(club.base, teamsRecords, pitchersRecords)) {
-      faults.push_back(ClubName(club) + " lies past the end of TEAMS.DAT (" +
+      faults.push_back(ClubName(images.users, club) + " lies past the end of TEAMS.DAT (" +
                        std::to_string(teamsRecords) + " records) or PITCHERS.DAT (" +
                        std::to_string(pitchersRecords) + ")");
     }
     if (club.base < 1) continue;
-    if (reaching && club.base <= reaching->base + kClubSize - 1) {
-      faults.push_back(ClubName(club) + " overlaps " + ClubName(*reaching));
+    if (reaching && club.base <= int64_t{reaching->base} + kClubSize - 1) {
+      faults.push_back(ClubName(images.users, club) + " overlaps " +
+                       ClubName(images.users, *reaching));
       continue;
     }
     reaching = club;
     for (int k = 1; k <= kClubSize; ++k) {
-      int64_t r = club.base + k - 1;
+      int64_t r = int64_t{club.base} + k - 1;
       if (r <= teamsRecords) {
         BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
         if (!HitterTypeInRange(batter)) {
           faults.push_back("TEAMS.DAT record " + std::to_string(r) + " (batter " +
-                           std::to_string(k) + " of " + club.name + "): hitter type " +
+                           std::to_string(k) + " of " + OwnerOf(images.users, club) + "): hitter type " +
                            std::to_string(batter.hitterType) + ", not 1 to 7");
         }
         if (HasControlBytes(batter.name)) {
@@ -246,7 +340,7 @@ std::vector<std::string> Faults(const Images& images) {
   return faults;
 }
 
-std::vector<std::string> Counts(const Images& images) {
+std::vector<std::string> Counts(const Views& images) {
   return {
       std::string(kTeamsFile) + ": " + std::to_string(WholeRecords<BatterRecord>(images.teams)) +
           " records",
@@ -261,10 +355,10 @@ std::vector<std::string> Counts(const Images& images) {
   };
 }
 
-// A file's bytes read without creating or changing it; nothing when it is
-// missing. What no record file can be (no regular file, more records than
-// a record number names) throws, as the door refuses it.
-std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t recordLength) {
+// A file opened for reading without creating or changing it; nothing when
+// it is missing. What no record file can be (no regular file, more records
+// than a record number names) throws, as the door refuses it.
+std::optional<FileView> OpenView(const std::filesystem::path& path, size_t recordLength) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) throw DataFileError(path.string() + ": cannot open: " + std::strerror(errno));
@@ -278,37 +372,18 @@ std::optional<std::string> ReadIfThere(const std::filesystem::path& path, size_t
     throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
                         " bytes, more records than a game file can hold");
   }
-  // A file within the record limit may still be more than this machine
-  // can hold (a sparse TEAMS.DAT of tens of gigabytes): a fault, not a crash.
-  std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(st.st_size));
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    throw DataFileError(path.string() + ": " + std::to_string(st.st_size) +
-                        " bytes, more than the check can read into memory");
-  }
-  // A failed read ends the image where it stopped.
-  int error = 0;
-  bytes.resize(records::ReadAt(fd, 0, bytes.data(), bytes.size(), error));
-  ::close(fd);
-  return bytes;
+  return FileView(fd, st.st_size);
 }
 
-Images ReadImages(const std::filesystem::path& dir) {
-  // No node's save is half way through the files meanwhile (it would show
-  // as a journal a stopped node left).
-  ClubReadLock lock(dir);
-  Images images;
-  images.teams = ReadIfThere(dir / kTeamsFile, BatterRecord::kSize).value_or("");
-  images.pitchers = ReadIfThere(dir / kPitchersFile, PitcherRecord::kSize).value_or("");
-  images.users = ReadIfThere(dir / kUserFile, UserRecord::kSize).value_or("");
-  std::optional<std::string> botnine = ReadIfThere(dir / kBotnineFile, BatterRecord::kSize);
-  images.botnineThere = botnine.has_value();
-  images.botnine = botnine.value_or("");
+Views::Views(const std::filesystem::path& dir) : lock(dir) {
+  teams = OpenView(dir / kTeamsFile, BatterRecord::kSize).value_or(FileView());
+  pitchers = OpenView(dir / kPitchersFile, PitcherRecord::kSize).value_or(FileView());
+  users = OpenView(dir / kUserFile, UserRecord::kSize).value_or(FileView());
+  std::optional<FileView> computer = OpenView(dir / kBotnineFile, BatterRecord::kSize);
+  botnineThere = computer.has_value();
+  botnine = std::move(computer).value_or(FileView());
   std::vector<JournalRecord> records;
-  images.journal = records::InspectJournal(dir, kLengths, records);
-  return images;
+  journal = records::InspectJournal(dir, kLengths, records);
 }
 
 // The image of one file, by its place in JournalTarget order.
@@ -318,13 +393,12 @@ const std::string& ImageOf(const Images& images, int target) {
   return *all[static_cast<size_t>(target)];
 }
 
-Images ImagesOf(ClubFiles& files, bool botnineThere) {
+Images ImagesOf(ClubFiles& files) {
   Images images;
   images.teams = files.teams.ReadWhole();
   images.pitchers = files.pitchers.ReadWhole();
   images.users = files.users.ReadWhole();
   images.botnine = files.botnine.ReadWhole();
-  images.botnineThere = botnineThere;
   return images;
 }
 
@@ -333,7 +407,13 @@ Images ImagesOf(ClubFiles& files, bool botnineThere) {
 void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path backup = path;
   backup += ".BAK";
-  const int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A link in the copy's place would have the repair write through it.
+  const int fd =
+      ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    throw DataFileError(backup.string() + ": is a symbolic link, which the repair never "
+                                          "writes through; remove it");
+  }
   bool ok = fd >= 0;
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -341,8 +421,11 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
   }
+  // On the disk, name and all, before the file it copies is written over.
+  if (ok && ::fdatasync(fd) != 0) ok = false;
   if (fd >= 0 && ::close(fd) != 0) ok = false;
   if (!ok) throw DataFileError(backup.string() + ": cannot write the copy");
+  records::SyncDirectory(backup.parent_path());
 }
 
 // The mends, on the images; a line for each kind of mend made.
@@ -493,16 +576,19 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
                            const UniformDraw& draw, const std::function<bool()>& runBotnine) {
   CheckResult result;
   const std::filesystem::path dir = gameDir.empty() ? std::filesystem::path(".") : gameDir;
-  Images images;
+  std::vector<std::string> faults;
+  bool botnineThere = false, computerClubBad = false;
   try {
-    images = ReadImages(dir);
+    Views views(dir);
+    for (std::string& line : Counts(views)) result.lines.push_back(line);
+    faults = Faults(views);
+    botnineThere = views.botnineThere;
+    computerClubBad = !ComputerClubFaults(views).empty();
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("fault: ") + error.what());
     result.faults = result.left = 1;
     return result;
   }
-  for (std::string& line : Counts(images)) result.lines.push_back(line);
-  std::vector<std::string> faults = Faults(images);
   for (const std::string& fault : faults) result.lines.push_back("fault: " + fault);
   result.faults = result.left = static_cast<int>(faults.size());
   if (!repair || faults.empty()) {
@@ -513,10 +599,18 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
 
   // The repair, under the lock: no node saves while the files are mended.
   try {
-    const bool botnineThere = images.botnineThere;
     ClubFiles files(dir);
     files.users.Lock();
-    Images locked = ImagesOf(files, botnineThere);
+    // The mends work on whole images: past this size a repair is the
+    // sysop's, from the copies, not the door's.
+    for (RawRecordFile* file : files.journalFiles()) {
+      if (file->ByteLength() > kLargestRepair) {
+        throw DataFileError(file->path().filename().string() + ": " +
+                            std::to_string(file->ByteLength()) + " bytes, more than the " +
+                            std::to_string(kLargestRepair >> 20) + " MB the repair takes");
+      }
+    }
+    Images locked = ImagesOf(files);
     std::vector<std::string> done;
     std::array<bool, kJournalTargets> backedUp{};
     auto backUp = [&](int target, const std::string& bytes) {
@@ -532,7 +626,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
       JournalState state = records::RecoverJournal(dir, files.journalFiles());
       done.push_back(state == JournalState::kWhole ? "the journal's club change finished"
                                                    : "the torn journal dropped");
-      locked = ImagesOf(files, botnineThere);
+      locked = ImagesOf(files);
     }
     Images mended = locked;
     for (std::string& line : Mend(mended, draw)) done.push_back(line);
@@ -546,7 +640,6 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     writeBack(1, files.pitchers.raw(), locked.pitchers, mended.pitchers);
     writeBack(2, files.users.raw(), locked.users, mended.users);
     // The computer club is botnine's to write.
-    const bool computerClubBad = !ComputerClubFaults(images).empty();
     if (computerClubBad && botnineThere) backUp(3, files.botnine.ReadWhole());
     // botnine takes the lock itself: it runs once the files are closed.
     files.Close();
@@ -561,7 +654,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
 
   // What a second look finds.
   try {
-    std::vector<std::string> left = Faults(ReadImages(dir));
+    std::vector<std::string> left = Faults(Views(dir));
     for (const std::string& fault : left) result.lines.push_back("still: " + fault);
     result.left = static_cast<int>(left.size());
   } catch (const DataFileError& error) {

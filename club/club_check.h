@@ -6,7 +6,9 @@
 // TEAMS.DAT or PITCHERS.DAT or overlaps another club, a USER.LST record
 // without a name, a name with control bytes, a batter whose hitter type is
 // outside 1 to 7, a missing or short BOTNINE.DAT, a journal a stopped node
-// left. It changes nothing.
+// left. It changes nothing, and reads each file in pieces of a few dozen
+// kilobytes, so a file of any size the door opens is checked in little
+// memory.
 //
 // The repair takes the USER.LST lock (so no node saves meanwhile), copies
 // each file to FILE.BAK before its first change, and then: finishes or
@@ -21,7 +23,8 @@
 // (a club that starts past the end moves to the end first), and so does an
 // empty batter record inside a club; puts a hitter type outside 1 to 7 to
 // 7; and rewrites a short or damaged BOTNINE.DAT through botnine. It never
-// removes a caller's club.
+// removes a caller's club. It holds the files whole, so it stops, saying
+// so, at a file over 64 MB.
 #pragma once
 
 #include <filesystem>

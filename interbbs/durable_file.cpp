@@ -58,6 +58,8 @@ void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(temp.c_str());
     Fail("cannot put " + file.string() + " in place", error);
   }
+  // The new name on the disk too, before anything names the file.
+  records::SyncDirectory(file.parent_path());
 }
 
 std::optional<std::string> ReadFileWhole(const std::filesystem::path& file) {

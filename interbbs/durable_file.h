@@ -22,8 +22,9 @@ void RefuseLink(const std::filesystem::path& file);
 // is a symbolic link (left as it is).
 void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 
-// WriteSyncedFile to `file` + ".tmp", then renamed to `file`; a `file` that
-// is a symbolic link is refused before anything is written.
+// WriteSyncedFile to `file` + ".tmp", then renamed to `file`, and the
+// directory synced; a `file` that is a symbolic link is refused before
+// anything is written.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
 
 // Every byte of the file, or nothing when it cannot be opened or read or is

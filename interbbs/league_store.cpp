@@ -444,6 +444,7 @@ void BoardWriter::Commit() {
     ::unlink(w.temp.c_str());
     Fail("cannot put " + file.string() + " in place", error);
   }
+  records::SyncDirectory(BoardFolder(w.store.gameDir()));
   w.store.Put(std::move(entry), std::nullopt);
 }
 

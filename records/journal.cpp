@@ -231,6 +231,15 @@ void WriteThroughJournal(const std::filesystem::path& gameDir, const JournalFile
         putBack = false;
       }
     }
+    // The old bytes on the disk before the journal that could restore them
+    // goes: a power cut must not find the new ones without it.
+    for (int t = 0; t < kJournalTargets && putBack; ++t) {
+      try {
+        files[static_cast<size_t>(t)]->Sync();
+      } catch (const DataFileError&) {
+        putBack = false;
+      }
+    }
     if (putBack) {
       try {
         RemoveJournal(gameDir);

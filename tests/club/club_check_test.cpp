@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -40,6 +41,7 @@ using records::kJournalFile;
 using records::kPitchersFile;
 using records::kTeamsFile;
 using records::kUserFile;
+using records::PitcherRecord;
 using records::RecordFile;
 using records::UserRecord;
 
@@ -98,6 +100,10 @@ const Damage kDamages[] = {
      "USER.LST ends in a torn record (29 of 33 bytes)", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"OverlappingClubs", [](const TempDir& d) { EditUser(d, 3, [](UserRecord& u) { u.clubBaseRecord = 14; }); },
      "overlaps the club of Bob Stone", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
+    // Cy Young's first record is Bob Stone's last: both would save over it.
+    {"ClubsSharingOneRecord", [](const TempDir& d) { EditUser(d, 3, [](UserRecord& u) { u.clubBaseRecord = 18; }); },
+     "the club of Cy Young (USER.LST record 3, base 18) overlaps the club of Bob Stone",
+     {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"SameBaseTwice", [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.clubBaseRecord = 1; }); },
      "the club of Bob Stone (USER.LST record 2, base 1) overlaps", {"USER.LST", "TEAMS.DAT", "PITCHERS.DAT"}},
     {"NamelessUserPastTheClubs",
@@ -106,6 +112,18 @@ const Damage kDamages[] = {
     {"ControlBytesInAName",
      [](const TempDir& d) { EditUser(d, 1, [](UserRecord& u) { u.userName.Set("Ann\x1b]0;pwned\x07"); }); },
      "the name 'Ann\\x1B]0;pwned\\x07' holds control bytes", {"USER.LST"}},
+    {"DelInAName",
+     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); }); },
+     "the name 'Bob\\x7FStone' holds control bytes", {"USER.LST"}},
+    {"DelInAPitcher",
+     [](const TempDir& d) {
+       RecordFile<PitcherRecord> pitchers(d / kPitchersFile);
+       PitcherRecord p = pitchers.Read(5);
+       p.name.Set("Del\x7f");
+       pitchers.Write(5, p);
+       pitchers.Close();
+     },
+     "PITCHERS.DAT record 5: the name 'Del\\x7F' holds control bytes", {"PITCHERS.DAT"}},
     {"ControlBytesInABatter",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);
@@ -238,8 +256,9 @@ TEST_P(CheckAndRepair, TheCheckNamesTheFaultTheRepairMendsItAndASecondCheckFinds
       EXPECT_FALSE(batter.name.Trimmed().empty()) << name;
     }
   }
+  // A name with control bytes is kept as mended, '?' in their place.
   for (const std::string& name : names) {
-    if (name.find('\x1b') == std::string::npos) {
+    if (std::none_of(name.begin(), name.end(), [](char c) { return c == '\x1b' || c == '\x7f'; })) {
       EXPECT_EQ(after.count(name), 1u) << name;
     }
   }
@@ -250,21 +269,28 @@ INSTANTIATE_TEST_SUITE_P(Damages, CheckAndRepair, ::testing::ValuesIn(kDamages),
 
 // League leaders pair USER.LST record k with the k-th club of TEAMS.DAT:
 // taking out a nameless record before other callers' would pair each of
-// them with the club before his own.
-TEST(CheckGameFiles, ANamelessRecordBeforeACallerKeepsItsPlaceAndTheFilesStayAsTheyWere) {
-  TempDir dir;
-  MakeLeague(dir);
-  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set(""); });
-  const std::string users = FileBytes(dir / kUserFile);
-  const std::string teams = FileBytes(dir / kTeamsFile);
+// them with the club before his own, and taking out the last one while its
+// club is still in TEAMS.DAT would list the next new caller with that
+// club's figures.
+TEST(CheckGameFiles, ANamelessRecordBeforeACallerOrAtAClubKeepsItsPlaceAndTheFilesStayAsTheyWere) {
+  for (int nameless : {2, 3}) {
+    SCOPED_TRACE("USER.LST record " + std::to_string(nameless));
+    TempDir dir;
+    MakeLeague(dir);
+    EditUser(dir, nameless, [](UserRecord& u) { u.userName.Set(""); });
+    const std::string users = FileBytes(dir / kUserFile);
+    const std::string teams = FileBytes(dir / kTeamsFile);
 
-  CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
-  EXPECT_EQ(FileBytes(dir / kUserFile), users);
-  EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
-  EXPECT_NE(Joined(repaired.lines).find("repaired: USER.LST: record 2 without a name not removed"),
-            std::string::npos)
-      << Joined(repaired.lines);
-  EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+    CheckResult repaired = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+    EXPECT_EQ(FileBytes(dir / kUserFile), users);
+    EXPECT_EQ(FileBytes(dir / kTeamsFile), teams);
+    EXPECT_NE(Joined(repaired.lines)
+                  .find("repaired: USER.LST: record " + std::to_string(nameless) +
+                        " without a name not removed"),
+              std::string::npos)
+        << Joined(repaired.lines);
+    EXPECT_EQ(repaired.left, 1) << Joined(repaired.lines);
+  }
 }
 
 // A club that overlaps an earlier one moves past every club and takes the
@@ -342,25 +368,82 @@ TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
       << Joined(result.lines);
 }
 
-// Within the record limit but more than the check may hold: the child's
-// address space is capped well below the sparse file's gigabyte.
-TEST(CheckGameFiles, ARecordFileTooLargeToHoldIsAFaultNotACrash) {
+// Within the record limit, a sparse TEAMS.DAT of 12 GB: the check reads it
+// in pieces, in a child whose address space is capped far below the file,
+// and the repair names the size it will not take in.
+TEST(CheckGameFiles, ASparseRecordFileOfGigabytesIsCheckedInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the cap";
 #else
   TempDir dir;
   MakeLeague(dir);
-  std::filesystem::resize_file(dir / kTeamsFile, uint64_t{1} << 30);
-  int status = testing_support::RunInChild([&] {
-    struct rlimit cap {256u << 20, 256u << 20};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
-    CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
-    const bool told = Joined(result.lines).find("more than the check can read into memory") !=
-                      std::string::npos;
-    return result.faults == 1 && told ? 0 : 1;
-  });
-  EXPECT_EQ(status, 0) << "99: the check threw instead of naming the fault";
+  const uint64_t size = (uint64_t{12} << 30) / 38 * 38;
+  std::filesystem::resize_file(dir / kTeamsFile, size);
+  const std::string users = FileBytes(dir / kUserFile);
+  auto capped = [](const std::function<int()>& body) {
+    return testing_support::RunInChild([&] {
+      struct rlimit cap {256u << 20, 256u << 20};
+      if (setrlimit(RLIMIT_AS, &cap) != 0) return 2;
+      return body();
+    });
+  };
+  EXPECT_EQ(capped([&] {
+              CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+              return result.faults == 0 && result.lines.back() == "all well" &&
+                             result.lines[0] == "TEAMS.DAT: " + std::to_string(size / 38) + " records"
+                         ? 0
+                         : 1;
+            }),
+            0)
+      << "99: the check threw";
+
+  // With a fault to mend, the repair stops and says why; nothing changes.
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); });
+  const std::string damaged = FileBytes(dir / kUserFile);
+  EXPECT_EQ(capped([&] {
+              CheckResult result = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+              return result.left == 1 &&
+                             Joined(result.lines).find("repair stopped: TEAMS.DAT: " +
+                                                       std::to_string(size) +
+                                                       " bytes, more than the 64 MB the repair "
+                                                       "takes") != std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
+  EXPECT_EQ(FileBytes(dir / kUserFile), damaged);
+  EXPECT_EQ(std::filesystem::file_size(dir / kTeamsFile), size);
+  EXPECT_FALSE(std::filesystem::exists(dir / "USER.LST.BAK"));
 #endif
+}
+
+// A sparse USER.LST: its nameless records are named as one run.
+TEST(CheckGameFiles, TheRepairNeverWritesItsCopyThroughASymbolicLink) {
+  TempDir dir;
+  MakeLeague(dir);
+  EditUser(dir, 2, [](UserRecord& u) { u.userName.Set("Bob\x7fStone"); });
+  const std::string damaged = FileBytes(dir / kUserFile);
+  WriteFileBytes(dir / "victim", "the sysop's own file\n");
+  std::filesystem::create_symlink(dir / "victim", dir / "USER.LST.BAK");
+
+  CheckResult result = CheckGameFiles(dir.path(), true, Draw, [] { return true; });
+  EXPECT_NE(Joined(result.lines).find("repair stopped: "), std::string::npos)
+      << Joined(result.lines);
+  EXPECT_NE(Joined(result.lines).find("is a symbolic link"), std::string::npos)
+      << Joined(result.lines);
+  EXPECT_EQ(FileBytes(dir / "victim"), "the sysop's own file\n");
+  EXPECT_EQ(FileBytes(dir / kUserFile), damaged);
+}
+
+TEST(CheckGameFiles, ARunOfNamelessRecordsIsOneFault) {
+  TempDir dir;
+  MakeLeague(dir);
+  std::filesystem::resize_file(dir / kUserFile, 33 * 1'000'000);
+  CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+  EXPECT_EQ(result.faults, 1) << Joined(result.lines);
+  EXPECT_NE(Joined(result.lines).find("fault: USER.LST records 4 to 1000000 have no name"),
+            std::string::npos)
+      << Joined(result.lines);
 }
 
 }  // namespace

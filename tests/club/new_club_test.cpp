@@ -51,9 +51,10 @@ TEST(FillNewClub, DrawsFourTimesPerSlotInOrderWithinTheRatingRanges) {
   ScriptedDraws draws;
   // Slot 1: hitterType, speed, endurance, cnt.
   draws.values = {0.5, 0.9, 0.1, 0.3};
-  // Slots 2 to 4 low; slot 5 at the top of every range.
-  draws.values.resize(16, 0.0);
-  draws.values.insert(draws.values.end(), {0.9999, 0.9999, 0.9999, 0.9999});
+  // Slots 2 and 3 low; slots 4 (the last starter) and 5 (the first
+  // reliever) at the top of every range.
+  draws.values.resize(12, 0.0);
+  draws.values.resize(20, 0.9999);
   ClubData data;
   FillNewClub(draws.Function(), data);
   EXPECT_EQ(draws.used, 36u);
@@ -63,7 +64,8 @@ TEST(FillNewClub, DrawsFourTimesPerSlotInOrderWithinTheRatingRanges) {
   } cases[] = {
       {1, 4, 2, 4, 6, 1, 3},  // R(7)+1=4, R(2)+1=2, R(5)+4=4, R(4)+5=6
       {2, 1, 1, 4, 5, 1, 3},  // the lowest of a starter
-      {4, 1, 1, 4, 5, 1, 3},
+      {3, 1, 1, 4, 5, 1, 3},
+      {4, 7, 2, 8, 8, 1, 3},  // the highest of a starter: endurance R(5)+4=8
       {5, 7, 2, 4, 8, 2, 1},  // the highest of a reliever: endurance R(4)+1
       {9, 1, 1, 1, 5, 2, 1},  // the lowest of a reliever
   };

@@ -23,7 +23,8 @@ TEST(ShownName, EveryControlByteBecomesAStandInOnTheLineAndTheRestStays) {
       // to a UTF-8 line's terminal.
       {"M\x81ller \x9b" "2J", ShownOn::kCp437Line, "M\x81ller \x9b" "2J"},
       {"M\x81ller \x9b" "2J", ShownOn::kUtf8Line, "M?ller ?2J"},
-      {"\xa0\xff", ShownOn::kUtf8Line, "\xa0\xff"},
+      {"\x80\x9f\xa0\xff", ShownOn::kUtf8Line, "??\xa0\xff"},  // the edges of the C1 range
+      {"\x80\x9f", ShownOn::kCp437Line, "\x80\x9f"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShownName(c.text, c.on), c.shown) << static_cast<int>(c.on);
@@ -41,6 +42,7 @@ TEST(ShownName, LogTextIsUtf8WithEveryControlByteEscaped) {
       // Raw C1 bytes, and C1 characters in their UTF-8 form.
       {"x\x9b" "2J\x9d" "0;t\x9c", "x\\x9B2J\\x9D0;t\\x9C"},
       {"x\xc2\x9b" "2J\xc2\x85", "x\\xC2\\x9B2J\\xC2\\x85"},
+      {"\x80\x9f\xc2\x80\xc2\x9f", "\\x80\\x9F\\xC2\\x80\\xC2\\x9F"},  // the range's edges
       // Code page 437 letters from 160 up become their Unicode characters.
       {"Se\xa4or \xe0\xfd", "Se\xc3\xb1or \xce\xb1\xc2\xb2"},
       {"\xc2" "A", "\xe2\x94\xac" "A"},  // C2 not before a C1 byte is a letter

@@ -8,12 +8,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -24,6 +26,7 @@
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/write_tracer.h"
+#include "tests/league/league_files.h"
 #include "tests/support/child.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -696,6 +699,289 @@ TEST(NewClubRefused, CallerIsToldAndTheFilesStayAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Disk, SaveRefused, testing::ValuesIn(kRefusedSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// 5. A power cut.
+//
+// A killed process's writes still reach the disk; after a power cut only
+// what was synced is sure to be there, in any order. So each step that
+// relies on an earlier one must find it synced: checked from the calls a
+// real save, league send and league receive make.
+
+bool IsRecordFile(const fs::path& path, const fs::path& dir) {
+  if (path.parent_path() != dir) return false;
+  const std::string name = path.filename().string();
+  return name == "TEAMS.DAT" || name == "PITCHERS.DAT" || name == "USER.LST" ||
+         name == "BOTNINE.DAT";
+}
+
+std::string Described(const std::vector<FileCall>& calls, size_t i) {
+  const FileCall& c = calls[i];
+  return "call " + std::to_string(i) + " (" + c.call + " " + c.path +
+         (c.to.empty() ? "" : " to " + c.to) + ")";
+}
+
+// "" when every write, rename and unlink of the game directory `dir` comes
+// in an order a power cut cannot tear: a record is written only once the
+// journal and its directory entry are synced; the journal goes only once
+// every record file written since is synced; a file is renamed into place
+// only once its bytes are synced; and after a rename or the journal's
+// removal the directory is synced before anything more is written there.
+std::string SyncOrderProblem(const std::vector<FileCall>& calls, const fs::path& dir) {
+  const std::string journal = (dir / "BALLGAME.JNL").string();
+  // The last call before `end` of `kind` on `path`, -1 when none.
+  auto last = [&calls](size_t end, const char* kind, const std::string& path) -> long {
+    for (size_t i = end; i-- > 0;) {
+      if (calls[i].call == kind && calls[i].path == path) return static_cast<long>(i);
+    }
+    return -1;
+  };
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const FileCall& c = calls[i];
+    if (c.call == "write" && IsRecordFile(c.path, dir)) {
+      const long written = last(i, "write", journal);
+      if (written < 0 || last(i, "unlink", journal) > written) {
+        return Described(calls, i) + ": a record written with no journal";
+      }
+      const long synced = last(i, "sync", journal);
+      if (synced < written) return Described(calls, i) + ": the journal is not synced before it";
+      if (last(i, "sync", dir.string()) < synced) {
+        return Described(calls, i) + ": the journal's directory is not synced before it";
+      }
+    }
+    if (c.call == "unlink" && c.path == journal) {
+      const long written = last(i, "write", journal);
+      for (const char* name : {"TEAMS.DAT", "PITCHERS.DAT", "USER.LST", "BOTNINE.DAT"}) {
+        const std::string file = (dir / name).string();
+        const long changed = last(i, "write", file);
+        if (changed > written && last(i, "sync", file) < changed) {
+          return Described(calls, i) + ": " + name + " is not synced before it";
+        }
+      }
+    }
+    if (c.call == "rename") {
+      const long written = last(i, "write", c.path);
+      if (written >= 0 && last(i, "sync", c.path) < written) {
+        return Described(calls, i) + ": the file is not synced before it";
+      }
+    }
+    if (c.call == "rename" || (c.call == "unlink" && c.path == journal)) {
+      const fs::path where = fs::path(c.call == "rename" ? c.to : c.path).parent_path();
+      for (size_t k = i + 1;; ++k) {
+        if (k == calls.size()) {
+          return Described(calls, i) + ": " + where.string() + " is never synced after it";
+        }
+        if (calls[k].call == "sync" && calls[k].path == where.string()) break;
+        if (calls[k].call == "write" && fs::path(calls[k].path).parent_path() == where) {
+          return Described(calls, i) + ": " + Described(calls, k) +
+                 " comes before the directory is synced";
+        }
+      }
+    }
+  }
+  return "";
+}
+
+// How many calls of `kind` name a file (`to` for a rename) for which
+// `match` holds.
+int Count(const std::vector<FileCall>& calls, const char* kind,
+          const std::function<bool(const fs::path&)>& match) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const FileCall& c) {
+    return c.call == kind && match(c.call == "rename" ? c.to : c.path);
+  }));
+}
+
+void PrintTo(const SaveScenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+class SaveAgainstAPowerCut : public testing::TestWithParam<SaveScenario> {};
+
+TEST_P(SaveAgainstAPowerCut, SyncsEachFileBeforeTheStepThatReliesOnIt) {
+  GameDir dir;
+  {
+    LocalCall first(dir, kKillClock);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  std::unique_ptr<LocalCall> call = CallAtMenu(dir);
+  ASSERT_TRUE(call);
+  WriteTracer tracer(call->door().pid());
+  if (!tracer.ok()) GTEST_SKIP() << "no tracing here";
+  tracer.KeepFileCalls();
+  RunSaveTraced(*call, tracer, GetParam(), -1);
+  tracer.Release();
+  call->door().Kill(SIGKILL);
+  call->door().WaitExit();
+
+  const fs::path game = fs::canonical(dir.path());
+  const std::vector<FileCall>& calls = tracer.fileCalls();
+  ASSERT_GT(Count(calls, "write", [&](const fs::path& p) { return IsRecordFile(p, game); }), 0)
+      << "the save wrote no record";
+  ASSERT_GT(Count(calls, "unlink", [&](const fs::path& p) { return p == game / "BALLGAME.JNL"; }),
+            0);
+  EXPECT_EQ(SyncOrderProblem(calls, game), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveAgainstAPowerCut, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs ballgame with `args` in `dir` under the tracer, from its first call
+// to its end; the exit status (-1 when it could not be traced). Its
+// standard input is a pipe that stays open (no keys, no hang-up).
+int RunTraced(const GameDir& dir, const std::vector<std::string>& args,
+              std::vector<FileCall>& calls, const ChildSetup& setup = {}) {
+  int go[2], line[2];
+  if (pipe(go) != 0) return -1;
+  if (pipe(line) != 0) return -1;
+  pid_t pid = StartDoor(dir, args, -1, [&] {
+    close(go[1]);
+    close(line[1]);
+    dup2(line[0], 0);
+    setenv("BALLGAME_CLOCK_RATE", "1000", 1);
+    // The leak check of a sanitizer build cannot run under a tracer.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    if (setup) setup();
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) _exit(126);
+  });
+  close(go[0]);
+  close(line[0]);
+  int status = -1;
+  {
+    WriteTracer tracer(pid);
+    if (tracer.ok()) {
+      tracer.KeepFileCalls();
+      if (write(go[1], "g", 1) == 1) tracer.RunToWrite(-1, {}, {});
+      calls = tracer.fileCalls();
+      status = tracer.endStatus();
+    }
+  }
+  close(go[1]);
+  close(line[1]);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A new club whose records the disk refuses half way (a file-size limit
+// past the journal and the first batter): what was written is taken back,
+// and synced, before the journal goes, or a power cut then could leave
+// half a club with no journal to finish or undo it.
+TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
+  GameDir dir;
+  WriteClubs(dir.path(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});  // TEAMS.DAT: 1710 bytes
+  std::vector<FileCall> calls;
+  int status = RunTraced(dir, {"--stdio"}, calls, [] {
+    rlimit limit{1800, 1800};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  if (status == -1) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 6) << dir.File("BALLGAME.LOG");
+  const fs::path game = fs::canonical(dir.path());
+  ASSERT_GT(Count(calls, "write", [&](const fs::path& p) { return p == game / "TEAMS.DAT"; }), 1)
+      << "no record written and taken back";
+  EXPECT_EQ(SyncOrderProblem(calls, game), "");
+  EXPECT_EQ(fs::file_size(dir.path() / "TEAMS.DAT"), 1710u);
+}
+
+// The repair writes each data file over in place: the copy it keeps first
+// must be on the disk, name and all, before the file is touched, or a
+// power cut half way through leaves the sysop nothing to go back to.
+TEST(RepairAgainstAPowerCut, EachCopyIsSyncedBeforeTheFileItCopiesIsChanged) {
+  GameDir dir;
+  WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob\x7fStone"}});
+  std::vector<FileCall> calls;
+  int status = RunTraced(dir, {"--check", "--repair"}, calls);
+  if (status == -1) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 0) << dir.File("BALLGAME.LOG");
+  const fs::path game = fs::canonical(dir.path());
+  int copies = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].call != "write" || !IsRecordFile(calls[i].path, game)) continue;
+    const std::string copy = calls[i].path + ".BAK";
+    auto at = [&](const char* kind, const std::string& path) {
+      long found = -1;
+      for (size_t k = 0; k < i; ++k) {
+        if (calls[k].call == kind && calls[k].path == path) found = static_cast<long>(k);
+      }
+      return found;
+    };
+    const long copied = at("write", copy);
+    if (copied < 0) continue;  // botnine's own rewrite of BOTNINE.DAT
+    ++copies;
+    EXPECT_GT(at("sync", copy), copied) << Described(calls, i);
+    EXPECT_GT(at("sync", game.string()), copied) << Described(calls, i);
+  }
+  EXPECT_GT(copies, 0) << "the repair changed no file it copied";
+}
+
+// Board A sends its standings to board B, B takes them in: the packet is
+// put into A's outbound, and LEAGUE.DAT into B's game directory, each
+// synced before its rename and its directory after.
+TEST(LeagueAgainstAPowerCut, PacketsAndLeagueDatAreSyncedBeforeTheyArePutInPlace) {
+  GameDir a, b;
+  TempDir spool;
+  const fs::path root = fs::canonical(spool.path());
+  for (const char* d : {"a-out", "a-in", "b-out", "b-in"}) fs::create_directories(root / d);
+  auto config = [&root](const std::string& board, const std::string& address, const char* own,
+                        const std::string& peer) {
+    return "board = " + board + "\naddress = " + address + "\nleague = Night League\n" +
+           "outbound = " + (root / (std::string(own) + "-out")).string() + "\n" +
+           "inbound = " + (root / (std::string(own) + "-in")).string() + "\n" + "peer = " + peer +
+           "\n";
+  };
+  a.Write("INTERBBS.CFG", config("Alpha Board", "1:234/5", "a", "1:234/6 Bravo Board"));
+  b.Write("INTERBBS.CFG", config("Bravo Board", "1:234/6", "b", "1:234/5 Alpha Board"));
+  WriteClubs(a.path(), {{"Amy Alpha", 7, 2, 20, 4, 2, 60, 11}});
+  WriteClubs(b.path(), {{"Bob Bravo", 9, 1, 30, 5, 3, 80, 20}});
+
+  std::vector<FileCall> sent;
+  int status = RunTraced(a, {"--league-send"}, sent);
+  if (status == -1) GTEST_SKIP() << "no tracing here";
+  ASSERT_EQ(status, 0) << a.File("BALLGAME.LOG");
+  const fs::path outbound = root / "a-out";
+  ASSERT_GT(Count(sent, "rename",
+                  [&](const fs::path& p) {
+                    return p.string().rfind(outbound.string(), 0) == 0 && p.extension() != ".flo";
+                  }),
+            0)
+      << "no packet put in place";
+  EXPECT_EQ(SyncOrderProblem(sent, fs::canonical(a.path())), "");
+
+  // The packets, as the mailer delivers them.
+  for (const auto& entry : fs::recursive_directory_iterator(outbound)) {
+    const std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file() && ext != ".flo" && ext != ".bsy") {
+      fs::copy_file(entry.path(), root / "b-in" / entry.path().filename());
+    }
+  }
+  std::vector<FileCall> taken;
+  ASSERT_EQ(RunTraced(b, {"--league-receive"}, taken), 0) << b.File("BALLGAME.LOG");
+  const fs::path game = fs::canonical(b.path());
+  ASSERT_GT(Count(taken, "rename", [&](const fs::path& p) { return p == game / "LEAGUE.DAT"; }),
+            0)
+      << b.File("BALLGAME.LOG");
+  EXPECT_EQ(SyncOrderProblem(taken, game), "");
+  // A packet taken is removed only once the table that holds it is synced
+  // in place: a power cut loses neither.
+  auto first = [&taken](const char* kind, const std::function<bool(const FileCall&)>& match) {
+    auto found = std::find_if(taken.begin(), taken.end(),
+                              [&](const FileCall& c) { return c.call == kind && match(c); });
+    return found - taken.begin();
+  };
+  const auto renamed =
+      first("rename", [&](const FileCall& c) { return c.to == (game / "LEAGUE.DAT").string(); });
+  const auto removed = first("unlink", [&](const FileCall& c) {
+    return fs::path(c.path).parent_path() == root / "b-in";
+  });
+  ASSERT_LT(removed, static_cast<long>(taken.size())) << "the packet was not removed";
+  const auto synced = std::find_if(taken.begin() + renamed, taken.end(), [&](const FileCall& c) {
+                        return c.call == "sync" && c.path == game.string();
+                      }) - taken.begin();
+  EXPECT_LT(synced, removed);
+}
 
 }  // namespace
 }  // namespace testing_support

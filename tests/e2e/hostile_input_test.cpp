@@ -75,12 +75,11 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
     ASSERT_EQ(call.ReachAll({{"p", "Change up"}}), "") << call.caller().screen().Dump();
     EXPECT_TRUE(call.caller().screen().Contains(kShownName.substr(0, 15)))
         << call.caller().screen().Dump();
-    call.sysop().Pump(50);
-    EXPECT_TRUE(call.sysop().screen().Contains(kShownName.substr(0, 15)))
-        << call.sysop().screen().Dump();
+    // The mirror may trail the caller's line on a busy machine.
+    EXPECT_TRUE(call.sysop().WaitFor(kShownName.substr(0, 15))) << call.sysop().screen().Dump();
     EXPECT_EQ(ForeignSequenceIn(call.sysop().output()), "");
     // Still on the screen it drew: no reset, no switch of screens.
-    EXPECT_TRUE(call.sysop().screen().Contains("Change up"));
+    EXPECT_TRUE(call.sysop().WaitFor("Change up")) << call.sysop().screen().Dump();
     ASSERT_EQ(call.ReachAll({{"q", "Are you sure"}}), "");
     ASSERT_EQ(call.ReachAll({{"y", "press a key to exit"}}), "");
     call.caller().Type("x");
@@ -93,8 +92,7 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
     ASSERT_EQ(call.ReachAll({{"", "Welcome back"}}), "") << call.caller().screen().Dump();
     EXPECT_TRUE(call.caller().screen().Contains(" Welcome back " + kShownName + " "))
         << call.caller().screen().Dump();
-    call.sysop().Pump(50);
-    EXPECT_TRUE(call.sysop().screen().Contains(" Welcome back " + kShownName + " "))
+    EXPECT_TRUE(call.sysop().WaitFor(" Welcome back " + kShownName + " "))
         << call.sysop().screen().Dump();
     EXPECT_EQ(ForeignSequenceIn(call.sysop().output()), "");
     call.caller().Close();

@@ -2,14 +2,29 @@
 // must kill it at an exact step of a save rather than at a moment that is
 // almost always before or after it: a save of a few dozen record writes is
 // over in microseconds. The child is traced with ptrace from the moment the
-// tracer is made; its pwrite calls are counted as they begin.
+// tracer is made; its pwrite calls are counted as they begin. On request
+// it also keeps the calls that decide what a power cut leaves on the disk
+// (writes, syncs, renames, unlinks), each with the file it names.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace testing_support {
+
+// One call of the child on a file: "write" (pwrite, write, ftruncate),
+// "sync" (fsync, fdatasync; `path` is a directory when one is synced),
+// "rename" (`path` to `to`) or "unlink". Paths are absolute, as the child
+// resolves them.
+struct FileCall {
+  std::string call;
+  std::string path;
+  std::string to;
+};
 
 class WriteTracer {
  public:
@@ -30,16 +45,27 @@ class WriteTracer {
                   const std::function<void()>& idle);
   // The pwrite calls begun so far.
   int writes() const { return writes_; }
+  // Keeps every FileCall the child begins from now on.
+  void KeepFileCalls() { keepCalls_ = true; }
+  const std::vector<FileCall>& fileCalls() const { return calls_; }
+  // The wait status of a child that ended while traced, -1 while it runs.
+  int endStatus() const { return endStatus_; }
   // Lets the held child go on, no longer traced.
   void Release();
 
  private:
   bool Hold();
+  void KeepFileCall(const uint64_t (&args)[6], long number);
+  std::string PathOfFd(long fd) const;
+  std::string PathAt(long dirFd, uint64_t address) const;
 
   pid_t pid_;
   bool held_ = false;
   bool traced_ = false;
   int writes_ = 0;
+  bool keepCalls_ = false;
+  std::vector<FileCall> calls_;
+  int endStatus_ = -1;
 };
 
 }  // namespace testing_support

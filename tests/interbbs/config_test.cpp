@@ -50,6 +50,8 @@ TEST(InterBbsConfig, NamesEachBadLine) {
     std::string error;
   } cases[] = {
       {"address = 1:234", "line 3: '1:234' is no zone:net/node address"},
+      {"address = 1:234/5.1", "line 3: '1:234/5.1' is no zone:net/node address"},
+      {"address = 1:234/5x", "line 3: '1:234/5x' is no zone:net/node address"},
       {"address 1:234/5", "line 3: no '=' between key and value"},
       {"adress = 1:234/5", "line 3: unknown key 'adress'"},
       {"address =", "line 3: 'address' has no value"},
@@ -59,6 +61,7 @@ TEST(InterBbsConfig, NamesEachBadLine) {
       {"peer = 1:234/6 Twice", "line 8: the peer 1:234/6 again"},
       {"league = " + std::string(41, 'L'), "line 3: the league name is longer than 40 bytes"},
       {"peer = 1:2/3 Bell\x07", "line 3: the peer's board name holds a control byte"},
+      {"peer = 1:2/3 Del\x7f", "line 3: the peer's board name holds a control byte"},
   };
   for (const Case& c : cases) {
     std::string text = kSound;

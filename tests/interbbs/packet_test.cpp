@@ -87,6 +87,8 @@ TEST(StandingsPacket, RefusesBadInput) {
        "longer than 25"},
       {"escape in an owner name", Resealed(Replaced(good, "Joe Caller", "Joe\x1b[2JCaller")),
        "control byte in the owner"},
+      {"DEL in an owner name", Resealed(Replaced(good, "Joe Caller", "Joe\x7f" "Caller")),
+       "control byte in the owner"},
       {"carriage return in the board name", Resealed(Replaced(good, "Byte Street", "Byte\rStreet")),
        "control byte in the board"},
       {"board name too long", Resealed(Replaced(good, "Byte Street BBS", std::string(41, 'B'))),
