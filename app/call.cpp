@@ -61,7 +61,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         prepared_(prepared),
         random_(random),
         gameDir_(std::move(gameDir)),
-        data_(data) {}
+        data_(data),
+        saved_(data) {}
 
   void PlayGame() override {
     gameRescheduled_ =
@@ -73,12 +74,18 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // False when the club could not be saved (the caller and sysop are told).
   bool Save() {
     try {
-      if (club::SaveClub(gameDir_, data_, prepared_.texts.callerName)) {
+      const club::SavedClub saved =
+          club::SaveClub(gameDir_, data_, saved_, prepared_.texts.callerName);
+      if (saved.recordKept) {
         door_.Log().Write("club saved: " + RecordText(data_.currentUser));
       } else {
         door_.Log().Write("club saved, but no USER.LST record carries the caller's name: "
                           "the won-lost record (" + RecordText(data_.currentUser) +
                           ") is not kept");
+      }
+      if (saved.computerSeasonBegun) {
+        door_.Log().Write("botnine began a new season of the computer club during the call: "
+                          "the call's figures for the old season's computer club are dropped");
       }
       return true;
     } catch (const records::DataFileError& error) {
@@ -114,6 +121,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   game::RandomSource& random_;
   std::filesystem::path gameDir_;
   club::ClubData& data_;
+  // The club data as loaded or as the last save left it: a save writes
+  // what the call changed since.
+  club::ClubData saved_;
   bool gameRescheduled_ = false;
 };
 

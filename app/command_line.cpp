@@ -55,6 +55,7 @@ constexpr struct {
     {"stdio", &CommandLine::stdio},   {"raw", &CommandLine::raw},
     {"utf8", &CommandLine::utf8},     {"check", &CommandLine::check},
     {"repair", &CommandLine::repair}, {"sysop-shell", &CommandLine::sysopShell},
+    {"bulletins", &CommandLine::bulletins},
 };
 
 // Applies one option; returns the error text, empty when it was sound.
@@ -131,6 +132,19 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     return parse;
   }
   CommandLine& line = parse.line;
+  if (line.bulletins) {
+    // The one word after the options is the folder to write into.
+    if (rest.size() > 1) {
+      parse.error = "--bulletins takes one folder, not '" + rest[1] + "'";
+      return parse;
+    }
+    if (!rest.empty()) line.bulletinsDir = rest[0];
+    if (!rest.empty() && rest[0].empty()) {
+      parse.error = "--bulletins needs a folder's name, not an empty word";
+      return parse;
+    }
+    return parse;
+  }
   if ((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) + (line.connectPort >= 0 ? 1 : 0) > 1) {
     parse.error = "--stdio, --socket and --connect each name the caller's line; give one of them";
     return parse;
@@ -196,6 +210,11 @@ std::string UsageText() {
       "                 1 when something is wrong\n"
       "  --repair       with --check: mend what it finds, each changed file\n"
       "                 copied to FILE.BAK first\n"
+      "  --bulletins [DIR]\n"
+      "                 write the score bulletins SCORES.ANS and SCORES.ASC\n"
+      "                 and the page scores.html (with the league across\n"
+      "                 boards also WORLD.ANS, WORLD.ASC and world.html) into\n"
+      "                 DIR, the game directory unless given\n"
       "  --sysop-shell  let Alt-J open a shell on the sysop's terminal; off\n"
       "                 unless given, since on a board that runs the door on\n"
       "                 a pty that terminal may be the caller's\n"

@@ -29,6 +29,8 @@ struct CommandLine {
   int connectPort = -1;      // -1 when not given
   // --league-send, --league-receive, --league-sync: no call, the exchange
   interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+  bool bulletins = false;    // --bulletins [DIR]: no call, the score bulletins
+  std::string bulletinsDir;  // DIR, empty for the game directory
   std::string argumentText;       // the drop file's path, leading blanks removed
   std::string upperArgumentText;  // a to z turned into capitals
   std::vector<std::string> doorWords;  // the words after the path

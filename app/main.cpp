@@ -20,6 +20,7 @@
 #include "app/command_line.h"
 #include "app/game_directory.h"
 #include "app/prepare_call.h"
+#include "bulletins/bulletin_command.h"
 #include "club/club_check.h"
 #include "club/run_botnine.h"
 #include "door/door.h"
@@ -242,6 +243,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
     return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
+  }
+  if (parsed.line.bulletins) {
+    const std::string& dir = parsed.line.bulletinsDir;
+    return bulletins::RunBulletins(".", dir.empty() ? "." : dir, ::time(nullptr), stdout, stderr);
   }
   if (parsed.line.version) {
     std::fputs(app::VersionText().c_str(), stdout);

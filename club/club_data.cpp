@@ -5,25 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "club/club_change.h"
 #include "club/club_files.h"
 #include "door/text.h"
 
 namespace club {
-namespace {
-
-// Where the club is saved: where USER.LST names it now, when that is a
-// base a club can start at. --check --repair may have moved the club to a
-// base of its own while the call ran, and the old one then belongs to
-// another club. A club never loaded (base 0) is saved nowhere.
-int64_t SaveBase(const records::RecordFile<records::BatterRecord>& teams, int64_t loadedBase,
-                 const std::optional<FoundCaller>& found) {
-  if (loadedBase < 1 || !found) return loadedBase;
-  const int64_t named = found->user.clubBaseRecord;
-  return named >= 1 && named <= teams.RecordCount() + 1 ? named : loadedBase;
-}
-
-}  // namespace
-
 bool IsCaller(const records::UserRecord& user, std::string_view callerName) {
   return user.userName.Trimmed() == door::TrimBlanks(callerName.substr(0, kUserNameLength));
 }
@@ -96,33 +82,26 @@ bool LoadCallerClub(const std::filesystem::path& gameDir,
   return true;
 }
 
-bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
-              std::string_view callerName) {
+SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
+                   std::string_view callerName) {
   // Every file is opened first, so one that cannot be opened stops the
   // save before anything is written.
   ClubFiles files(gameDir);
-  files.LockAndRecover();
-
-  using records::JournalTarget;
-  std::optional<FoundCaller> found = FindCaller(files.users, callerName);
-  const int64_t base = SaveBase(files.teams, data.currentUser.clubBaseRecord, found);
-  std::vector<records::JournalRecord> changes;
-  // The caller's batters and pitchers at their own record numbers.
-  AddClubRecords(changes, base, data);
-  // Only the won-lost record of the caller's record changes.
-  if (found) {
-    records::UserRecord onDisk = found->user;
-    onDisk.wins = data.currentUser.wins;
-    onDisk.losses = data.currentUser.losses;
-    changes.push_back(JournalOf(JournalTarget::kUsers, found->recordNumber, onDisk));
-  }
-  // The computer club, rewritten whole.
-  for (int k = 1; k <= kClubSize; ++k) {
-    changes.push_back(JournalOf(JournalTarget::kBotnine, k, data.computerClub[k - 1]));
-  }
-  files.Write(changes);
+  const AppliedChange applied = ApplyClubChange(files, callerName, data.currentUser.clubBaseRecord,
+                                                ChangeSince(saved, data));
+  // The merged records are on disk now, whatever the close below says:
+  // the call goes on with them, and its next save counts from them.
+  data.userClub = saved.userClub = applied.userClub;
+  data.userStaff = saved.userStaff = applied.userStaff;
+  data.computerClub = saved.computerClub = applied.computerClub;
+  // Without the caller's record the won-lost record was not kept: the
+  // next save tries again. The club stays where it was saved, even when
+  // USER.LST names a base no club can start at.
+  if (applied.user) data.currentUser = saved.currentUser = *applied.user;
+  data.currentUser.clubBaseRecord = saved.currentUser.clubBaseRecord =
+      static_cast<int32_t>(applied.base);
   files.Close();
-  return found.has_value();
+  return {applied.user.has_value(), applied.computerDropped};
 }
 
 }  // namespace club

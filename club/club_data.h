@@ -69,21 +69,27 @@ void LoadClub(const records::RecordFile<records::BatterRecord>& teams,
 bool LoadCallerClub(const std::filesystem::path& gameDir,
                     std::string_view callerName, ClubData& data);
 
-// Writes everything back: userClub and userStaff at currentUser's
-// clubBaseRecord (or at the base the caller's USER.LST record names now,
-// when a repair moved the club during the call), the caller's wins and
-// losses into the caller's own record of USER.LST (found again by name;
-// nothing else of it changes, and nothing is written there when it is not
-// found), and computerClub to records 1 to 9
-// of BOTNINE.DAT. All four files are opened before the first write, and
-// the records are written as one change through the journal under the
-// USER.LST lock: a kill at any instant leaves the caller's club and the
-// computer club each wholly as before or wholly saved. When a write fails,
-// the records already written are put back as they were before the
-// DataFileError is thrown. Returns false when the club was saved but no
-// USER.LST record carried the caller's name, so the won-lost record was
-// not kept.
-bool SaveClub(const std::filesystem::path& gameDir, const ClubData& data,
-              std::string_view callerName);
+// Saves what the call changed since `saved` (the data as the call loaded
+// it, or as its last save that succeeded left it): the figures its games
+// added to each batter of the caller's club and of the computer club, the
+// games it won and lost, and the batting order and staff when the caller
+// changed them. They are merged into the records as they are on disk (see
+// ApplyClubChange in club/club_change.h), so that another node's save of
+// the same caller or of the computer club meanwhile is kept, and written
+// as one change through the journal under the USER.LST lock: a kill at any
+// instant leaves every club wholly as before or wholly saved. Afterwards
+// `data` and `saved` both hold the merged records. When the save fails
+// (DataFileError, nothing written) both stay as they were, so the next
+// save still carries the changes.
+struct SavedClub {
+  // False when no USER.LST record carried the caller's name, so the
+  // won-lost record was not kept (the next save tries again).
+  bool recordKept = false;
+  // True when botnine had begun a new season of the computer club since
+  // the call loaded it, so the call's figures for the old one were dropped.
+  bool computerSeasonBegun = false;
+};
+SavedClub SaveClub(const std::filesystem::path& gameDir, ClubData& data, ClubData& saved,
+                   std::string_view callerName);
 
 }  // namespace club

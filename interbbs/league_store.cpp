@@ -735,6 +735,15 @@ LeagueStoreRead ReadLeagueStore(const std::filesystem::path& gameDir, bool mayUp
   }
 }
 
+LeagueStoreRead ReadLeagueStoreShared(const std::filesystem::path& gameDir) {
+  try {
+    return ReadLeagueStore(gameDir, false);
+  } catch (const LeagueUpgradeNeeded&) {
+    LeagueLock lock(gameDir);
+    return ReadLeagueStore(gameDir, true);
+  }
+}
+
 void WriteLeagueStore(const std::filesystem::path& gameDir, LeagueStore& store) {
   // Boards replaced before the store knew its directory get their files.
   if (store.gameDir().empty()) {

@@ -239,6 +239,10 @@ class LeagueUpgradeNeeded : public LeagueFileError {
 // which needs the LeagueLock held; without `mayUpgrade` it throws
 // LeagueUpgradeNeeded instead.
 LeagueStoreRead ReadLeagueStore(const std::filesystem::path& gameDir, bool mayUpgrade = true);
+// The same for a reader that does not hold the LeagueLock (the World
+// league, the bulletins): a text table is written again as the binary one
+// under the lock, taken only then.
+LeagueStoreRead ReadLeagueStoreShared(const std::filesystem::path& gameDir);
 // Writes the index (and first any board replaced while the store had no
 // directory), then removes the board files no index names.
 void WriteLeagueStore(const std::filesystem::path& gameDir, LeagueStore& store);

@@ -13,61 +13,6 @@ namespace {
 // while it was being read (a board file it named gone meanwhile).
 constexpr int kReadAttempts = 3;
 
-// The table as it stands, turned from the text format first if need be.
-LeagueStoreRead ReadStore(const std::filesystem::path& gameDir) {
-  try {
-    return ReadLeagueStore(gameDir, false);
-  } catch (const LeagueUpgradeNeeded&) {
-    LeagueLock lock(gameDir);
-    return ReadLeagueStore(gameDir, true);
-  }
-}
-
-WorldStandings ReadOnce(const std::filesystem::path& gameDir, const InterBbsConfig& config,
-                        size_t topClubs) {
-  LeagueStoreRead read = ReadStore(gameDir);
-  const LeagueStore& store = read.store;
-
-  // This board's totals and best clubs, in one pass over its files.
-  WorldBoard own{config.board, true, config.address, 0, 0, 0, 0};
-  TopClubSelection ownByWins(ClubRanking::kWins, topClubs, nullptr);
-  TopClubSelection ownByAverage(ClubRanking::kAverage, topClubs, nullptr);
-  ForEachLocalStanding(gameDir, [&](const ClubStanding& c) {
-    ++own.clubs;
-    own.wins += c.wins;
-    own.losses += c.losses;
-    ownByWins.Offer(c, 0);
-    ownByAverage.Offer(c, 0);
-  });
-
-  WorldStandings world;
-  world.note = std::move(read.note);
-  world.boards = RankBoards(config, store, own);
-  std::vector<std::string> names;
-  for (const WorldBoard& b : world.boards) names.push_back(b.name);
-
-  for (ClubRanking ranking : {ClubRanking::kWins, ClubRanking::kAverage}) {
-    TopClubSelection all(ranking, topClubs, &names);
-    std::vector<RankedClub> ownBest =
-        (ranking == ClubRanking::kWins ? ownByWins : ownByAverage).Take();
-    for (uint32_t b = 0; b < world.boards.size(); ++b) {
-      const WorldBoard& board = world.boards[b];
-      if (board.own) {
-        for (const RankedClub& c : ownBest) all.Offer(c.club, b);
-        continue;
-      }
-      const BoardEntry* entry = store.Entry(board.address);
-      if (topClubs <= kTopClubs) {
-        for (const ClubStanding& c : store.BestClubs(*entry, ranking)) all.Offer(c, b);
-      } else {
-        store.ForEachClub(*entry, [&](const ClubStanding& c) { all.Offer(c, b); });
-      }
-    }
-    (ranking == ClubRanking::kWins ? world.byWins : world.byAverage) = all.Take();
-  }
-  return world;
-}
-
 }  // namespace
 
 std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueStore& store,
@@ -88,11 +33,59 @@ std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueSto
   return boards;
 }
 
+OwnStandings ReadOwnStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                              size_t topClubs) {
+  OwnStandings own{{config.board, true, config.address, 0, 0, 0, 0}, {}, {}};
+  TopClubSelection byWins(ClubRanking::kWins, topClubs, nullptr);
+  TopClubSelection byAverage(ClubRanking::kAverage, topClubs, nullptr);
+  ForEachLocalStanding(gameDir, [&](const ClubStanding& c) {
+    ++own.board.clubs;
+    own.board.wins += c.wins;
+    own.board.losses += c.losses;
+    byWins.Offer(c, 0);
+    byAverage.Offer(c, 0);
+  });
+  own.byWins = byWins.Take();
+  own.byAverage = byAverage.Take();
+  return own;
+}
+
+WorldStandings RankWorldStandings(const InterBbsConfig& config, const LeagueStore& store,
+                                  OwnStandings own, size_t topClubs) {
+  WorldStandings world;
+  world.boards = RankBoards(config, store, own.board);
+  std::vector<std::string> names;
+  for (const WorldBoard& b : world.boards) names.push_back(b.name);
+  for (ClubRanking ranking : {ClubRanking::kWins, ClubRanking::kAverage}) {
+    const bool byWins = ranking == ClubRanking::kWins;
+    TopClubSelection all(ranking, topClubs, &names);
+    for (uint32_t b = 0; b < world.boards.size(); ++b) {
+      const WorldBoard& board = world.boards[b];
+      if (board.own) {
+        for (const RankedClub& c : byWins ? own.byWins : own.byAverage) all.Offer(c.club, b);
+        continue;
+      }
+      const BoardEntry* entry = store.Entry(board.address);
+      if (topClubs <= kTopClubs) {
+        for (const ClubStanding& c : store.BestClubs(*entry, ranking)) all.Offer(c, b);
+      } else {
+        store.ForEachClub(*entry, [&](const ClubStanding& c) { all.Offer(c, b); });
+      }
+    }
+    (byWins ? world.byWins : world.byAverage) = all.Take();
+  }
+  return world;
+}
+
 WorldStandings ReadWorldStandings(const std::filesystem::path& gameDir,
                                   const InterBbsConfig& config, size_t topClubs) {
   for (int attempt = 1;; ++attempt) {
     try {
-      return ReadOnce(gameDir, config, topClubs);
+      LeagueStoreRead read = ReadLeagueStoreShared(gameDir);
+      WorldStandings world = RankWorldStandings(
+          config, read.store, ReadOwnStandings(gameDir, config, topClubs), topClubs);
+      world.note = std::move(read.note);
+      return world;
     } catch (const LeagueFileError&) {
       if (attempt == kReadAttempts) throw;
     }

@@ -46,10 +46,24 @@ struct WorldStandings {
   std::string note;
 };
 
-// The whole of it, with `topClubs` clubs in each list at most. Up to
-// kTopClubs the lists come from the board files' best clubs; more reads
-// every club of every board a run at a time. A text LEAGUE.DAT is written
-// again as the binary table first, under the LeagueLock. Throws
+// This board's part: its totals and its best `topClubs` clubs by each
+// ranking, read from its data files a run at a time.
+struct OwnStandings {
+  WorldBoard board;
+  std::vector<RankedClub> byWins;
+  std::vector<RankedClub> byAverage;
+};
+OwnStandings ReadOwnStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                              size_t topClubs = kTopClubs);
+
+// This board's part and every peer's of `store`, ranked, with `topClubs`
+// clubs in each list at most. Up to kTopClubs the lists come from the board
+// files' best clubs; more reads every club of every board a run at a time.
+// Throws LeagueFileError for a board file that cannot be read.
+WorldStandings RankWorldStandings(const InterBbsConfig& config, const LeagueStore& store,
+                                  OwnStandings own, size_t topClubs = kTopClubs);
+
+// The whole of it, LEAGUE.DAT read as ReadLeagueStoreShared reads it. Throws
 // LeagueFileError for a table that cannot be read, records::DataFileError
 // for this board's data files.
 WorldStandings ReadWorldStandings(const std::filesystem::path& gameDir,

@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include "club/club_change.h"
 #include "door/door.h"
 #include "door/text.h"
-#include "game/rules/batter.h"
 #include "game/rules/statistics.h"
 #include "roster/reorder_screen.h"
 
@@ -18,20 +18,6 @@ constexpr int kFigureGap = 6;
 // The at-bats text and its pad fill the seven columns before the average
 // (27 to 33). Four digits and more still get at least one blank.
 constexpr int kAtBatsWidth = 7;
-
-// The record's average after the game rules' recomputation, which knows
-// when there is nothing to divide.
-float RecomputedAverage(const records::BatterRecord& record) {
-  game::Batter batter;
-  batter.battingAverage = record.battingAverage;
-  batter.singles = record.singles;
-  batter.doubles = record.doubles;
-  batter.triples = record.triples;
-  batter.homeRuns = record.homeRuns;
-  batter.atBats = record.atBats;
-  game::RecomputeAverage(batter);
-  return batter.battingAverage;
-}
 
 // The batter's row from column 9 on: the stored name, then at bats padded
 // so that the average starts in column 34, then the average, hitter type,
@@ -69,7 +55,7 @@ class BattingOrderTable final : public ReorderTable {
 }  // namespace
 
 BatterLine FormatBatterLine(records::BatterRecord& batter) {
-  batter.battingAverage = RecomputedAverage(batter);
+  batter.battingAverage = club::RecomputedAverage(batter);
   return BatterLine{
       door::IntToText(batter.atBats),
       game::BatterLineAverageText(batter.battingAverage),

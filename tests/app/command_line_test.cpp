@@ -135,6 +135,29 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
   }
 }
 
+TEST(ParseCommandLine, BulletinsTakeOneFolderOrNone) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* dir;
+    const char* error;
+  } cases[] = {
+      {{"--bulletins"}, "", ""},
+      {{"--bulletins", "/var/www/bbs"}, "/var/www/bbs", ""},
+      {{"/var/www/bbs", "--bulletins"}, "/var/www/bbs", ""},
+      {{"--bulletins", "--", "--odd"}, "--odd", ""},
+      {{"--bulletins", "a", "b"}, "", "--bulletins takes one folder, not 'b'"},
+      {{"--bulletins", ""}, "", "--bulletins needs a folder's name, not an empty word"},
+      {{"--bulletins=/www"}, "", "--bulletins takes no value"},
+  };
+  for (const Case& c : cases) {
+    CommandLineParse parse = ParseCommandLine(c.words);
+    EXPECT_EQ(parse.error, c.error) << c.words.back();
+    if (!parse.ok()) continue;
+    EXPECT_TRUE(parse.line.bulletins);
+    EXPECT_EQ(parse.line.bulletinsDir, c.dir);
+  }
+}
+
 TEST(ParseCommandLine, ReadsArgvWithoutTheProgramName) {
   const char* argv[] = {"./ballgame", "--stdio", "/bbs/DORINFO1.DEF"};
   CommandLineParse parse = ParseCommandLine(3, argv);
@@ -149,7 +172,7 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
        {"Usage: ballgame [options] [drop file]", "--help", "--version",
         "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--connect [HOST:]PORT",
         "--sysop-shell", "--check", "--repair", "--league-send", "--league-receive",
-        "--league-sync",
+        "--league-sync", "--bulletins [DIR]",
         "BALLGAME_CLOCK_RATE", "BALLGAME_SEED", "DOOR32.SYS", "EO"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

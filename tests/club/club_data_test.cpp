@@ -142,33 +142,51 @@ TEST(LoadCallerClub, RefusesABaseWhereNoClubCanStart) {
   }
 }
 
-// A directory holding three users and their clubs, for the save tests.
+// A directory holding three users, Ann Lee's club at records 10 to 18
+// among other records, and the computer club followed by three more
+// records, for the save tests. data_ is her call's data as loaded, saved_
+// what the save counts from.
 class SaveClubTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The second caller is stored with a leading blank; the save finds him
+  void SetUp() override { Lay(10, 27); }
+
+  void Lay(int32_t base, int32_t records) {
+    // The second caller is stored with a leading blank; the save finds her
     // by the trimmed name and keeps the stored bytes.
-    WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 10, 2, 3),
+    WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", base, 2, 3),
                       User("Bob Stone", 19, 4, 4)});
-    WriteFileBytes(dir_ / records::kTeamsFile, std::string(27 * 38, 'T'));
-    WriteFileBytes(dir_ / records::kPitchersFile, std::string(27 * 54, 'P'));
+    WriteFileBytes(dir_ / records::kTeamsFile, std::string(records * 38, 'T'));
+    WriteFileBytes(dir_ / records::kPitchersFile, std::string(records * 54, 'P'));
     WriteFileBytes(dir_ / records::kBotnineFile, std::string(12 * 38, 'B'));
-    data_.userClub = NamedClub("Mine ");
-    for (int k = 0; k < kClubSize; ++k) data_.userStaff[k].name.Set("Arm " + std::to_string(k));
-    data_.computerClub = NamedClub("Bot ");
-    // Memory says base 10; the name in memory differs from the stored one.
-    data_.currentUser = User("Ann Lee", 10, 7, 8);
+    records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+    records::RecordFile<records::PitcherRecord> pitchers(dir_ / records::kPitchersFile);
+    records::RecordFile<records::BatterRecord> botnine(dir_ / records::kBotnineFile);
+    Club mine = NamedClub("Mine ");
+    Club bots = NamedClub("Bot ");
+    for (int k = 0; k < kClubSize; ++k) {
+      records::PitcherRecord arm;
+      arm.name.Set("Arm " + std::to_string(k));
+      teams.Write(base + k, mine[k]);
+      pitchers.Write(base + k, arm);
+      botnine.Write(k + 1, bots[k]);
+    }
+    teams.Close();
+    pitchers.Close();
+    botnine.Close();
+    data_ = ClubData{};
+    ASSERT_TRUE(LoadCallerClub(dir_.path(), "Ann Lee", data_));
+    LoadComputerClub(dir_.path(), data_);
+    saved_ = data_;
+    before_ = Files();
   }
 
-  // What a whole file of records should hold after the save.
-  template <class Record, class Slots>
-  std::string Expected(std::string before, int32_t first, const Slots& slots) {
-    for (size_t k = 0; k < slots.size(); ++k) {
-      auto bytes = slots[k].Encode();
-      before.replace((first - 1 + k) * Record::kSize, Record::kSize,
-                     std::string(bytes.begin(), bytes.end()));
-    }
-    return before;
+  // A game: a single and two at bats for her batter in `slot`, one at bat
+  // for each computer batter, and a win.
+  void PlayAGame(int slot) {
+    ++data_.userClub[slot - 1].singles;
+    data_.userClub[slot - 1].atBats += 2;
+    for (records::BatterRecord& batter : data_.computerClub) ++batter.atBats;
+    ++data_.currentUser.wins;
   }
 
   // The bytes of the four record files (a directory in a file's place
@@ -182,52 +200,99 @@ class SaveClubTest : public ::testing::Test {
     return bytes;
   }
 
+  // Which records of a file differ from before the save, "10 11".
+  std::string ChangedRecords(int file, size_t length) const {
+    std::string now = Files()[file];
+    std::string changed;
+    for (size_t at = 0; at < now.size(); at += length) {
+      if (now.compare(at, length, before_[file], at, length) != 0) {
+        changed += (changed.empty() ? "" : " ") + std::to_string(at / length + 1);
+      }
+    }
+    return changed;
+  }
+
   TempDir dir_;
   ClubData data_;
+  ClubData saved_;
+  std::vector<std::string> before_;
 };
 
-TEST_F(SaveClubTest, WritesTheClubTheComputerClubAndOnlyTheWonLostRecord) {
-  std::string users = FileBytes(dir_ / records::kUserFile);
-  EXPECT_TRUE(SaveClub(dir_.path(), data_, "Ann Lee"));
+TEST_F(SaveClubTest, WritesWhatTheGameChangedAndNothingElse) {
+  PlayAGame(3);
+  const ClubData played = data_;
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
 
-  EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
-            Expected<records::BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
-  EXPECT_EQ(FileBytes(dir_ / records::kPitchersFile),
-            Expected<records::PitcherRecord>(std::string(27 * 54, 'P'), 10, data_.userStaff));
-  // Records 10 to 12 of BOTNINE.DAT stay as they were.
-  EXPECT_EQ(FileBytes(dir_ / records::kBotnineFile),
-            Expected<records::BatterRecord>(std::string(12 * 38, 'B'), 1, data_.computerClub));
-  // Offsets 29 to 32 of record 2: wins 7, losses 8; nothing else changes.
-  users.replace(33 + 29, 4, std::string("\x07\x00\x08\x00", 4));
-  EXPECT_EQ(FileBytes(dir_ / records::kUserFile), users);
+  // Her club, the computer club and her won-lost record; not the other
+  // callers' records, not BOTNINE.DAT past record 9.
+  EXPECT_EQ(ChangedRecords(0, 38), "12");
+  EXPECT_EQ(ChangedRecords(1, 54), "");  // the same pitchers, written again
+  EXPECT_EQ(ChangedRecords(2, 33), "2");
+  EXPECT_EQ(ChangedRecords(3, 38), "1 2 3 4 5 6 7 8 9");
+  records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+  records::BatterRecord third = played.userClub[2];
+  third.battingAverage = 1.0f / 22.0f;  // one hit in 20 + 2 at bats
+  EXPECT_EQ(teams.Read(12), third);
+  // Offsets 29 to 32 of record 2: wins 3, losses 3; the stored name stays.
+  std::string users = before_[2];
+  users.replace(33 + 29, 4, std::string("\x03\x00\x03\x00", 4));
+  EXPECT_EQ(Files()[2], users);
+  // The call goes on with the records as saved.
+  EXPECT_EQ(data_.userClub[2], third);
+  EXPECT_EQ(data_.currentUser.userName.Text().substr(0, 8), " Ann Lee");
+  EXPECT_EQ(saved_.userClub, data_.userClub);
+  EXPECT_EQ(saved_.computerClub, data_.computerClub);
+
+  // A save with nothing new writes nothing.
+  before_ = Files();
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
+  EXPECT_EQ(Files(), before_);
 }
 
 TEST_F(SaveClubTest, AClubARepairMovedDuringTheCallIsSavedAtItsNewBase) {
   // --check --repair moved Ann Lee's club from 10 to 28 (its records
   // copied there) while her call, loaded from 10, went on.
-  WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 28, 2, 3),
-                    User("Bob Stone", 19, 4, 4)});
-  WriteFileBytes(dir_ / records::kTeamsFile, std::string(36 * 38, 'T'));
-  WriteFileBytes(dir_ / records::kPitchersFile, std::string(36 * 54, 'P'));
-  SaveClub(dir_.path(), data_, "Ann Lee");
+  Lay(28, 36);
+  data_.currentUser.clubBaseRecord = 10;
+  saved_.currentUser.clubBaseRecord = 10;
+  PlayAGame(1);
+  SaveClub(dir_.path(), data_, saved_, "Ann Lee");
 
-  EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
-            Expected<records::BatterRecord>(std::string(36 * 38, 'T'), 28, data_.userClub));
-  EXPECT_EQ(FileBytes(dir_ / records::kPitchersFile),
-            Expected<records::PitcherRecord>(std::string(36 * 54, 'P'), 28, data_.userStaff));
+  EXPECT_EQ(ChangedRecords(0, 38), "28");
   records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
   EXPECT_EQ(users.Read(2).clubBaseRecord, 28);
-  EXPECT_EQ(users.Read(2).wins, 7);
+  EXPECT_EQ(users.Read(2).wins, 3);
+  EXPECT_EQ(data_.currentUser.clubBaseRecord, 28);
 }
 
-TEST_F(SaveClubTest, CallerNotFoundWritesNoUserRecordButTheRestStill) {
-  std::string users = FileBytes(dir_ / records::kUserFile);
-  EXPECT_FALSE(SaveClub(dir_.path(), data_, "Ann Leeds"));
-  EXPECT_EQ(FileBytes(dir_ / records::kUserFile), users);
-  EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile),
-            Expected<records::BatterRecord>(std::string(27 * 38, 'T'), 10, data_.userClub));
-  EXPECT_EQ(FileBytes(dir_ / records::kBotnineFile),
-            Expected<records::BatterRecord>(std::string(12 * 38, 'B'), 1, data_.computerClub));
+TEST_F(SaveClubTest, ABaseNoClubCanStartAtKeepsTheClubWhereItWasLoaded) {
+  // USER.LST is damaged during the call: it names record 5000.
+  WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", 5000, 2, 3),
+                    User("Bob Stone", 19, 4, 4)});
+  before_ = Files();
+  for (int slot : {1, 2}) {
+    PlayAGame(slot);
+    EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
+    EXPECT_EQ(ChangedRecords(0, 38), std::to_string(10 + slot - 1)) << slot;
+    before_ = Files();
+  }
+}
+
+TEST_F(SaveClubTest, AWonLostRecordWithoutItsCallerWaitsForTheNextSave) {
+  PlayAGame(1);
+  EXPECT_FALSE(SaveClub(dir_.path(), data_, saved_, "Ann Leeds").recordKept);
+  EXPECT_EQ(Files()[2], before_[2]);
+  EXPECT_EQ(ChangedRecords(0, 38), "10");
+  EXPECT_EQ(ChangedRecords(3, 38), "1 2 3 4 5 6 7 8 9");
+
+  // Found again, the record gets the win once and the figures are not
+  // added twice.
+  const std::vector<std::string> figures = Files();
+  EXPECT_TRUE(SaveClub(dir_.path(), data_, saved_, "Ann Lee").recordKept);
+  records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
+  EXPECT_EQ(users.Read(2).wins, 3);
+  EXPECT_EQ(Files()[0], figures[0]);
+  EXPECT_EQ(Files()[3], figures[3]);
 }
 
 TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
@@ -236,7 +301,7 @@ TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
   // record 1000 here, far past where the journal ends, so that a file-size
   // limit can let the journal through and fail a record write. A directory
   // in a file's place cannot be opened, not even by root.
-  constexpr int64_t kBase = 1000;
+  constexpr int32_t kBase = 1000;
   struct Case {
     const char* what;
     rlim_t sizeLimit;
@@ -250,28 +315,32 @@ TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
       {"BOTNINE.DAT cannot be opened", RLIM_INFINITY, records::kBotnineFile},
   };
   for (const Case& c : cases) {
-    SetUp();
-    WriteUsers(dir_, {User("John Smith", 1, 1, 1), User(" Ann Lee", kBase, 2, 3)});
-    WriteFileBytes(dir_ / records::kTeamsFile, std::string((kBase + 8) * 38, 'T'));
-    WriteFileBytes(dir_ / records::kPitchersFile, std::string((kBase + 8) * 54, 'P'));
-    data_.currentUser = User("Ann Lee", kBase, 7, 8);
+    Lay(kBase, kBase + 8);
+    PlayAGame(1);
     if (c.directoryInstead != nullptr) {
       std::filesystem::remove(dir_ / c.directoryInstead);
       std::filesystem::create_directory(dir_ / c.directoryInstead);
     }
     std::vector<std::string> before = Files();
+    const ClubData played = data_;
+    const ClubData saved = saved_;
     int result = RunInChild([&] {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{c.sizeLimit, c.sizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
       try {
-        SaveClub(dir_.path(), data_, "Ann Lee");
+        SaveClub(dir_.path(), data_, saved_, "Ann Lee");
       } catch (const records::DataFileError&) {
-        return 0;
+        // What the call would save next time is kept.
+        return data_.userClub == played.userClub && saved_.userClub == saved.userClub &&
+                       data_.currentUser == played.currentUser
+                   ? 0
+                   : 3;
       }
       return 1;
     });
-    EXPECT_EQ(result, 0) << c.what << ": the failed save was reported as success";
+    EXPECT_EQ(result, 0) << c.what << ": the failed save was reported as success (1) or lost "
+                         << "the call's changes (3)";
     EXPECT_TRUE(Files() == before) << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir_ / records::kJournalFile)) << c.what;
     if (c.directoryInstead != nullptr) std::filesystem::remove(dir_ / c.directoryInstead);
@@ -280,8 +349,9 @@ TEST_F(SaveClubTest, ASaveThatFailsPartWayLeavesEveryFileAsItWas) {
 
 TEST_F(SaveClubTest, ClubWithoutABaseRecordIsAnErrorNotAWriteBeforeRecordOne) {
   data_.currentUser.clubBaseRecord = 0;
-  EXPECT_THROW(SaveClub(dir_.path(), data_, "Ann Lee"), records::DataFileError);
-  EXPECT_EQ(FileBytes(dir_ / records::kTeamsFile), std::string(27 * 38, 'T'));
+  PlayAGame(1);
+  EXPECT_THROW(SaveClub(dir_.path(), data_, saved_, "Ann Lee"), records::DataFileError);
+  EXPECT_EQ(Files(), before_);
 }
 
 TEST(ComputerClub, ShortOrMissingBotnineGivesEmptyBattersAndNoSeasonEnd) {

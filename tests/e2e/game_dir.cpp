@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/child.h"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
@@ -42,6 +44,15 @@ std::string GameDir::File(const std::string& name) const {
 
 void GameDir::Write(const std::string& name, const std::string& bytes) const {
   std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+int GameDir::ResetComputerSeason() const {
+  return RunInChild([this] {
+    if (chdir(path_.c_str()) != 0) return 126;
+    const std::string program = botnine();
+    execl(program.c_str(), program.c_str(), "RESET", nullptr);
+    return 127;
+  });
 }
 
 }  // namespace testing_support

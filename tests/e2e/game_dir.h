@@ -21,6 +21,9 @@ class GameDir {
   // The programs inside this directory.
   std::string ballgame() const { return (path_ / "ballgame").string(); }
   std::string botnine() const { return (path_ / "botnine").string(); }
+  // Runs `botnine RESET` in the directory, as ballgame does; its exit
+  // status.
+  int ResetComputerSeason() const;
 
  private:
   std::filesystem::path path_;

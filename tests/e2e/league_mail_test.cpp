@@ -18,6 +18,7 @@
 
 #include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
+#include "tests/e2e/run_program.h"
 #include "tests/league/league_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,37 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kBinkd = "/usr/sbin/binkd";
-
-struct Ran {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `argv` in `dir` with standard output and error caught; a program
-// still running after half a minute is ended by its alarm.
-Ran Run(const fs::path& dir, const std::vector<std::string>& argv, const fs::path& scratch) {
-  const fs::path outFile = scratch / "run.out", errFile = scratch / "run.err";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    int devNull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devNull, 0);
-    ::alarm(30);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileBytes(outFile), FileBytes(errFile)};
-}
 
 // A loopback port nobody listens on just now.
 int FreePort() {

@@ -4,7 +4,7 @@
 // while the other nodes save too. Afterwards the data files must hold
 // together: whole lengths, one club per caller, each caller's won-lost
 // record equal to the games he finished, his club on disk exactly as his
-// screens last showed it, and the computer club one node's whole save.
+// screens last showed it, and the computer club every node's games.
 // And a node that waits for a key uses no CPU, however busy the others are.
 #include <gtest/gtest.h>
 
@@ -226,8 +226,8 @@ TEST(Load, ThirtyTwoNodesPlayEditAndSaveAtOnceAndTheFilesHoldTogether) {
   EXPECT_EQ(owners.size(), static_cast<size_t>(kNodes));
   EXPECT_EQ(bases.size(), static_cast<size_t>(kNodes));
 
-  // The computer club: nine whole records of Byte Bombers, as one node saved
-  // them after its games, never the sum of several nodes' games.
+  // The computer club: nine whole records of Byte Bombers, holding every
+  // node's games.
   ASSERT_EQ(fs::file_size(dir.path() / records::kBotnineFile), 9 * records::BatterRecord::kSize);
   records::RecordFile<records::BatterRecord> computer(dir.path() / records::kBotnineFile);
   const std::vector<std::string> names = {
@@ -242,9 +242,9 @@ TEST(Load, ThirtyTwoNodesPlayEditAndSaveAtOnceAndTheFilesHoldTogether) {
         << names[k];
     atBats += batter.atBats;
   }
-  // The visitors bat at least 27 times a game.
-  EXPECT_GE(atBats, 27 * kGames);
-  EXPECT_LT(atBats, 27 * kGames * 8);
+  // The visitors bat at least 27 times a game, and not eight times as often.
+  EXPECT_GE(atBats, 27 * kGames * kNodes);
+  EXPECT_LT(atBats, 27 * kGames * kNodes * 8);
 }
 
 }  // namespace

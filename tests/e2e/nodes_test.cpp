@@ -68,14 +68,7 @@ TEST(Nodes, SixteenFirstTimeCallersAtOnceGetSixteenClubs) {
 // What botnine itself writes, in a directory of its own.
 std::string BotnineReset() {
   GameDir reference;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(reference.path().c_str()) != 0) _exit(126);
-    std::string program = reference.botnine();
-    execl(program.c_str(), program.c_str(), "RESET", nullptr);
-    _exit(127);
-  }
-  EXPECT_EQ(WaitChild(pid), 0);
+  EXPECT_EQ(reference.ResetComputerSeason(), 0);
   return reference.File("BOTNINE.DAT");
 }
 

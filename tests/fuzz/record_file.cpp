@@ -104,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     std::string caller = ChosenCaller(dir, choice);
     club::ClubData club = LoadOrCreate(dir, caller);
+    club::ClubData saved = club;
     club.currentUser.wins = 3;
     club.currentUser.losses = 4;
-    club::SaveClub(dir, club, caller);
+    club::SaveClub(dir, club, saved, caller);
     CheckSaved(dir, club, caller);
     BuildLeague(dir);
   } catch (const records::DataFileError&) {

@@ -53,6 +53,7 @@ class ClubGameDir {
     users.Close();
     WriteClub(other, 1);
     WriteClub(data_, kClubBase);
+    saved_ = data_;
   }
   ~ClubGameDir() { std::filesystem::current_path(old_); }
   ClubGameDir(const ClubGameDir&) = delete;
@@ -61,7 +62,7 @@ class ClubGameDir {
   // The club save the app wires into its screens, counting its calls.
   std::function<void()> Save() {
     return [this] {
-      club::SaveClub(dir_.path(), data_, kClubCaller);
+      club::SaveClub(dir_.path(), data_, saved_, kClubCaller);
       ++saves_;
     };
   }
@@ -83,6 +84,7 @@ class ClubGameDir {
 
   TempDir dir_;
   club::ClubData& data_;
+  club::ClubData saved_;  // the club as on disk before the screen's change
   std::filesystem::path old_;
   int saves_ = 0;
 };

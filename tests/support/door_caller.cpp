@@ -338,21 +338,30 @@ int64_t DoorCaller::Wakeups() const {
 
 int64_t DoorCaller::PeakResidentKb() const { return ProcNumber(pid_, "status", "VmHWM:"); }
 
-std::optional<bool> PlayGameToTheEnd(DoorCaller& caller, int stealEvery) {
+GameStop PlayGameUntil(DoorCaller& caller, int stealEvery, int topOfInning) {
   constexpr std::string_view kWon = "G A M E   O V E R!   You won.";
   constexpr std::string_view kLost = "G A M E   O V E R!   You lost.";
+  // The pitch and swing menus are drawn in one place, so the one on the
+  // screen tells who bats. A half-inning of the computer club at bat
+  // begins when the pitch menu comes back after the caller's swings, and
+  // its first pitch waits for the caller's choice.
+  int tops = 1;
+  bool callerBatted = false;
   int offers = 0;
   for (;;) {
-    if (!caller.AwaitKeyWait()) return std::nullopt;
+    if (!caller.AwaitKeyWait()) return GameStop::kOther;
     const Screen& screen = caller.screen();
-    if (screen.Contains(kWon) || screen.Contains(kLost)) {
-      bool won = screen.Contains(kWon);
-      caller.Type("\r");
-      return won;
-    }
+    if (screen.Contains(kWon)) return GameStop::kWon;
+    if (screen.Contains(kLost)) return GameStop::kLost;
     if (screen.Contains("RAIN OUT")) {
       caller.Type("\r");
-      return std::nullopt;
+      return GameStop::kOther;
+    }
+    if (screen.Contains("  Hard    [") || screen.Contains("  High   [")) {
+      callerBatted = true;
+    } else if (callerBatted && screen.Contains("Fast ball  [")) {
+      callerBatted = false;
+      if (++tops == topOfInning) return GameStop::kAtInning;
     }
     if (screen.Row(22).find("Attempt to steal") != std::string::npos) {
       caller.Type("Y");
@@ -365,6 +374,19 @@ std::optional<bool> PlayGameToTheEnd(DoorCaller& caller, int stealEvery) {
       continue;
     }
     caller.Type("\r");
+  }
+}
+
+std::optional<bool> PlayGameToTheEnd(DoorCaller& caller, int stealEvery) {
+  switch (PlayGameUntil(caller, stealEvery, 0)) {
+    case GameStop::kWon:
+      caller.Type("\r");
+      return true;
+    case GameStop::kLost:
+      caller.Type("\r");
+      return false;
+    default:
+      return std::nullopt;
   }
 }
 

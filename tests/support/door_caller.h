@@ -132,4 +132,18 @@ class DoorCaller {
 // lost, nothing when the game ended otherwise (rain-out, a lost door).
 std::optional<bool> PlayGameToTheEnd(DoorCaller& caller, int stealEvery);
 
+// Where PlayGameUntil stopped.
+enum class GameStop {
+  kWon,       // at "G A M E   O V E R!   You won.", the key not typed yet
+  kLost,      // the same for "You lost."
+  kAtInning,  // at the first key wait of the inning asked for
+  kOther,     // a rain-out, a lost door
+};
+
+// Plays as PlayGameToTheEnd does, but stops before the key that would go
+// on from the end of the game, or, when `topOfInning` is 2 or more, at the
+// first pitch of that inning, before the caller chooses it: the
+// scoreboard's hits then count every hit of the game so far.
+GameStop PlayGameUntil(DoorCaller& caller, int stealEvery, int topOfInning);
+
 }  // namespace testing_support

@@ -1,0 +1,185 @@
+// Club changes: what two calls of one caller, a season reset under a call,
+// players of one name and players gone from the club make of a save.
+#include "club/club_change.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "club/club_data.h"
+#include "records/record_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace club {
+namespace {
+
+using testing_support::TempDir;
+
+Club NamedClub(const std::string& prefix) {
+  Club club;
+  for (int k = 0; k < kClubSize; ++k) {
+    club[k].name.Set(prefix + std::to_string(k + 1));
+    club[k].hitterType = 3;
+    club[k].atBats = static_cast<int16_t>(10 + k);
+    club[k].singles = 2;
+  }
+  return club;
+}
+
+// "Ann Lee" with her club at records 1 to 9 and the computer club.
+class TwoCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
+    records::UserRecord ann;
+    ann.userName.Set("Ann Lee");
+    ann.clubBaseRecord = 1;
+    ann.wins = 4;
+    ann.losses = 5;
+    users.Write(1, ann);
+    records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+    records::RecordFile<records::PitcherRecord> pitchers(dir_ / records::kPitchersFile);
+    records::RecordFile<records::BatterRecord> botnine(dir_ / records::kBotnineFile);
+    const Club mine = NamedClub("Mine ");
+    const Club bots = NamedClub("Bot ");
+    for (int k = 0; k < kClubSize; ++k) {
+      records::PitcherRecord arm;
+      arm.name.Set("Arm " + std::to_string(k + 1));
+      teams.Write(k + 1, mine[k]);
+      pitchers.Write(k + 1, arm);
+      botnine.Write(k + 1, bots[k]);
+    }
+  }
+
+  // A call as the door starts one: the clubs loaded, the copy it saves from.
+  struct Call {
+    ClubData data;
+    ClubData saved;
+  };
+  Call Load() {
+    Call call;
+    EXPECT_TRUE(LoadCallerClub(dir_.path(), "Ann Lee", call.data));
+    LoadComputerClub(dir_.path(), call.data);
+    call.saved = call.data;
+    return call;
+  }
+  SavedClub Save(Call& call) { return SaveClub(dir_.path(), call.data, call.saved, "Ann Lee"); }
+
+  ClubData OnDisk() { return Load().data; }
+
+  TempDir dir_;
+};
+
+TEST_F(TwoCallsTest, BothCallsOfOneCallerKeepTheirGamesAndTheLastOrderSaved) {
+  Call first = Load();
+  Call second = Load();
+  // The first call plays (a double for slot 3) and wins, then swaps its
+  // first two batters; the second, loaded before all that, plays (a home
+  // run for "Mine 1", in slot 1 of its order) and loses, and saves last.
+  ++first.data.userClub[2].doubles;
+  first.data.userClub[2].atBats += 4;
+  ++first.data.computerClub[0].atBats;
+  ++first.data.currentUser.wins;
+  ASSERT_TRUE(Save(first).recordKept);
+  std::swap(first.data.userClub[0], first.data.userClub[1]);
+  std::swap(first.data.userStaff[0], first.data.userStaff[8]);
+  ASSERT_TRUE(Save(first).recordKept);
+  ++second.data.userClub[0].homeRuns;
+  second.data.userClub[0].atBats += 3;
+  second.data.computerClub[0].atBats += 2;
+  ++second.data.computerClub[0].singles;
+  ++second.data.currentUser.losses;
+  ASSERT_TRUE(Save(second).recordKept);
+
+  const ClubData disk = OnDisk();
+  EXPECT_EQ(disk.currentUser.wins, 5);
+  EXPECT_EQ(disk.currentUser.losses, 6);
+  // The first call's order, the second's home run on the batter it named.
+  EXPECT_EQ(disk.userClub[0].name.Trimmed(), "Mine 2");
+  EXPECT_EQ(disk.userClub[1].name.Trimmed(), "Mine 1");
+  EXPECT_EQ(disk.userStaff[0].name.Trimmed(), "Arm 9");
+  EXPECT_EQ(disk.userClub[1].homeRuns, 1);
+  EXPECT_EQ(disk.userClub[1].atBats, 13);
+  EXPECT_EQ(disk.userClub[1].battingAverage, 3.0f / 13.0f);
+  EXPECT_EQ(disk.userClub[2].doubles, 1);
+  EXPECT_EQ(disk.userClub[2].atBats, 16);
+  EXPECT_EQ(disk.userClub[2].battingAverage, 3.0f / 16.0f);
+  EXPECT_EQ(disk.computerClub[0].atBats, 13);
+  EXPECT_EQ(disk.computerClub[0].singles, 3);
+  EXPECT_EQ(disk.computerClub[0].battingAverage, 3.0f / 13.0f);
+  // Each call goes on with what is on disk after its save.
+  EXPECT_EQ(second.data.userClub, disk.userClub);
+  EXPECT_EQ(second.data.currentUser, disk.currentUser);
+}
+
+TEST_F(TwoCallsTest, AResetMadeWhileACallPlaysDropsItsComputerFiguresAndKeepsTheRest) {
+  Call call = Load();
+  for (records::BatterRecord& batter : call.data.computerClub) batter.atBats += 4;
+  ++call.data.userClub[4].singles;
+  ++call.data.currentUser.wins;
+  // botnine writes the new season's club meanwhile.
+  Club reset = NamedClub("Bot ");
+  for (records::BatterRecord& batter : reset) batter.atBats = batter.singles = 0;
+  {
+    records::RecordFile<records::BatterRecord> botnine(dir_ / records::kBotnineFile);
+    for (int k = 0; k < kClubSize; ++k) botnine.Write(k + 1, reset[k]);
+  }
+  EXPECT_TRUE(Save(call).computerSeasonBegun);
+  const ClubData disk = OnDisk();
+  EXPECT_EQ(disk.computerClub, reset);
+  EXPECT_EQ(call.data.computerClub, reset);
+  EXPECT_EQ(disk.userClub[4].singles, 3);
+  EXPECT_EQ(disk.currentUser.wins, 5);
+
+  // The call's next game counts in the new season.
+  ++call.data.computerClub[2].atBats;
+  EXPECT_FALSE(Save(call).computerSeasonBegun);
+  EXPECT_EQ(OnDisk().computerClub[2].atBats, 1);
+}
+
+TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
+  // Two batters called "Sam Same" in slots 2 and 5; "Gone" left the club
+  // (a repair gave it new players) since the change was made.
+  Club club = NamedClub("Bat ");
+  club[1].name.Set("Sam Same");
+  club[4].name.Set("Sam Same");
+  Staff staff{};
+  for (int k = 0; k < kClubSize; ++k) staff[k].name.Set("Arm " + std::to_string(k + 1));
+  records::UserRecord user;
+  Club computer = NamedClub("Bot ");
+
+  ClubChange change;
+  auto ref = [](const char* name, int slot) {
+    PlayerRef player;
+    player.name.Set(name);
+    player.slot = slot;
+    return player;
+  };
+  change.batters = {{ref("Sam Same", 5), {.homeRuns = 1, .atBats = 1}},
+                    {ref("Gone", 3), {.singles = 5, .atBats = 5}},
+                    {ref("Bat 9", 1), {.atBats = 32767}}};
+  // An order naming "Sam Same" of slot 5 first; the others follow in the
+  // club's order.
+  std::array<PlayerRef, kClubSize> order{};
+  order[0] = ref("Sam Same", 5);
+  for (int k = 1; k < kClubSize; ++k) order[k] = ref("Gone", k + 1);
+  change.battingOrder = order;
+  change.wins = 1;
+  EXPECT_TRUE(MergeClubChange(change, club, staff, user, computer));
+
+  EXPECT_EQ(club[0].name.Trimmed(), "Sam Same");
+  EXPECT_EQ(club[0].homeRuns, 1);
+  EXPECT_EQ(club[0].atBats, 15);
+  EXPECT_EQ(club[1].name.Trimmed(), "Bat 1");
+  EXPECT_EQ(club[2].name.Trimmed(), "Sam Same");
+  EXPECT_EQ(club[2].homeRuns, 0);
+  EXPECT_EQ(club[8].name.Trimmed(), "Bat 9");
+  // A figure stops at the largest its field holds.
+  EXPECT_EQ(club[8].atBats, 32767);
+  for (const records::BatterRecord& batter : club) EXPECT_EQ(batter.singles, 2);
+  EXPECT_EQ(user.wins, 1);
+  EXPECT_EQ(computer, NamedClub("Bot "));
+}
+
+}  // namespace
+}  // namespace club
