@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "challenge/challenge_news.h"
+#include "challenge/challenge_visit.h"
+#include "challenge/result_mail.h"
 #include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
@@ -56,13 +59,15 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
-              club::ClubData& data)
+              club::ClubData& data, challenge::RosterSource& rosters)
       : door_(door),
         prepared_(prepared),
         random_(random),
         gameDir_(std::move(gameDir)),
         data_(data),
-        saved_(data) {}
+        saved_(data),
+        rosters_(rosters),
+        resultMail_(gameDir_) {}
 
   void PlayGame() override {
     gameRescheduled_ =
@@ -107,12 +112,31 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
   void WorldLeague() override { interbbs::WorldLeague(door_, gameDir_, ::time(nullptr)); }
+  void Challenge() override {
+    challenge::VisitSetup setup;
+    setup.gameDir = gameDir_;
+    setup.callerName = prepared_.texts.callerName;
+    setup.eoOption = prepared_.eoOption;
+    setup.rosters = &rosters_;
+    setup.mail = &resultMail_;
+    setup.save = [this] { return Save(); };
+    setup.now = [] { return static_cast<int64_t>(::time(nullptr)); };
+    challenge::ChallengeVisit visit(std::move(setup), data_, random_);
+    challenge_ = &visit;
+    visit.Run(door_, *this);
+    challenge_ = nullptr;
+  }
   void PitchingStaff() override {
     roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
   }
   // q or Q in one of the game's menus.
+  // In a challenge the forfeit's result goes to the defender's board too.
   void ConfirmForfeit() override {
-    app::ConfirmForfeit(door_, data_, [this] { return Save(); });
+    app::ConfirmForfeit(door_, data_, [this] {
+      const bool saved = Save();
+      if (challenge_) challenge_->SendForfeit(door_);
+      return saved;
+    });
   }
 
  private:
@@ -124,6 +148,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // The club data as loaded or as the last save left it: a save writes
   // what the call changed since.
   club::ClubData saved_;
+  challenge::RosterSource& rosters_;
+  challenge::OutboxResultMail resultMail_;
+  challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
 };
 
@@ -131,7 +158,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
 
 void RunCall(door::Door& door, const PreparedCall& prepared,
              const CommSettings& comm, game::RandomSource& random,
-             const std::filesystem::path& gameDir) {
+             const std::filesystem::path& gameDir, challenge::RosterSource* rosters) {
   // A save or new club that a killed node left half written is finished
   // (or, never begun, dropped) first of all, before the line is even used
   // and before anything reads the clubs; a failure is told once the door
@@ -162,6 +189,10 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the caller has no ANSI");
   }
 
+  // The caller's terminal is asked what it wants; its answers come in
+  // while the title, in plain text, types out.
+  door.ProbeTerminal();
+
   // The title, the clubs, then the main menu.
   door.DoorClearScreen();
   ShowTitle(door);
@@ -182,7 +213,12 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the game's files cannot be used",
                   door::exit_status::kGameDirectory);
   }
-  CallActions actions(door, prepared, random, gameDir, data);
+  // What callers of other boards did to the caller's club meanwhile.
+  if (interbbs::LeagueIsOn(gameDir)) {
+    challenge::ShowChallengeNews(door, gameDir, data.currentUser.userName.Trimmed());
+  }
+  challenge::NoRosters noRosters;
+  CallActions actions(door, prepared, random, gameDir, data, rosters ? *rosters : noRosters);
   MainMenu(door, prepared.colours, actions);
 }
 

@@ -15,11 +15,16 @@ class Door;
 namespace game {
 class RandomSource;
 }
+namespace challenge {
+class RosterSource;
+}
 
 namespace app {
 
+// `rosters` offers the other boards' clubs to challenge; none without it.
 [[noreturn]] void RunCall(door::Door& door, const PreparedCall& prepared,
                           const CommSettings& comm, game::RandomSource& random,
-                          const std::filesystem::path& gameDir);
+                          const std::filesystem::path& gameDir,
+                          challenge::RosterSource* rosters = nullptr);
 
 }  // namespace app

@@ -53,7 +53,8 @@ constexpr struct {
 } kSwitches[] = {
     {"help", &CommandLine::help},     {"version", &CommandLine::version},
     {"stdio", &CommandLine::stdio},   {"raw", &CommandLine::raw},
-    {"utf8", &CommandLine::utf8},     {"check", &CommandLine::check},
+    {"utf8", &CommandLine::utf8},     {"cp437", &CommandLine::cp437},
+    {"check", &CommandLine::check},
     {"repair", &CommandLine::repair}, {"sysop-shell", &CommandLine::sysopShell},
     {"bulletins", &CommandLine::bulletins},
 };
@@ -132,6 +133,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     return parse;
   }
   CommandLine& line = parse.line;
+  if (line.league == interbbs::LeagueCommand::kAdmin) {
+    line.leagueWords = rest;
+    return parse;
+  }
   if (line.bulletins) {
     // The one word after the options is the folder to write into.
     if (rest.size() > 1) {
@@ -147,6 +152,10 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
   }
   if ((line.stdio ? 1 : 0) + (line.socketFd >= 0 ? 1 : 0) + (line.connectPort >= 0 ? 1 : 0) > 1) {
     parse.error = "--stdio, --socket and --connect each name the caller's line; give one of them";
+    return parse;
+  }
+  if (line.utf8 && line.cp437) {
+    parse.error = "--utf8 and --cp437 each name the caller's character set; give one of them";
     return parse;
   }
   // The path is the first word that is not blank; the rest are the door's.
@@ -205,6 +214,9 @@ std::string UsageText() {
       "                 127.0.0.1 unless given) and talk plain bytes with\n"
       "                 the caller there\n"
       "  --utf8         send the caller UTF-8 in place of code page 437\n"
+      "  --cp437        send the caller code page 437 (on a socket or\n"
+      "                 standard I/O the door asks the caller's terminal\n"
+      "                 which of the two it wants unless one is given)\n"
       "  --check        check the data files of the game directory (the\n"
       "                 current one) and report; exit 0 when all is well,\n"
       "                 1 when something is wrong\n"
@@ -225,6 +237,13 @@ std::string UsageText() {
       "                    the mailer's outbound\n"
       "  --league-receive  take the peers' standings from the secure inbound\n"
       "  --league-sync     receive, then send\n"
+      "  --league-key      print this board's public league key (made at its\n"
+      "                    first use and kept in LEAGUE.KEY)\n"
+      "  --league-join     mail the coordinator this board's request to join\n"
+      "  --league-admin add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
+      "                    | epoch ADDRESS | list\n"
+      "                    on the coordinator: change or show the node list\n"
+
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
       "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"

@@ -22,13 +22,16 @@ struct CommandLine {
   std::string devicePath;    // --device PATH: the tty of the comm port
   bool raw = false;          // the socket carries no telnet protocol
   bool utf8 = false;         // the caller's terminal wants UTF-8, not CP437
+  bool cp437 = false;        // the caller's terminal wants code page 437
   bool check = false;        // --check: report on the game's data files
   bool repair = false;       // --repair (with --check): mend what it finds
   bool sysopShell = false;   // Alt-J may open the sysop's shell
   std::string connectHost;   // --connect [HOST:]PORT: the board's listener
   int connectPort = -1;      // -1 when not given
-  // --league-send, --league-receive, --league-sync: no call, the exchange
+  // --league-send, --league-receive, --league-sync, --league-key,
+  // --league-admin, --league-join: no call, the league across boards
   interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+  std::vector<std::string> leagueWords;  // with --league-admin: what to do
   bool bulletins = false;    // --bulletins [DIR]: no call, the score bulletins
   std::string bulletinsDir;  // DIR, empty for the game directory
   std::string argumentText;       // the drop file's path, leading blanks removed

@@ -130,6 +130,17 @@ std::string LineAdvice(const door::platform::LineOptions& options) {
          "runs doors on standard I/O or a pty";
 }
 
+// The terminal probe asks on a socket or standard I/O; a serial line
+// keeps code page 437 unless --utf8 says otherwise.
+door::TerminalChoice TerminalChoiceFor(const app::CommandLine& line,
+                                       const door::platform::LineOptions& options) {
+  if (line.utf8) return door::TerminalChoice::kUtf8;
+  const bool probed = options.stdio || options.socketFd >= 0 ||
+                      options.door32CommType == door::platform::kDoor32Telnet;
+  if (!probed) return door::TerminalChoice::kUnprobed;
+  return line.cp437 ? door::TerminalChoice::kCp437 : door::TerminalChoice::kProbe;
+}
+
 int RunDoor(const app::CommandLine& line) {
   // First, so that no write (the log's included) raises SIGPIPE or SIGXFSZ.
   door::StopSignals signals;
@@ -204,7 +215,7 @@ int RunDoor(const app::CommandLine& line) {
   door::Door door(clock, *transport, *console);
   door.SetStopRequest(signals.fd(), stopRequested);
   door.SetLog(&log);
-  door.SetUtf8Line(line.utf8);
+  door.SetTerminalChoice(TerminalChoiceFor(line, options));
   door.AllowShell(line.sysopShell);
   int status = exit_status::kCallEnded;
   try {
@@ -242,7 +253,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
-    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr);
+    return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr,
+                                      parsed.line.leagueWords);
   }
   if (parsed.line.bulletins) {
     const std::string& dir = parsed.line.bulletinsDir;

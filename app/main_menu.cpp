@@ -15,18 +15,23 @@ namespace {
 // A game needs at least 12 minutes left.
 constexpr int kMinutesForAGame = 11;
 
-void PlayIfTimeAllows(door::Door& door, const Colours& c,
-                      MenuActions& actions) {
+// True when a game may start; otherwise the caller is told so.
+bool TimeForAGame(door::Door& door, const Colours& c) {
   int32_t minutes = door.DoorMinutesLeft();
   if (minutes > kMinutesForAGame) {
     door.DoorPrint(c.reset);
-    actions.PlayGame();
-  } else {
-    door.DoorPrint(c.reset + c.bold + c.yellow);
-    door.DoorLocate(23, 1);
-    door.DoorPrint(door.CenterText("Sorry, not enough time left to start a game."));
-    door.DoorGetKey();
+    return true;
   }
+  door.DoorPrint(c.reset + c.bold + c.yellow);
+  door.DoorLocate(23, 1);
+  door.DoorPrint(door.CenterText("Sorry, not enough time left to start a game."));
+  door.DoorGetKey();
+  return false;
+}
+
+void PlayIfTimeAllows(door::Door& door, const Colours& c,
+                      MenuActions& actions) {
+  if (TimeForAGame(door, c)) actions.PlayGame();
   if (!actions.gameRescheduled()) actions.SaveClub();
 }
 }  // namespace
@@ -40,7 +45,7 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
     // The menu that lists W, in whichever of its two forms the board has.
     const bool worldMenu =
         world && (door::FileExists("BASEBALW.ANS") || door::FileExists("BASEBALW.ASC"));
-    door.DoorShowFile(worldMenu ? "BASEBALW" : "BASEBALL", world ? "PBLIQRW" : "PBLIQR", key,
+    door.DoorShowFile(worldMenu ? "BASEBALW" : "BASEBALL", world ? "PBLIQRWC" : "PBLIQR", key,
                       0);
     if (key.empty()) {
       // Without a menu file there is no hot-key wait; the caller still
@@ -62,6 +67,8 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
       actions.PitchingStaff();
     } else if (key == "W" && world) {
       actions.WorldLeague();
+    } else if (key == "C" && world) {
+      if (TimeForAGame(door, c)) actions.Challenge();
     } else if (key == "Q") {
       QuitScreen(door, c);
     }
@@ -88,9 +95,10 @@ void QuitScreen(door::Door& door, const Colours& c) {
   door.DoorLocate(15, 28);
   door.DoorPrint(lit + "\xC0" + line + edge + "\xD9");
   door.DoorPrint(c.reset + c.bold + c.yellow + c.onBlue);
-  door.DoorLocate(10, 30);
+  // The two texts centred in the box, a row apart.
+  door.DoorLocate(11, 30);
   door.DoorPrint("Thank you for playing");
-  door.DoorLocate(11, 33);
+  door.DoorLocate(13, 34);
   door.DoorPrint("'QZ' BASEBALL");
   door.DoorPrint(c.reset);
   door.DelayTicks(36);

@@ -1,7 +1,8 @@
 // The main menu: the BASEBALL screen as a hot-key menu, one key letter for
 // each of the game's activities, and the farewell box on Q. While the
 // league across boards is on, the menu is BASEBALW (BASEBALL with the W
-// line; BASEBALL itself when a board has no BASEBALW) and takes W too.
+// line; BASEBALL itself when a board has no BASEBALW) and takes W and C
+// (Challenge) too.
 #pragma once
 
 #include "app/call_texts.h"
@@ -26,6 +27,9 @@ class MenuActions {
   // The league across boards is on: the menu takes W for World league.
   virtual bool worldLeagueOn() const { return false; }
   virtual void WorldLeague() {}
+  // While the league is on: a game against another board's club. It saves
+  // the club itself.
+  virtual void Challenge() {}
 };
 
 // Runs menu passes until the caller quits; never returns (the quit screen

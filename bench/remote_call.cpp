@@ -28,6 +28,10 @@
 //   remote_call startup GAME_DIR        start to the title's first byte, and
 //                                       to the greeting with the title's
 //                                       pauses run 100,000 times faster
+//   remote_call probe GAME_DIR          start to the menu for a caller who
+//                                       skips the title: without a probe
+//                                       (--utf8), with a terminal that
+//                                       answers it and with one that does not
 //   remote_call memory GAME_DIR         peak resident memory of a whole
 //                                       call: a game, both tables, league
 //                                       leaders (wins and the average),
@@ -48,6 +52,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -366,6 +371,36 @@ int Startup(const std::string& dir) {
   return 0;
 }
 
+// --- probe -------------------------------------------------------------
+
+// Milliseconds from starting the door to the menu's first text for a
+// caller who skips the title at once and answers the greeting: the probe's
+// wait, if any, falls before the menu's first code page 437 byte.
+double MillisToMenu(const std::string& dir, const std::vector<std::string>& options,
+                    std::optional<testing_support::TerminalKind> answers) {
+  auto start = Clock::now();
+  DoorCaller caller(dir, kDropFile, {}, testing_support::DoorLine::kSocket, options);
+  if (!caller.started()) return -1;
+  if (answers) caller.AnswerAs(*answers);
+  caller.TypeRaw("x");
+  if (!caller.WaitFor("press any key", std::chrono::seconds(30))) return -1;
+  caller.TypeRaw("x");
+  if (!caller.WaitFor("MAIN MENU", std::chrono::seconds(30))) return -1;
+  double ms = Micros(Clock::now() - start) / 1000;
+  caller.TypeRaw("q");
+  caller.Finish();
+  return ms;
+}
+
+int Probe(const std::string& dir) {
+  WriteDropFile(dir, kDropFile, kCallerLast);
+  std::printf("menu_unprobed_ms %.2f\n", MillisToMenu(dir, {"--utf8"}, std::nullopt));
+  std::printf("menu_answered_ms %.2f\n",
+              MillisToMenu(dir, {}, testing_support::TerminalKind::kCp437Glyphs));
+  std::printf("menu_silent_ms %.2f\n", MillisToMenu(dir, {}, std::nullopt));
+  return 0;
+}
+
 // --- memory ------------------------------------------------------------
 
 bool Reorder(DoorCaller& caller, const char* menuKey) {
@@ -493,6 +528,7 @@ int Usage() {
                "       remote_call mirror GAME_DIR [ROUNDS]\n"
                "       remote_call game GAME_DIR\n"
                "       remote_call startup GAME_DIR\n"
+               "       remote_call probe GAME_DIR\n"
                "       remote_call memory GAME_DIR\n");
   return 2;
 }
@@ -520,6 +556,7 @@ int main(int argc, char** argv) {
   if (mode == "mirror") return Mirror(dir, number(3, 200));
   if (mode == "game") return Game(dir);
   if (mode == "startup") return Startup(dir);
+  if (mode == "probe") return Probe(dir);
   if (mode == "memory") return Memory(dir);
   return Usage();
 }

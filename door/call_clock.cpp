@@ -13,6 +13,8 @@ namespace {
 constexpr int kStatusRow = 25;
 constexpr int kTimeFieldCol = 72;
 constexpr int kExceededCol = 70;
+// How long the two-minute warning stays over the screen without a key.
+constexpr int64_t kTimeWarningNs = 5 * kNsPerSecond;
 
 // The most minutes a call is granted, about 32 years. A drop file may name
 // any number; beyond this the limit is never reached anyway, and seconds
@@ -60,6 +62,7 @@ void Door::WriteTimeField(std::string_view text) {
 void Door::StatusUpdate(int mode) {
   int32_t elapsed = DoorSeconds() - callStart_;
   if (mode == 0) {
+    if (coverEndsNs_ != kNoDeadline && clock_.NowNs() >= coverEndsNs_) GiveScreenBack();
     if (settings_[Setting::kTimeCheck] > 0) {
       int32_t remaining = timeLimit_ - elapsed;
       if (settings_[Setting::kStatusShown] != 0) {
@@ -69,8 +72,8 @@ void Door::StatusUpdate(int mode) {
       if (remaining < settings_[Setting::kTimeWarningSeconds] && warningGiven_ == 0 &&
           settings_[Setting::kTimeWarningSeconds] > 0) {
         DoorBeep();
-        SendDirect("\r\n" + messages_[Message::kTimeWarning] + "\r\n");
         warningGiven_ = 1;
+        ShowNotice(messages_[Message::kTimeWarning], kTimeWarningNs);
       }
     } else {
       WriteTimeField(messages_[Message::kPaused]);

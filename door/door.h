@@ -12,9 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "door/caller_terminal.h"
 #include "door/clock.h"
 #include "door/console.h"
 #include "door/door_log.h"
+#include "door/screen_model.h"
 #include "door/shown_name.h"
 #include "door/tables.h"
 #include "door/text.h"
@@ -44,9 +46,19 @@ constexpr int kPagedStop = 8;     // text lines, P pauses, S stops
 constexpr int kPagedNoStop = 9;   // text lines, P pauses
 }  // namespace display
 
+// How the caller's terminal is chosen.
+enum class TerminalChoice {
+  kProbe,      // asked at the start of the call
+  kCp437,      // code page 437 (--cp437); the probe still asks about byte 2
+  kUtf8,       // UTF-8 (--utf8), no probe
+  kUnprobed,   // code page 437 with byte 2 and no probe (a serial line)
+};
+
 class Door {
  public:
-  Door(Clock& clock, Transport& transport, Console& console);
+  // `line` is the caller's line; the door speaks to it through the
+  // caller's terminal (CallerTerminal).
+  Door(Clock& clock, Transport& line, Console& console);
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
@@ -70,6 +82,18 @@ class Door {
                              int status = 0);
   void DoorHangUp();
   [[noreturn]] void CarrierLost();
+
+  // --- Notices over the screen ------------------------------------------
+  // Shows a message (its colours and words; its line ends are dropped) in
+  // a box over the middle of the caller's screen, without moving the
+  // door's cursor or colours. For `moment` ns at the most, or until the
+  // next key when kNoDeadline; then the covered cells come back.
+  void ShowNotice(std::string_view message, int64_t momentNs = kNoDeadline);
+  // Draws again, from the door's model of the caller's screen, every cell
+  // a notice or a chat covered.
+  void GiveScreenBack();
+  // The door's model of the caller's screen.
+  const ScreenModel& screenModel() const { return screen_; }
 
   // --- Call clock and status line --------------------------------------
   void CallClockStart();
@@ -121,9 +145,13 @@ class Door {
   DoorLog& Log() { return log_ ? *log_ : noLog_; }
   void SetLog(DoorLog* log) { log_ = log; }
 
-  // The caller's line carries UTF-8: outside text shown through Shown then
-  // loses the C1 range too.
-  void SetUtf8Line(bool utf8) { utf8Line_ = utf8; }
+  // How the caller's terminal is chosen; kProbe unless set.
+  void SetTerminalChoice(TerminalChoice choice);
+  // At the start of a remote ANSI call: sends the probe's request to the
+  // caller alone. Its answers are awaited, until kProbeWaitNs after it at
+  // the most, only when the first byte that depends on them goes out.
+  void ProbeTerminal();
+  CallerTerminal& terminal() { return terminal_; }
   // A name, city or other outside text made safe to show on the caller's
   // line, in code page 437 bytes either way (ShownName).
   std::string Shown(std::string_view text) const {
@@ -147,6 +175,10 @@ class Door {
   // clear and home: terminals of the xterm family take a bare form feed for
   // a line feed.
   void SendToCaller(std::string_view text);
+  // Sends bytes drawn over the door's screen, which its model keeps out of.
+  void SendOver(std::string_view text);
+  // Waits for the probe's answers, then sets the caller's terminal.
+  void FinishProbe();
   // Sleeps until input may be waiting on either side or the deadline.
   void WaitForActivity(int64_t deadlineNs);
   // The next door-second boundary after now.
@@ -172,12 +204,23 @@ class Door {
   void WriteTimeField(std::string_view text);
 
   Clock& clock_;
+  CallerTerminal terminal_;
   Transport& transport_;
   Console& console_;
 
   MessageTable messages_;
   SettingsTable settings_;
   bool utf8Line_ = false;
+  TerminalChoice terminalChoice_ = TerminalChoice::kProbe;
+  // The caller's screen as the door drew it, the cells a notice or chat
+  // covers, and when a notice goes by itself.
+  ScreenModel screen_;
+  ScreenModel::CellSet covered_;
+  int64_t coverEndsNs_ = kNoDeadline;
+  // True while a chat or the shell's notices take the whole screen.
+  bool drawingOver_ = false;
+  // When the probe's wait ends; -1 while no probe is under way.
+  int64_t probeDeadlineNs_ = -1;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

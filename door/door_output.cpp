@@ -12,10 +12,19 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kFormFeed = "\f";
 constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
+
+// True when the text shows differently on the terminals the probe tells
+// apart: a byte above 127, or byte 2.
+bool HangsOnTerminal(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\x02') return true;
+  }
+  return false;
+}
 }  // namespace
 
-Door::Door(Clock& clock, Transport& transport, Console& console)
-    : clock_(clock), transport_(transport), console_(console) {}
+Door::Door(Clock& clock, Transport& line, Console& console)
+    : clock_(clock), terminal_(line), transport_(terminal_), console_(console) {}
 
 void Door::SetStopRequest(int fd, std::function<bool()> requested) {
   stopFd_ = fd;
@@ -68,16 +77,27 @@ void Door::DoorWrite(std::string_view text) {
   // The time check comes first, so an expired call sends nothing more.
   CheckStopRequest();
   StatusUpdate(0);
+  SendDirect(text);
+}
+
+void Door::SendDirect(std::string_view text) {
+  // A chat or the shell's notices are drawn over the door's screen, which
+  // comes back after them.
+  if (!drawingOver_) screen_.Feed(text);
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }
 
-void Door::SendDirect(std::string_view text) {
+void Door::SendOver(std::string_view text) {
   if (!localMode_) SendToCaller(text);
   LocalWrite(text);
 }
 
 void Door::SendToCaller(std::string_view text) {
+  if (probeDeadlineNs_ >= 0 &&
+      (clock_.NowNs() >= probeDeadlineNs_ || HangsOnTerminal(text))) {
+    FinishProbe();
+  }
   // A caller without ANSI keeps the form feed: it is all he can clear with.
   if (graphics_ == 0 || text.find('\f') == std::string_view::npos) {
     transport_.SendText(text);

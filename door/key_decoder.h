@@ -32,6 +32,8 @@ class KeyDecoder {
   // kNoDeadline when nothing is pending.
   int64_t DeadlineNs() const;
 
+  // How many more keys the queue takes; each byte makes one key at most.
+  size_t Room() const { return kMaxKeys - keys_.size(); }
   // The oldest key not yet taken, or nullptr.
   const LocalKey* Peek() const;
   void Pop();

@@ -13,6 +13,11 @@
 
 namespace door {
 
+namespace {
+// How long the caller reads that the sysop is back before his screen is.
+constexpr int kShellEndTicks = 36;
+}  // namespace
+
 int64_t Door::NextDoorSecondNs() {
   int64_t second = DoorSeconds();
   return NsOfTick((second + 1) * 18);
@@ -43,7 +48,8 @@ int64_t Door::NextChangeNs(int32_t idleStart, bool warned) {
   }
   // A moment already passed is acted on at the next second, as before.
   next = std::max(next, now + 1);
-  return WatchedUntilNs(NsOfTick(next * 18));
+  // A notice that goes by itself goes on time.
+  return WatchedUntilNs(std::min(NsOfTick(next * 18), coverEndsNs_));
 }
 
 void Door::WaitForActivity(int64_t deadlineNs) {
@@ -151,7 +157,11 @@ void Door::DoorWaitInput() {
   int32_t start = DoorSeconds();
   bool warned = false;
   for (;;) {
-    if (waiting != 0) return;
+    if (waiting != 0) {
+      // A key takes every notice off the screen.
+      GiveScreenBack();
+      return;
+    }
     int32_t t = DoorSeconds();
     StatusUpdate(0);
     waiting = DoorKeyWaiting();
@@ -166,11 +176,11 @@ void Door::DoorWaitInput() {
     if (idle > inactivityLimit_ - kIdleWarningLeadSeconds && !warned) {
       DoorBeep();
       DoorBeep();
-      DoorPrintLine(messages_[Message::kIdleWarning]);
+      ShowNotice(messages_[Message::kIdleWarning]);
       warned = true;
     }
     if (idle > inactivityLimit_) {
-      DoorPrintLine(messages_[Message::kIdleHangUp]);
+      ShowNotice(messages_[Message::kIdleHangUp]);
       DelayTicks(54);
       DoorHangUp();
       DoorExit("idle for " + std::to_string(inactivityLimit_) + " seconds: hung up");
@@ -181,6 +191,10 @@ void Door::DoorWaitInput() {
 
 void Door::DosShell() {
   shellActive_ = true;
+  // The shell's notices are drawn over the screen, which comes back after
+  // them.
+  covered_.set();
+  drawingOver_ = true;
   DoorPrintLine("\r\n" + messages_[Message::kShellStarted]);
   console_.Clear();
   LocalWrite("\r\n" + messages_[Message::kShellLocal]);
@@ -190,6 +204,9 @@ void Door::DosShell() {
   settings_[Setting::kRestartIdleTimer] = 1;
   StatusUpdate(2);
   DoorPrintLine("\r\n" + messages_[Message::kShellEnded] + "\r\n");
+  DelayTicks(kShellEndTicks);
+  drawingOver_ = false;
+  GiveScreenBack();
   shellActive_ = false;
 }
 

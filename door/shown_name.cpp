@@ -51,15 +51,64 @@ size_t Utf8CharAt(std::string_view text, size_t i) {
   return length;
 }
 
-std::string LineText(std::string_view stored, bool c1) {
-  std::string shown(stored);
-  for (char& c : shown) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
-      c = ' ';  // an empty field reads as blanks
-    } else if (byte < 32 || byte == 127 || (c1 && IsC1(byte))) {
-      c = '?';
+// How many bytes of the name read as UTF-8, or 0 when it is code page 437:
+// every byte from 128 up must belong to a well-formed character, and one
+// must. A character cut short at the very end is where the field's length
+// cut the name; it is left out.
+size_t Utf8NameLength(std::string_view stored) {
+  bool wide = false;
+  size_t i = 0;
+  while (i < stored.size()) {
+    if (static_cast<unsigned char>(stored[i]) < 0x80) {
+      ++i;
+      continue;
     }
+    size_t length = Utf8CharAt(stored, i);
+    if (length == 0) {
+      // Cut short only if nothing but its own tail follows the lead byte.
+      const bool cut = Utf8CharAt(std::string(stored.substr(i)) + "\x80\x80\x80", 0) != 0;
+      return wide && cut ? i : 0;
+    }
+    wide = true;
+    i += length;
+  }
+  return wide ? stored.size() : 0;
+}
+
+// The code point of the well-formed character of `length` bytes at `i`.
+char32_t CodePointAt(std::string_view text, size_t i, size_t length) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  char32_t cp = at(i) & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (at(i + k) & 0x3F);
+  return cp;
+}
+
+char LineByte(unsigned char byte) {
+  if (byte == 0) return ' ';  // an empty field reads as blanks
+  if (byte < 32 || byte == 127) return '?';
+  return static_cast<char>(byte);
+}
+
+// Code page 437 bytes, one a character: a UTF-8 name's letters as the code
+// page has them ('?' for one it has not, a C1 character included), a code
+// page 437 name's bytes as they are, every control byte as '?'.
+std::string LineText(std::string_view stored) {
+  std::string shown;
+  shown.reserve(stored.size());
+  const size_t utf8 = Utf8NameLength(stored);
+  if (utf8 == 0) {
+    for (char c : stored) shown += LineByte(static_cast<unsigned char>(c));
+    return shown;
+  }
+  for (size_t i = 0; i < utf8;) {
+    const size_t length = Utf8CharAt(stored, i);
+    if (length == 1) {
+      shown += LineByte(static_cast<unsigned char>(stored[i]));
+    } else {
+      const int byte = HighCp437ByteOf(CodePointAt(stored, i, length));
+      shown += byte != 0 ? static_cast<char>(byte) : '?';
+    }
+    i += length;
   }
   return shown;
 }
@@ -67,9 +116,17 @@ std::string LineText(std::string_view stored, bool c1) {
 std::string LogText(std::string_view stored) {
   std::string out;
   out.reserve(stored.size() + stored.size() / 2);
+  // A UTF-8 name is UTF-8 in the log already.
+  const size_t utf8 = Utf8NameLength(stored);
   for (size_t i = 0; i < stored.size(); ++i) {
     auto byte = static_cast<unsigned char>(stored[i]);
-    if (Utf8C1At(stored, i)) {
+    if (i < utf8 && byte >= 0x80 && !Utf8C1At(stored, i)) {
+      const size_t length = Utf8CharAt(stored, i);
+      out.append(stored.substr(i, length));
+      i += length - 1;
+    } else if (i >= utf8 && utf8 != 0) {
+      break;  // the tail of a character the field cut
+    } else if (Utf8C1At(stored, i)) {
       AppendEscape(out, byte);
       AppendEscape(out, static_cast<unsigned char>(stored[++i]));
     } else if (byte < 32 || byte == 127 || IsC1(byte)) {
@@ -91,9 +148,8 @@ std::string LogText(std::string_view stored) {
 std::string ShownName(std::string_view stored, ShownOn on) {
   switch (on) {
     case ShownOn::kCp437Line:
-      return LineText(stored, false);
     case ShownOn::kUtf8Line:
-      return LineText(stored, true);
+      return LineText(stored);
     case ShownOn::kLogText:
       break;
   }

@@ -4,11 +4,17 @@
 // standard error. No byte of such a name may move a cursor, set a title,
 // clear a screen or ask a terminal to answer, wherever it is shown.
 //
-// Names are stored as code page 437 bytes, the door's own coding up to the
-// caller's line. A UTF-8 line converts those bytes to UTF-8 in its
-// transport (door/platform/utf8_transport), so the two line forms give code
-// page 437 bytes and a caller of ShownName never converts anything itself.
-// The log form is UTF-8 already, for the sysop's files and terminal.
+// Names are stored as the board gave them: code page 437 bytes, or UTF-8
+// from a Linux board. A name is taken as UTF-8 when every byte from 128 up
+// belongs to a well-formed UTF-8 character (one the field's length cut
+// short at the end is left out), else as code page 437. The door's own
+// coding up to the caller's line is code page 437, one byte a character,
+// and a UTF-8 line converts those bytes to UTF-8 in its CallerTerminal
+// (door/caller_terminal.h): so both line forms give code page 437 bytes,
+// a UTF-8 name's letters as the code page has them, and a caller of
+// ShownName never converts anything itself; a shown name is cut to a
+// field's length between characters. The log form is UTF-8, for the
+// sysop's files and terminal.
 #pragma once
 
 #include <string>
@@ -19,10 +25,14 @@ namespace door {
 enum class ShownOn {
   // Code page 437 bytes for a code page 437 caller: every control byte
   // (1 to 31, 127) becomes '?', a zero byte (an empty field) a blank; the
-  // bytes from 128 up are the code page's letters and stay.
+  // bytes from 128 up of a code page 437 name are its letters and stay; a
+  // UTF-8 name's characters become their code page 437 bytes, '?' where
+  // the code page has none.
   kCp437Line,
-  // Code page 437 bytes for a UTF-8 caller, whose transport converts them:
-  // as kCp437Line, and the C1 range 128 to 159 becomes '?' as well.
+  // Code page 437 bytes for a UTF-8 caller, whose CallerTerminal converts
+  // them: the same bytes as kCp437Line. Bytes 128 to 159 of a code page
+  // 437 name are letters there too (ü, é, ä...), sent as their UTF-8
+  // characters, never as C1 controls.
   kUtf8Line,
   // UTF-8 text for the door log and standard error: the code page 437
   // letters from 160 up as their Unicode characters; every control byte

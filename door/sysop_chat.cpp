@@ -1,7 +1,8 @@
 // Sysop chat: Alt-C breaks into any screen and both sides type, the sysop
 // in one colour and the caller in another, with lines wrapped at 80
-// columns. The call clock stops while they talk; only the sysop's ESC ends
-// the chat, and the game then goes on with the screen as the chat left it.
+// columns, on a screen of their own. The call clock stops while they talk;
+// only the sysop's ESC ends the chat, and the screen it interrupted then
+// comes back, drawn again from the door's model of it.
 #include "door/door.h"
 
 namespace door {
@@ -10,6 +11,7 @@ namespace {
 constexpr int kNone = 0;
 constexpr int kSysop = 1;
 constexpr int kCaller = 2;
+constexpr int kChatEndTicks = 18;
 }  // namespace
 
 void Door::SysopChat() {
@@ -17,6 +19,11 @@ void Door::SysopChat() {
   minutesAtChat_ = DoorMinutesLeft();
   settings_[Setting::kTimeCheck] = 0;
   settings_[Setting::kChatActive] = 1;
+  // The chat has a screen of its own; the one it interrupts comes back
+  // when it ends.
+  covered_.set();
+  drawingOver_ = true;
+  DoorPrint(graphics_ == 1 ? "\x1b[0m\f" : "\f");
   DoorPrintLine(messages_[Message::kChatEntered]);
   LocalWrite(messages_[Message::kChatEscHint]);
   DoorPrintLine(messages_[Message::kChatHello]);
@@ -89,6 +96,11 @@ void Door::SysopChat() {
   DoorPrintLine(messages_[Message::kChatEnded]);
   settings_[Setting::kRestartIdleTimer] = 1;
   settings_[Setting::kChatActive] = 0;
+  drawingOver_ = false;
+  // The caller reads that the chat is over, then has his screen back with
+  // its prompt, the cursor and colours where they were.
+  DelayTicks(kChatEndTicks);
+  GiveScreenBack();
   timeLimit_ = minutesAtChat_ * 60;
   callStart_ = DoorSeconds() - 1;
   settings_[Setting::kTimeCheck] = 1;

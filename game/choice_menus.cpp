@@ -54,9 +54,10 @@ constexpr int kStealLineLength = 34;
 void DrawMenu(door::Door& door, const MenuLines& menu) {
   for (int i = 0; i < 3; ++i) {
     door.DoorLocate(kMenuTopRow + i, menu.col);
+    // The closing bracket in the label's colour, so that each choice
+    // reads "[*]" or "[ ]" (black on the blue hid it).
     door.DoorPrint(colour::kBrightGreenOnBlue);
     door.DoorPrint(menu.labels[i]);
-    door.DoorPrint(colour::kBlackOnBlue);
     door.DoorPrint(menu.closing);
   }
 }

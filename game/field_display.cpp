@@ -19,6 +19,9 @@ namespace {
 using door::IntToText;
 
 constexpr int kMessageRow = 19;
+// Under the game-over line; the rain-out box holds its own.
+constexpr int kKeyPromptRow = 24;
+constexpr std::string_view kPressAnyKey = "Press any key";
 constexpr int kMessageTicks = 18;
 
 struct Place {
@@ -47,17 +50,11 @@ constexpr int kRunsTotalCol = 72;
 constexpr int kHitsTotalCol = 76;
 constexpr int16_t kNineInnings = 18;  // half-innings with a cell of their own
 
-constexpr std::string_view kComputerClubName = "Byte Bombers";
-constexpr size_t kCallerNameShown = 15;
-constexpr int kCallerNameEndCol = 40;
+// Both clubs' names end in this column of their scoreboard rows.
+constexpr int kClubNameEndCol = 40;
 
 void PrintAt(door::Door& door, Place place, std::string_view text) {
   game::PrintAt(door, place.row, place.col, text);
-}
-
-// The first 15 characters of the name, without blanks at either end.
-std::string ScoreboardName(std::string_view callerName) {
-  return std::string(door::TrimBlanks(callerName.substr(0, kCallerNameShown)));
 }
 
 // A hits total in its two columns, a single figure under the "H".
@@ -68,8 +65,13 @@ std::string HitsTotalText(int16_t hits) {
 
 }  // namespace
 
-FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit)
-    : door_(door), callerName_(callerName), forfeit_(forfeit) {}
+std::string ScoreboardName(std::string_view name) {
+  return std::string(door::TrimBlanks(name.substr(0, kScoreboardNameLength)));
+}
+
+FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
+                           std::string_view visitorsName)
+    : door_(door), callerName_(callerName), forfeit_(forfeit), visitorsName_(visitorsName) {}
 
 void FieldDisplay::ShowField() {
   door_.DoorClearScreen();
@@ -80,10 +82,11 @@ void FieldDisplay::ShowField() {
 
 void FieldDisplay::ShowClubNames() {
   door_.DoorPrint(colour::kBrightYellowOnBlue);
-  PrintAt(door_, kComputerScoreRow, 29, kComputerClubName);
-  std::string name = door_.Shown(ScoreboardName(callerName_));
-  PrintAt(door_, kCallerScoreRow, kCallerNameEndCol + 1 - static_cast<int>(name.size()),
-                name);
+  PrintAt(door_, kComputerScoreRow, kClubNameEndCol + 1 - static_cast<int>(visitorsName_.size()),
+          visitorsName_);
+  // Shown first: the cut then falls between characters of a UTF-8 name.
+  std::string name = ScoreboardName(door_.Shown(callerName_));
+  PrintAt(door_, kCallerScoreRow, kClubNameEndCol + 1 - static_cast<int>(name.size()), name);
   door_.DoorPrint(colour::kReset);
 }
 
@@ -159,8 +162,14 @@ void FieldDisplay::EraseBaseMarkers() {
 void FieldDisplay::ShowPlayMessage(Play play) {
   const bool walkOrHit = play == Play::kWalk || play == Play::kSingle ||
                          play == Play::kDouble || play == Play::kHomeRun;
-  if (walkOrHit) door_.DoorPrint(colour::kReset);
-  door_.DoorPrint(colour::kBrightWhiteOnBlue);
+  // A hit reads as good news, a home run most of all; outs stay white.
+  if (play == Play::kHomeRun) {
+    door_.DoorPrint(colour::kHomeRun);
+  } else if (walkOrHit) {
+    door_.DoorPrint(colour::kGoodPlay);
+  } else {
+    door_.DoorPrint(colour::kBrightWhiteOnBlue);
+  }
   const PlayMessage& message = MessageOf(play);
   ShowForAMoment(message.column, message.text);
   if (play == Play::kStrikeOut) door_.DoorPrint(colour::kReset);
@@ -207,6 +216,10 @@ void FieldDisplay::ShowGameOver(bool callerWon) {
   door_.DoorLocate(23, 1);
   door_.DoorPrint(colour::kReset);
   door_.DoorPrint(door_.CenterText(callerWon ? kGameWonText : kGameLostText));
+  door_.DoorPrint(colour::kKeyPrompt);
+  door_.DoorLocate(kKeyPromptRow, 1);
+  door_.DoorPrint(door_.CenterText(kPressAnyKey));
+  door_.DoorPrint(colour::kReset);
   WaitAnyKey(door_);
 }
 
@@ -215,7 +228,7 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
   // texts.
   door::Wind(door_, 8, 17, 25, 30, door::frame::kSingle, "\x1b[34m", "\x1b[47m", 0);
   // The notice.
-  PrintAt(door_, 9, 27, " -=RAIN OUT=-               ");
+  PrintAt(door_, 9, 35, "-=RAIN OUT=-");
   PrintAt(door_, 11, 27, "It's raining cats and dogs!");
   PrintAt(door_, 12, 27, "After a long rain delay the");
   PrintAt(door_, 13, 27, "game is called.            ");
@@ -223,6 +236,8 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
   VerdictLines lines = VerdictLinesOf(verdict);
   PrintAt(door_, 14, 27, lines.first);
   PrintAt(door_, 15, 27, lines.second);
+  // The box's last row says what it waits for.
+  PrintAt(door_, 17, 34, kPressAnyKey);
   WaitAnyKey(door_);
 }
 

@@ -14,11 +14,24 @@
 
 namespace game {
 
+// The computer's own club, the visitors of every game but a challenge.
+inline constexpr std::string_view kComputerClubName = "Byte Bombers";
+
+// The longest club or caller name the scoreboard shows.
+inline constexpr size_t kScoreboardNameLength = 15;
+
+// A name cut to what the scoreboard shows: its first 15 characters,
+// without blanks at either end.
+std::string ScoreboardName(std::string_view name);
+
 class FieldDisplay final : public GameView {
  public:
   // `callerName` is the caller's name as the board gave it; the scoreboard
   // shows its first 15 characters. `forfeit` runs on q or Q in the menus.
-  FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit);
+  // `visitorsName` is the visiting club's name as the scoreboard shows it,
+  // already fit to show and at most 15 characters.
+  FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
+               std::string_view visitorsName = kComputerClubName);
 
   void ShowField() override;
   void ShowClubNames() override;
@@ -48,6 +61,7 @@ class FieldDisplay final : public GameView {
   door::Door& door_;
   std::string callerName_;
   ForfeitHook& forfeit_;
+  std::string visitorsName_;
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// PlayBallGame: the club records turned into the engine's batters and back,
-// around one PlayGame through the field display.
+// PlayBallGame and PlayGameAgainst: the club records turned into the
+// engine's batters and back, around one PlayGame through the field display.
 #include "game/play_game_screen.h"
 
 #include "game/field_display.h"
@@ -46,29 +46,79 @@ void StoreClub(const Club& club, club::Club& records) {
   for (int i = 0; i < kClubSize; ++i) StoreFigures(club[i], records[i]);
 }
 
-// Puts the game's figures so far into the club data, then asks the
+// Puts the game's figures so far into the club records, then asks the
 // caller's hook.
 class FiguresFirst final : public ForfeitHook {
  public:
-  FiguresFirst(const Club& computer, const Club& user, club::ClubData& clubs, ForfeitHook& inner)
-      : computer_(computer), user_(user), clubs_(clubs), inner_(inner) {}
+  FiguresFirst(const Club& computer, const Club& user, club::Club& computerRecords,
+               club::Club& userRecords, ForfeitHook& inner)
+      : computer_(computer),
+        user_(user),
+        computerRecords_(computerRecords),
+        userRecords_(userRecords),
+        inner_(inner) {}
 
   void ConfirmForfeit() override {
-    StoreClub(computer_, clubs_.computerClub);
-    StoreClub(user_, clubs_.userClub);
+    StoreClub(computer_, computerRecords_);
+    StoreClub(user_, userRecords_);
     inner_.ConfirmForfeit();
   }
 
  private:
   const Club& computer_;
   const Club& user_;
-  club::ClubData& clubs_;
+  club::Club& computerRecords_;
+  club::Club& userRecords_;
   ForfeitHook& inner_;
 };
 
+// The field display, with the runs of each finished half-inning noted on
+// the way: the scoreboard update that follows the change of sides is the
+// one with the half-inning's final runs.
+class NotingView final : public GameView {
+ public:
+  NotingView(GameView& inner, GameProgress& progress) : inner_(inner), progress_(progress) {}
+
+  void ShowField() override { inner_.ShowField(); }
+  void ShowClubNames() override { inner_.ShowClubNames(); }
+  void DrawFielders(bool computerAtBat) override { inner_.DrawFielders(computerAtBat); }
+  int32_t MinutesLeft() override { return inner_.MinutesLeft(); }
+  void ShowCount(int16_t balls, int16_t strikes, int16_t outs) override {
+    inner_.ShowCount(balls, strikes, outs);
+  }
+  void ShowBatter(const Batter& batter, int orderPosition, bool computerAtBat) override {
+    inner_.ShowBatter(batter, orderPosition, computerAtBat);
+  }
+  void FlushInput() override { inner_.FlushInput(); }
+  Pitch ChoosePitch() override { return inner_.ChoosePitch(); }
+  Swing ChooseSwing(bool anyBaseOccupied) override { return inner_.ChooseSwing(anyBaseOccupied); }
+  bool OfferSteal(StealBase steal) override { return inner_.OfferSteal(steal); }
+  void ShowSafe() override { inner_.ShowSafe(); }
+  void DrawRunners(const Bases& bases) override { inner_.DrawRunners(bases); }
+  void EraseBaseMarkers() override { inner_.EraseBaseMarkers(); }
+  void ShowPlayMessage(Play play) override { inner_.ShowPlayMessage(play); }
+  void UpdateScoreboard(const ScoreboardUpdate& update) override {
+    if (sidesChanged_) progress_.halfInningRuns.push_back(update.inningRuns);
+    sidesChanged_ = false;
+    inner_.UpdateScoreboard(update);
+  }
+  void ClearField(bool computerAtBatNext) override {
+    sidesChanged_ = true;
+    inner_.ClearField(computerAtBatNext);
+  }
+  void ShowGameOver(bool callerWon) override { inner_.ShowGameOver(callerWon); }
+  void ShowRainOut(RainOutVerdict verdict) override { inner_.ShowRainOut(verdict); }
+  void ShowHitterTypeError() override { inner_.ShowHitterTypeError(); }
+
+ private:
+  GameView& inner_;
+  GameProgress& progress_;
+  bool sidesChanged_ = false;
+};
+
 // The game's line in the door log: its result and the score.
-std::string OutcomeText(const GameOutcome& outcome) {
-  const std::string score = "Byte Bombers " + std::to_string(outcome.computerRuns) +
+std::string OutcomeText(const GameOutcome& outcome, std::string_view visitors) {
+  const std::string score = std::string(visitors) + " " + std::to_string(outcome.computerRuns) +
                             ", caller " + std::to_string(outcome.callerRuns) + " after " +
                             std::to_string(outcome.halfInningsDone) + " half-innings";
   std::string text = outcome.rainedOut ? "rain-out: " : "game result: ";
@@ -85,20 +135,34 @@ std::string OutcomeText(const GameOutcome& outcome) {
 
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
                   bool eoOption, RandomSource& random, ForfeitHook& forfeit) {
+  const VisitingClub bombers{std::string(kComputerClubName), std::string(kComputerClubName),
+                             &clubs.computerClub};
+  GameProgress progress;
+  return PlayGameAgainst(door, bombers, clubs, callerName, eoOption, random, forfeit, progress)
+      .rescheduled;
+}
+
+PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club::ClubData& clubs,
+                           std::string_view callerName, bool eoOption, RandomSource& random,
+                           ForfeitHook& forfeit, GameProgress& progress) {
   static_assert(kClubSize == club::kClubSize);
-  Club computer = EngineClub(clubs.computerClub);
+  Club computer = EngineClub(*visitors.batters);
   Club user = EngineClub(clubs.userClub);
-  FiguresFirst figuresFirst(computer, user, clubs, forfeit);
-  FieldDisplay view(door, callerName, figuresFirst);
+  FiguresFirst figuresFirst(computer, user, *visitors.batters, clubs.userClub, forfeit);
+  FieldDisplay field(door, callerName, figuresFirst, visitors.scoreboardName);
+  NotingView view(field, progress);
   GameSetup setup{computer, user, clubs.currentUser.wins, clubs.currentUser.losses, eoOption};
-  GameOutcome outcome = PlayGame(setup, kTables, random, view);
-  door.Log().Write(OutcomeText(outcome));
+  PlayedGame played;
+  played.outcome = PlayGame(setup, kTables, random, view);
+  door.Log().Write(OutcomeText(played.outcome, visitors.logName));
   // The error sequence normally ends the call; should it come back,
   // nothing of the broken game reaches the club data.
-  if (outcome.result == GameResult::kBadHitterType) return true;
-  StoreClub(computer, clubs.computerClub);
+  played.rescheduled = true;
+  if (played.outcome.result == GameResult::kBadHitterType) return played;
+  StoreClub(computer, *visitors.batters);
   StoreClub(user, clubs.userClub);
-  return outcome.result == GameResult::kRescheduled;
+  played.rescheduled = played.outcome.result == GameResult::kRescheduled;
+  return played;
 }
 
 }  // namespace game

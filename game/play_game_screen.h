@@ -4,11 +4,15 @@
 // of both clubs and the won-lost record come back into the club data.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "club/club_data.h"
 #include "door/door.h"
 #include "game/forfeit_hook.h"
+#include "game/rules/game_flow.h"
 #include "game/rules/random.h"
 
 namespace game {
@@ -23,5 +27,34 @@ namespace game {
 // the error sequence, `clubs` unchanged.
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
                   bool eoOption, RandomSource& random, ForfeitHook& forfeit);
+
+// The club the caller's club plays: the visitors, batting first, whom the
+// door manages as it manages the Byte Bombers.
+struct VisitingClub {
+  std::string scoreboardName;  // fit to show, at most 15 characters
+  std::string logName;         // fit for the door log
+  club::Club* batters = nullptr;  // their figures change as the game goes
+};
+
+// What is known of a game while it runs: the runs of every finished
+// half-inning, visitors first (0, 2, 4, ... are the visitors' halves). A
+// forfeit hook may read it.
+struct GameProgress {
+  std::vector<int16_t> halfInningRuns;
+};
+
+struct PlayedGame {
+  bool rescheduled = false;  // as PlayBallGame answers
+  GameOutcome outcome;
+};
+
+// The same game as PlayBallGame against `visitors` in place of the
+// computer club: the same screens, rules and outcome model; the visitors'
+// figures go into *visitors.batters (and, before the hook runs, the game's
+// figures so far into both clubs), the caller's into clubs.userClub and his
+// won-lost record into clubs.currentUser. clubs.computerClub is not touched.
+PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club::ClubData& clubs,
+                           std::string_view callerName, bool eoOption, RandomSource& random,
+                           ForfeitHook& forfeit, GameProgress& progress);
 
 }  // namespace game

@@ -21,8 +21,11 @@ inline constexpr std::string_view kBrightGreenOnBlue = "\x1b[1m\x1b[32m\x1b[44m"
 inline constexpr std::string_view kFrame = "\x1b[0m\x1b[36m\x1b[44m";
 // The runners on their bases.
 inline constexpr std::string_view kRunners = "\x1b[0m\x1b[1m\x1b[37m\x1b[42m";
-// A menu line's closing bracket.
-inline constexpr std::string_view kBlackOnBlue = "\x1b[0m\x1b[30m\x1b[44m";
+// Play messages of a walk or a hit, and the home run's, which blinks.
+inline constexpr std::string_view kGoodPlay = "\x1b[0m\x1b[1m\x1b[33m\x1b[44m";
+inline constexpr std::string_view kHomeRun = "\x1b[0m\x1b[1m\x1b[5m\x1b[33m\x1b[44m";
+// The prompt under a notice that waits for a key.
+inline constexpr std::string_view kKeyPrompt = "\x1b[0m\x1b[1m\x1b[37m";
 // What the menus find set when the forfeit prompt hands back.
 inline constexpr std::string_view kAfterForfeitPrompt = "\x1b[0m\x1b[1m\x1b[37m\x1b[44m";
 }  // namespace colour

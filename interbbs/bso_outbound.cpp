@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "interbbs/durable_file.h"
 #include "records/record_file.h"
@@ -57,6 +59,36 @@ bool LeftByAStoppedCommand(const std::filesystem::path& file) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Deletes the waiting files of the attach list `flo` that `replaces` picks
+// (those of this outbound directory only) and writes the list again
+// without them. The busy flag is held meanwhile.
+void TakeOffTheList(const std::filesystem::path& dir, const std::filesystem::path& flo,
+                    const std::function<bool(const std::string&)>& replaces) {
+  std::optional<std::string> text = ReadFileWhole(flo);
+  if (!text) return;
+  std::string kept;
+  std::vector<std::filesystem::path> dropped;
+  size_t start = 0;
+  while (start < text->size()) {
+    size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    const std::string line = text->substr(start, end - start);
+    start = end + 1;
+    std::string path = line;
+    if (!path.empty() && (path[0] == '^' || path[0] == '#' || path[0] == '~')) path.erase(0, 1);
+    if (!path.empty() && path.back() == '\r') path.pop_back();
+    const std::filesystem::path named(path);
+    if (line[0] == '^' && named.parent_path() == dir && replaces(named.filename().string())) {
+      dropped.push_back(named);
+      continue;
+    }
+    kept += line + "\n";
+  }
+  if (dropped.empty()) return;
+  WriteFileWhole(flo, kept);
+  for (const std::filesystem::path& file : dropped) ::unlink(file.c_str());
+}
+
 }  // namespace
 
 std::filesystem::path OutboundDirectory(const std::filesystem::path& outbound, int32_t ownZone,
@@ -92,7 +124,8 @@ BusyFlag::~BusyFlag() {
 
 void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const FtnAddress& to,
                 const std::string& fileName, const std::string& bytes,
-                std::chrono::milliseconds patience) {
+                std::chrono::milliseconds patience,
+                const std::function<bool(const std::string&)>& replaces) {
   const std::filesystem::path dir = OutboundDirectory(outbound, ownZone, to);
   std::error_code error;
   std::filesystem::create_directories(dir, error);
@@ -103,11 +136,18 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
     throw std::runtime_error("the mailer is busy with " + to.Text() + " (" +
                              (dir / (base + ".bsy")).string() + ")");
   }
-  const std::filesystem::path file = dir / fileName;
   const std::filesystem::path flo = dir / (base + ".flo");
   // Refused before the packet is written; O_NOFOLLOW below holds the same
   // for a link made meanwhile.
   RefuseLink(flo);
+  if (replaces) TakeOffTheList(dir, flo, replaces);
+  const std::filesystem::path file = dir / fileName;
+  // A name is never used twice: a file of it still waiting stays as it is.
+  RefuseLink(file);
+  struct stat info{};
+  if (::lstat(file.c_str(), &info) == 0) {
+    throw std::runtime_error(file.string() + " is already in the outbound");
+  }
   WriteFileWhole(file, bytes);
   const std::string entry = "^" + file.string() + "\n";
   int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "interbbs/ftn_address.h"
@@ -39,10 +40,14 @@ class BusyFlag {
 };
 
 // Writes `bytes` as `file` (a new file, synced, renamed into place) and adds
-// it to `to`'s attach list, to be deleted once sent. Throws
-// std::runtime_error saying what failed; then neither is left behind.
+// it to `to`'s attach list, to be deleted once sent. A file of that name
+// already waiting is never written over. With `replaces`, every file the
+// list still names (and so the mailer has not sent) whose name it picks is
+// deleted and taken off the list first. Throws std::runtime_error saying
+// what failed; then the new file is not left behind.
 void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const FtnAddress& to,
                 const std::string& fileName, const std::string& bytes,
-                std::chrono::milliseconds patience);
+                std::chrono::milliseconds patience,
+                const std::function<bool(const std::string&)>& replaces = {});
 
 }  // namespace interbbs

@@ -49,8 +49,10 @@ class Reader {
     door::LowerInPlace(key);
     std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "peer") return Peer(number, value);
+    const bool challengeKey = key == "challenges" || key == "challenges-per-caller" ||
+                              key == "challenges-per-club";
     if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
-        key != "inbound") {
+        key != "inbound" && key != "coordinator" && key != "hub" && !challengeKey) {
       return Fault(number, "unknown key '" + key + "'");
     }
     if (seen_.count(key)) {
@@ -59,14 +61,26 @@ class Reader {
     }
     seen_[key] = number;
     if (value.empty()) return Fault(number, "'" + key + "' has no value");
+    if (challengeKey) return ChallengeSetting(number, key, value);
     if (key == "board" || key == "league") {
       std::string problem = NameProblem(value, key == "board" ? kMaxBoardName : kMaxLeagueName);
       if (!problem.empty()) return Fault(number, "the " + key + " name " + problem);
       (key == "board" ? config_.board : config_.league) = std::string(value);
-    } else if (key == "address") {
+    } else if (key == "address" || key == "hub") {
       std::optional<FtnAddress> address = ParseFtnAddress(value);
       if (!address) return Fault(number, "'" + std::string(value) + "' is no zone:net/node address");
-      config_.address = *address;
+      (key == "address" ? config_.address : config_.hub.emplace()) = *address;
+    } else if (key == "coordinator") {
+      size_t blank = value.find_first_of(" \t");
+      std::optional<FtnAddress> address = ParseFtnAddress(value.substr(0, blank));
+      std::optional<PublicKey> publicKey =
+          blank == std::string_view::npos ? std::nullopt : ParsePublicKey(Trimmed(value.substr(blank)));
+      if (!address || !publicKey) {
+        return Fault(number, "the coordinator line needs an address and the coordinator's key "
+                             "(64 hex digits)");
+      }
+      config_.coordinator = *address;
+      config_.coordinatorKey = *publicKey;
     } else {
       std::filesystem::path dir = gameDir_ / std::filesystem::path(value);
       (key == "outbound" ? config_.outbound : config_.inbound) = dir.lexically_normal();
@@ -78,6 +92,17 @@ class Reader {
       if (!seen_.count(key)) {
         read_.errors.push_back(std::string(kInterBbsConfigFile) + ": no '" + key + "' line");
       }
+    }
+    if (seen_.count("coordinator") && !peerLines_.empty()) {
+      read_.errors.push_back(std::string(kInterBbsConfigFile) + " line " +
+                             std::to_string(peerLines_.front().first) +
+                             ": a league with a coordinator takes its boards from the node list, "
+                             "not from peer lines");
+    }
+    if (seen_.count("hub") && !seen_.count("coordinator")) {
+      read_.errors.push_back(std::string(kInterBbsConfigFile) + " line " +
+                             std::to_string(seen_["hub"]) +
+                             ": a hub line needs a coordinator line");
     }
     if (seen_.count("address")) {
       for (const auto& [line, address] : peerLines_) {
@@ -92,6 +117,28 @@ class Reader {
   }
 
  private:
+  // challenges = yes|no, challenges-per-caller = N, challenges-per-club = N.
+  void ChallengeSetting(int number, const std::string& key, std::string_view value) {
+    if (key == "challenges") {
+      std::string word(value);
+      door::LowerInPlace(word);
+      if (word != "yes" && word != "no") return Fault(number, "'challenges' is yes or no");
+      config_.challenges.open = word == "yes";
+      return;
+    }
+    int32_t n = 0;
+    bool number_ok = !value.empty() && value.size() <= 4;
+    for (char c : value) {
+      if (c < '0' || c > '9') number_ok = false;
+      n = n * 10 + (c - '0');
+    }
+    if (!number_ok || n > kMostChallengesADay) {
+      return Fault(number, "'" + key + "' is a number from 0 to " +
+                               std::to_string(kMostChallengesADay));
+    }
+    (key == "challenges-per-caller" ? config_.challenges.perCaller : config_.challenges.perClub) = n;
+  }
+
   void Peer(int number, std::string_view value) {
     size_t blank = value.find_first_of(" \t");
     std::string_view addressText = value.substr(0, blank);
@@ -103,7 +150,7 @@ class Reader {
     std::string problem = NameProblem(board, kMaxBoardName);
     if (!problem.empty()) return Fault(number, "the peer's board name " + problem);
     if (config_.FindPeer(*address)) return Fault(number, "the peer " + address->Text() + " again");
-    config_.peers.push_back({*address, std::string(board)});
+    config_.peers.push_back({*address, std::string(board), {}, 0});
     peerLines_.emplace_back(number, *address);
   }
 
@@ -152,6 +199,14 @@ ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::pat
   return reader.Finish();
 }
 
+void UseNodeList(InterBbsConfig& config, NodeList list) {
+  config.peers.clear();
+  for (const NodeEntry& n : list.nodes) {
+    if (n.address != config.address) config.peers.push_back({n.address, n.name, n.key, n.epoch});
+  }
+  config.nodeList = std::move(list);
+}
+
 ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kInterBbsConfigFile;
   if (!LeagueIsOn(gameDir)) return {};
@@ -162,7 +217,18 @@ ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
     read.errors.push_back(std::string(kInterBbsConfigFile) + ": cannot be read");
     return read;
   }
-  return ParseInterBbsConfig(*text, gameDir);
+  ConfigRead read = ParseInterBbsConfig(*text, gameDir);
+  if (read.config && read.config->HasCoordinator()) {
+    try {
+      if (std::optional<NodeList> list = ReadNodeListFile(gameDir, read.config->coordinatorKey)) {
+        UseNodeList(*read.config, std::move(*list));
+      }
+    } catch (const std::runtime_error& error) {
+      read.errors.push_back(error.what());
+      read.config.reset();
+    }
+  }
+  return read;
 }
 
 }  // namespace interbbs

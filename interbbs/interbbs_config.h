@@ -5,6 +5,7 @@
 // start of a line or after a blank begins a comment.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "interbbs/ftn_address.h"
+#include "interbbs/league_key.h"
+#include "interbbs/node_list.h"
 
 namespace interbbs {
 
@@ -23,7 +26,20 @@ inline constexpr size_t kMaxLeagueName = 40;
 struct Peer {
   FtnAddress address;
   std::string board;
+  // In a league with a coordinator, from its node list:
+  PublicKey key;
+  int64_t epoch = 0;
 };
+
+// The challenges between boards: how many a caller may start a day, how
+// many one club of this board may receive a day, and whether this board's
+// clubs may be challenged at all.
+struct ChallengeLimits {
+  int32_t perCaller = 3;
+  int32_t perClub = 10;
+  bool open = true;
+};
+inline constexpr int32_t kMostChallengesADay = 1000;
 
 struct InterBbsConfig {
   std::string board;
@@ -32,8 +48,24 @@ struct InterBbsConfig {
   std::filesystem::path outbound;  // absolute: relative paths are taken
   std::filesystem::path inbound;   // from the game directory
   std::vector<Peer> peers;
+  ChallengeLimits challenges;
 
-  // The peer line naming `address`, or nullptr.
+  // A league run by a coordinator ("coordinator = ADDRESS KEY"): its boards
+  // come from the coordinator's node list, not from peer lines.
+  std::optional<FtnAddress> coordinator;
+  PublicKey coordinatorKey;
+  std::optional<FtnAddress> hub;  // "hub = ADDRESS": whom this board asks to join through
+  // The node list taken last (LEAGUE.NOD), when there is one; its boards
+  // but this one are the peers.
+  std::optional<NodeList> nodeList;
+
+  bool HasCoordinator() const { return coordinator.has_value(); }
+  bool IsCoordinator() const { return coordinator && *coordinator == address; }
+  // This board is in the node list taken last / was removed from it.
+  bool Listed() const { return nodeList && nodeList->Find(address); }
+  bool Removed() const { return nodeList && nodeList->Gone(address); }
+
+  // The peer line (or node) naming `address`, or nullptr.
   const Peer* FindPeer(const FtnAddress& address) const;
 };
 
@@ -47,7 +79,11 @@ struct ConfigRead {
 // Whether the league is on: INTERBBS.CFG exists in the game directory.
 bool LeagueIsOn(const std::filesystem::path& gameDir);
 
+// With a coordinator line, LEAGUE.NOD is read too (and checked with the
+// coordinator's key): its boards become the peers.
 ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir);
+// Puts the node list's boards (all but this one) in place of the peers.
+void UseNodeList(InterBbsConfig& config, NodeList list);
 // The same from the file's text (for the tests).
 ConfigRead ParseInterBbsConfig(std::string_view text, const std::filesystem::path& gameDir);
 

@@ -8,7 +8,9 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
+#include "interbbs/league_key.h"
 
 namespace interbbs {
 
@@ -27,13 +29,29 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
   if (option == "league-send") return LeagueCommand::kSend;
   if (option == "league-receive") return LeagueCommand::kReceive;
   if (option == "league-sync") return LeagueCommand::kSync;
+  if (option == "league-key") return LeagueCommand::kKey;
+  if (option == "league-join") return LeagueCommand::kJoin;
+  if (option == "league-admin") return LeagueCommand::kAdmin;
+
   return LeagueCommand::kNone;
 }
 
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
-                     std::FILE* out, std::FILE* err) {
+                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
   if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
+  if (command == LeagueCommand::kKey) {
+    // The key is the board's own, league or not: the coordinator asks for
+    // it before INTERBBS.CFG is written.
+    try {
+      Say(out, SigningKey::LoadOrMake(gameDir).Public().Text());
+      return 0;
+    } catch (const LeagueKeyError& error) {
+      Say(err, std::string("ballgame: league key: ") + error.what());
+      log.Write(std::string("league key: ") + error.what());
+      return 1;
+    }
+  }
   ConfigRead read = ReadInterBbsConfig(gameDir);
   if (!read.exists) {
     std::string why = std::string("no ") + kInterBbsConfigFile +
@@ -57,6 +75,20 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     return result.ok;
   };
   const InterBbsConfig& config = *read.config;
+  if (command == LeagueCommand::kAdmin || command == LeagueCommand::kJoin) {
+    ExchangeResult done = command == LeagueCommand::kAdmin
+                              ? AdministerLeague(gameDir, config, words, log, ::time(nullptr))
+                              : JoinLeague(gameDir, config, log, ::time(nullptr));
+    // The list is several lines, each shown as the log shows a line.
+    for (size_t start = 0; done.ok && start <= done.line.size();) {
+      size_t end = done.line.find('\n', start);
+      if (end == std::string::npos) end = done.line.size();
+      Say(out, done.line.substr(start, end - start));
+      start = end + 1;
+    }
+    for (const std::string& problem : done.problems) Say(err, "ballgame: " + problem);
+    return done.ok ? 0 : 1;
+  }
   if (command == LeagueCommand::kSend) {
     ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
     Say(out, sent.line);

@@ -1,12 +1,14 @@
-// Sending and receiving standings.
+// Sending and receiving standings, node lists and join requests.
 #include "interbbs/league_exchange.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -16,40 +18,50 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "door/text.h"
-#include "interbbs/bso_outbound.h"
+#include "interbbs/durable_file.h"
+#include "interbbs/join_request.h"
+#include "interbbs/league_key.h"
+#include "interbbs/league_mail.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
+#include "interbbs/node_list.h"
+#include "interbbs/send_counter.h"
+#include "interbbs/snapshot_request.h"
+#include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
 
 namespace interbbs {
 
-namespace {
-
-std::string DottedAddress(const FtnAddress& a) {
-  return std::to_string(a.zone) + "." + std::to_string(a.net) + "." + std::to_string(a.node);
-}
-
-// lg<sequence>-<from>-<to>.lgs: one name per sender, send and peer, so that
-// packets of several boards never meet under one name in an inbound.
 std::string PacketFileName(const StandingsPacket& p) {
-  return "lg" + std::to_string(p.sequence) + "-" + DottedAddress(p.from) + "-" +
-         DottedAddress(p.to) + kPacketEnding;
+  return StandingsFileName(p.league, p.from, p.sequence, p.part, p.to, p.changes);
 }
+
+SendPlan PlanSend(std::vector<ClubStanding> clubs) {
+  SendPlan plan;
+  std::erase_if(clubs, [&](const ClubStanding& c) {
+    const bool idle = c.wins == 0 && c.losses == 0;
+    plan.withoutAGame += idle;
+    return idle;
+  });
+  if (clubs.size() > kMaxSentClubs) {
+    std::stable_sort(clubs.begin(), clubs.end(),
+                     [](const ClubStanding& a, const ClubStanding& b) { return a.wins > b.wins; });
+    plan.leftOut.assign(clubs.begin() + kMaxSentClubs, clubs.end());
+    clubs.resize(kMaxSentClubs);
+  }
+  for (size_t first = 0; first < clubs.size() || plan.parts.empty(); first += kMaxPacketClubs) {
+    const size_t last = std::min(clubs.size(), first + kMaxPacketClubs);
+    plan.parts.emplace_back(clubs.begin() + first, clubs.begin() + last);
+    if (last == clubs.size()) break;
+  }
+  return plan;
+}
+
+namespace {
 
 bool IsPacketName(std::string name) {
   door::LowerInPlace(name);
   return name.size() > std::string_view(kPacketEnding).size() && name.ends_with(kPacketEnding);
-}
-
-// The clubs a packet takes: all of them, or the most winning ones when
-// there are more than a packet may hold.
-std::vector<ClubStanding> ClubsToSend(std::vector<ClubStanding> clubs) {
-  if (clubs.size() > kMaxPacketClubs) {
-    std::stable_sort(clubs.begin(), clubs.end(),
-                     [](const ClubStanding& a, const ClubStanding& b) { return a.wins > b.wins; });
-    clubs.resize(kMaxPacketClubs);
-  }
-  return clubs;
 }
 
 struct PacketFile {
@@ -99,29 +111,22 @@ PacketFile ReadPacketFile(const std::filesystem::path& path) {
   return file;
 }
 
-// Why this board does not take the packet, or "".
-std::string Misaddressed(const StandingsPacket& p, const InterBbsConfig& config) {
-  if (p.league != config.league) {
-    return "for the league '" + door::ShownName(p.league, door::ShownOn::kLogText) + "', not '" +
-           door::ShownName(config.league, door::ShownOn::kLogText) + "'";
-  }
-  if (!config.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
-  if (p.to != config.address) {
-    return "addressed to " + p.to.Text() + ", not to this board (" + config.address.Text() + ")";
-  }
-  return {};
-}
-
 // A file name found in the inbound, as the log and standard error show it.
 std::string ShownFileName(const std::filesystem::path& path) {
   return door::ShownName(path.filename().string(), door::ShownOn::kLogText);
 }
 
-// Moves a refused file into bad/ under a name not yet taken there. bad/ is
-// opened without following a symbolic link and the file is moved relative
-// to that open folder, so nothing is moved outside the inbound even when
-// bad/ is swapped for a link meanwhile.
-std::string MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path& file) {
+std::string ShownLeague(const std::string& league) {
+  return door::ShownName(league, door::ShownOn::kLogText);
+}
+
+// Moves a refused file into bad/ under a name not yet taken there; false
+// (and why in `where`) when it could not be moved. bad/ is opened without
+// following a symbolic link and the file is moved relative to that open
+// folder, so nothing is moved outside the inbound even when bad/ is
+// swapped for a link meanwhile.
+bool MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path& file,
+               std::string& where) {
   const std::filesystem::path bad = inbound / kBadFolder;
   ::mkdir(bad.c_str(), 0755);
   int folder = ::open(bad.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -129,9 +134,10 @@ std::string MoveToBad(const std::filesystem::path& inbound, const std::filesyste
     const int cause = errno;
     struct stat info{};
     const bool link = ::lstat(bad.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    return std::string("; it could not be moved to ") + kBadFolder + "/: " +
-           (link ? "it is a symbolic link, which the receiver never follows"
-                 : std::strerror(cause));
+    where = std::string("; it could not be moved to ") + kBadFolder + "/: " +
+            (link ? "it is a symbolic link, which the receiver never follows"
+                  : std::strerror(cause));
+    return false;
   }
   const std::string name = file.filename().string();
   std::string target = name;
@@ -143,16 +149,13 @@ std::string MoveToBad(const std::filesystem::path& inbound, const std::filesyste
   const int cause = errno;
   ::close(folder);
   if (moved != 0) {
-    return std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
+    where = std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
+    return false;
   }
-  return std::string("; moved to ") + kBadFolder + "/" +
-         door::ShownName(target, door::ShownOn::kLogText);
+  where = std::string("; moved to ") + kBadFolder + "/" +
+          door::ShownName(target, door::ShownOn::kLogText);
+  return true;
 }
-
-struct Taken {
-  std::filesystem::path path;
-  StandingsPacket packet;
-};
 
 std::string Joined(const std::vector<std::string>& parts, const char* between) {
   std::string text;
@@ -172,15 +175,191 @@ ExchangeResult Failed(const char* command, std::string (*summary)(const Exchange
   return result;
 }
 
+struct Taken {
+  std::filesystem::path path;
+  StandingsPacket packet;
+};
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What became of the inbound's packets in one receive.
+struct Sorting {
+  std::vector<Taken> taken;
+  std::vector<std::pair<std::filesystem::path, std::string>> refused, held, duplicates;
+};
+
+// Sorts one board's packets (in order of sequence and part) against the
+// sequence last taken from it: a send is taken when all its parts are
+// there and its number is above the last, its copies are duplicates, an
+// older send is refused, and a send still missing parts waits.
+void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
+  size_t k = 0;
+  while (k < packets.size()) {
+    const int64_t sequence = packets[k].packet.sequence;
+    size_t end = k;
+    while (end < packets.size() && packets[end].packet.sequence == sequence) ++end;
+    const std::string origin = packets[k].packet.from.Text();
+    if (sequence < last) {
+      for (size_t i = k; i < end; ++i) {
+        out.refused.emplace_back(packets[i].path,
+                                 "sequence " + std::to_string(sequence) + " is not above " +
+                                     std::to_string(last) + ", the last taken from " + origin);
+      }
+    } else if (sequence == last) {
+      for (size_t i = k; i < end; ++i) {
+        out.duplicates.emplace_back(packets[i].path, "sequence " + std::to_string(sequence) +
+                                                         " from " + origin + " was taken before");
+      }
+    } else {
+      // One packet a part; a second copy of a part is a duplicate.
+      const int parts = packets[k].packet.parts;
+      std::vector<size_t> chosen;
+      bool mixed = false;
+      for (size_t i = k; i < end; ++i) {
+        const StandingsPacket& p = packets[i].packet;
+        if (p.parts != parts) mixed = true;
+        if (!chosen.empty() && packets[chosen.back()].packet.part == p.part) {
+          out.duplicates.emplace_back(packets[i].path, "a second copy of part " +
+                                                           std::to_string(p.part) + " of sequence " +
+                                                           std::to_string(sequence) + " from " +
+                                                           origin);
+        } else {
+          chosen.push_back(i);
+        }
+      }
+      const bool later = end < packets.size();
+      if (mixed) {
+        for (size_t i : chosen) {
+          out.refused.emplace_back(packets[i].path, "the packets of sequence " +
+                                                        std::to_string(sequence) + " from " +
+                                                        origin + " disagree on their number of parts");
+        }
+      } else if (chosen.size() == static_cast<size_t>(parts)) {
+        Taken whole{packets[chosen[0]].path, std::move(packets[chosen[0]].packet)};
+        for (size_t j = 1; j < chosen.size(); ++j) {
+          std::vector<ClubStanding>& more = packets[chosen[j]].packet.clubs;
+          whole.packet.clubs.insert(whole.packet.clubs.end(), more.begin(), more.end());
+          out.taken.push_back({packets[chosen[j]].path, {}});
+          out.taken.back().packet.from = whole.packet.from;
+          out.taken.back().packet.sequence = sequence;
+          out.taken.back().packet.part = static_cast<int>(j + 1);
+          out.taken.back().packet.parts = parts;
+        }
+        whole.packet.part = 1;
+        out.taken.push_back(std::move(whole));
+        last = sequence;
+      } else if (later) {
+        // A newer send follows: this one can never be whole in time.
+        for (size_t i : chosen) {
+          out.refused.emplace_back(packets[i].path,
+                                   "part " + std::to_string(packets[i].packet.part) + " of " +
+                                       std::to_string(parts) + " of sequence " +
+                                       std::to_string(sequence) + " from " + origin +
+                                       ", whose other parts never came before a newer send");
+        }
+      } else {
+        std::string missing;
+        for (int part = 1, at = 0; part <= parts; ++part) {
+          if (at < static_cast<int>(chosen.size()) &&
+              packets[chosen[static_cast<size_t>(at)]].packet.part == part) {
+            ++at;
+          } else {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(part);
+          }
+        }
+        for (size_t i : chosen) {
+          out.held.emplace_back(packets[i].path,
+                                "part " + std::to_string(packets[i].packet.part) + " of " +
+                                    std::to_string(parts) + " of sequence " +
+                                    std::to_string(sequence) + " from " + origin +
+                                    ": waiting for part " + missing);
+        }
+      }
+    }
+    k = end;
+  }
+}
+
+// The league key of this board, checked against what the league knows of
+// it: the coordinator line (on the coordinator) or its node in the list.
+SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config) {
+  SigningKey key = SigningKey::LoadOrMake(gameDir);
+  const PublicKey mine = key.Public();
+  if (config.IsCoordinator() && !(mine == config.coordinatorKey)) {
+    throw std::runtime_error("the coordinator line's key is not this board's own (" +
+                             mine.Text() + ", which --league-key prints)");
+  }
+  if (config.nodeList) {
+    if (const NodeEntry* node = config.nodeList->Find(config.address);
+        node && !(node->key == mine)) {
+      throw std::runtime_error("the node list holds another key for this board than its own (" +
+                               std::string(kLeagueKeyFile) +
+                               " was made again?): ask the coordinator to add it again with "
+                               "the key --league-key prints");
+    }
+  }
+  return key;
+}
+
+// Why this board cannot send into its league with a coordinator, or "".
+std::string CannotSend(const InterBbsConfig& config) {
+  if (config.Removed()) {
+    return "this board was removed from the league by its coordinator (node list version " +
+           std::to_string(config.nodeList->version) + "): nothing sent";
+  }
+  if (!config.nodeList) {
+    return "no node list from the coordinator yet: nothing sent (--league-join mails the "
+           "coordinator this board's request)";
+  }
+  if (!config.Listed()) {
+    return "the coordinator's node list (version " + std::to_string(config.nodeList->version) +
+           ") does not name this board yet: nothing sent";
+  }
+  return {};
+}
+
+// Sends `bytes` to each link; the links it reached, and the failures.
+struct Spread {
+  std::vector<std::string> reached;
+  std::vector<std::string> failures;
+};
+void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& links,
+                const std::function<std::string(const FtnAddress&)>& name,
+                std::string_view bytes, std::chrono::milliseconds patience,
+                const std::function<std::function<bool(const std::string&)>(const FtnAddress&)>&
+                    replaces,
+                Spread& spread) {
+  for (const FtnAddress& link : links) {
+    try {
+      SendToLink(config, link, name(link), bytes, patience,
+                 replaces ? replaces(link) : std::function<bool(const std::string&)>());
+      if (std::find(spread.reached.begin(), spread.reached.end(), link.Text()) ==
+          spread.reached.end()) {
+        spread.reached.push_back(link.Text());
+      }
+    } catch (const std::runtime_error& error) {
+      spread.failures.push_back("nothing more for " + link.Text() + ": " + error.what());
+    }
+  }
+}
+
 }  // namespace
 
 std::string SendSummary(const ExchangeResult& send) {
   if (!send.failure.empty()) return "FAILED: " + send.failure;
   const SendCounts& n = send.sent;
-  if (!n.anyPeer) return "no peer lines, nothing sent";
-  std::string text = "sequence " + std::to_string(n.sequence) + ", " +
-                     std::to_string(n.clubs) + " clubs";
+  if (!n.refusal.empty()) return n.refusal;
+  if (!n.anyPeer) {
+    return n.coordinated ? "no board to send to yet, nothing sent" : "no peer lines, nothing sent";
+  }
+  std::string text = "sequence " + std::to_string(n.sequence) + ", " + std::to_string(n.clubs) +
+                     (n.changedOf > 0 ? " changed clubs of " + std::to_string(n.changedOf)
+                                      : " clubs");
+  if (n.parts > 1) text += " in " + std::to_string(n.parts) + " packets each";
   text += n.sentTo.empty() ? ", sent to no board" : ", for " + Joined(n.sentTo, ", ");
+  if (!n.leftOut.empty()) text += "; " + n.leftOut;
   if (!n.failures.empty()) text += "; FAILED: " + Joined(n.failures, "; ");
   return text;
 }
@@ -188,12 +367,19 @@ std::string SendSummary(const ExchangeResult& send) {
 std::string ReceiveSummary(const ExchangeResult& receive) {
   if (!receive.failure.empty()) return "FAILED: " + receive.failure;
   const ReceiveCounts& n = receive.received;
-  const size_t taken = n.takenFrom.size();
-  std::string text = std::to_string(taken) + " packet" + (taken == 1 ? "" : "s") + " taken";
-  if (taken > 0) text += " (" + Joined(n.takenFrom, ", ") + ")";
+  std::string text = Plural(n.packets, "packet", "packets") + " taken";
+  if (!n.takenFrom.empty()) text += " (" + Joined(n.takenFrom, ", ") + ")";
+  if (n.nodeList > 0) text += ", node list version " + std::to_string(n.nodeList);
+  if (n.duplicates > 0) text += ", " + Plural(n.duplicates, "duplicate", "duplicates") + " removed";
+  if (n.held > 0) text += ", " + std::to_string(n.held) + " held in the inbound";
+  if (n.otherLeagues > 0) text += ", " + std::to_string(n.otherLeagues) + " left for other leagues";
   if (n.refused > 0) {
     text += ", " + std::to_string(n.refused) + " refused and moved to " + n.badFolder.string() +
             " (reasons in the door log)";
+  }
+  if (n.unmoved > 0) {
+    text += "; FAILED: " + Plural(n.unmoved, "refused packet", "refused packets") +
+            " could not be moved out of the inbound";
   }
   return text;
 }
@@ -203,10 +389,30 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
                              std::chrono::milliseconds mailerPatience) {
   try {
     LeagueLock lock(gameDir);
-    LeagueStoreRead read = ReadLeagueStore(gameDir);
-    if (!read.note.empty()) log.Write("league send: " + read.note);
+    std::vector<FtnAddress> links;
+    std::optional<SigningKey> key;
+    int64_t epoch = 0;
+    if (config.HasCoordinator()) {
+      if (std::string why = CannotSend(config); !why.empty()) {
+        ExchangeResult refused;
+        refused.ok = false;
+        refused.sent.coordinated = true;
+        refused.sent.refusal = why;
+        refused.line = "league send: " + SendSummary(refused);
+        log.Write(refused.line);
+        refused.problems.push_back(refused.line);
+        return refused;
+      }
+      key.emplace(OwnKey(gameDir, config));
+      links = config.nodeList->Neighbours(config.address);
+      epoch = config.nodeList->Find(config.address)->epoch;
+    } else {
+      for (const Peer& peer : config.peers) links.push_back(peer.address);
+    }
     ExchangeResult result;
-    if (config.peers.empty()) {
+    SendCounts& counts = result.sent;
+    counts.coordinated = config.HasCoordinator();
+    if (links.empty()) {
       result.line = "league send: " + SendSummary(result);
       return result;
     }
@@ -219,33 +425,115 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     {
       // No node's save is half way through the clubs while they are read.
       club::ClubReadLock still(gameDir);
-      clubs = ClubsToSend(ReadLocalStandings(gameDir));
+      clubs = ReadLocalStandings(gameDir);
     }
+    SendPlan plan = PlanSend(std::move(clubs));
 
     // The number is kept before any packet goes out, so that no two sends
-    // ever use the same one.
-    LeagueStore store = std::move(read.store);
-    store.sentSequence = std::max(store.sentSequence + 1, now);
-    WriteLeagueStore(gameDir, store);
+    // ever use the same one. A board from before LEAGUE.SEQ kept the number
+    // of its last send in LEAGUE.DAT.
+    int64_t tableSent = 0;
+    if (LastSendNumber(gameDir) == 0) {
+      LeagueStoreRead read = ReadLeagueStore(gameDir);
+      if (!read.note.empty()) log.Write("league send: " + read.note);
+      tableSent = read.store.sentSequence;
+    }
+    SendNumber number = TakeSendNumber(gameDir, tableSent, now);
+    if (!number.note.empty()) log.Write("league send: " + number.note);
 
-    StandingsPacket packet{config.league, config.address, {}, config.board,
-                           store.sentSequence, now, std::move(clubs)};
-    SendCounts& counts = result.sent;
-    counts.anyPeer = true;
-    counts.sequence = packet.sequence;
-    counts.clubs = packet.clubs.size();
-    for (const Peer& peer : config.peers) {
-      packet.to = peer.address;
-      try {
-        AttachFile(config.outbound, config.address.zone, peer.address, PacketFileName(packet),
-                   EncodePacket(packet), mailerPatience);
-        counts.sentTo.push_back(peer.address.Text());
-      } catch (const std::runtime_error& error) {
-        log.Write("league send: nothing for " + peer.address.Text() + ": " + error.what());
-        result.problems.push_back(std::string("nothing for ") + peer.address.Text() + ": " +
-                                  error.what());
-        counts.failures.push_back(error.what());
+    // In a league with a coordinator only the clubs changed since the last
+    // send go out, but for a whole send now and then, whenever a board
+    // asked for one, and when the changes are most of the clubs anyway.
+    std::vector<ClubStanding> sentAll;
+    for (const auto& part : plan.parts) sentAll.insert(sentAll.end(), part.begin(), part.end());
+    std::optional<SentSnapshot> last = key ? ReadSentSnapshot(gameDir) : std::nullopt;
+    std::error_code error;
+    const bool asked = key && std::filesystem::exists(gameDir / kWholeAskedFile, error);
+    bool whole = !key || !last || last->epoch != epoch || last->sends + 1 >= kWholeEvery || asked;
+    if (!whole) {
+      std::vector<ClubStanding> changed = ChangedClubs(last->clubs, sentAll);
+      if (changed.size() * 2 > sentAll.size() && sentAll.size() >= 40) {
+        whole = true;
+      } else {
+        plan.parts.clear();
+        for (size_t first = 0; first < changed.size() || plan.parts.empty();
+             first += kMaxPacketClubs) {
+          const size_t end = std::min(changed.size(), first + kMaxPacketClubs);
+          plan.parts.emplace_back(changed.begin() + first, changed.begin() + end);
+          if (end == changed.size()) break;
+        }
       }
+    }
+
+    StandingsPacket packet;
+    packet.version = key ? 2 : 1;
+    packet.league = config.league;
+    if (config.nodeList) packet.leagueId = config.nodeList->leagueId;
+    packet.from = config.address;
+    packet.epoch = epoch;
+    packet.board = config.board;
+    packet.sequence = number.sequence;
+    packet.parts = static_cast<int>(plan.parts.size());
+    packet.time = now;
+    packet.changes = !whole;
+    packet.base = whole ? 0 : last->base;
+    size_t sentClubs = 0;
+    for (const auto& part : plan.parts) sentClubs += part.size();
+    Spread spread;
+    if (key) {
+      // One signed packet for every link: a hub passes the same bytes on.
+      for (size_t part = 0; part < plan.parts.size(); ++part) {
+        packet.part = static_cast<int>(part + 1);
+        packet.clubs = plan.parts[part];
+        const std::string bytes = EncodeSignedPacket(packet, *key);
+        SendToEach(
+            config, links,
+            [&](const FtnAddress& link) {
+              return StandingsFileName(config.league, config.address, packet.sequence,
+                                       packet.part, link, packet.changes);
+            },
+            bytes, mailerPatience,
+            [&](const FtnAddress& link) {
+              return OlderStandings(config.league, config.address, link, !packet.changes,
+                                    packet.sequence);
+            },
+            spread);
+      }
+    } else {
+      for (const FtnAddress& link : links) {
+        packet.to = link;
+        for (size_t part = 0; part < plan.parts.size(); ++part) {
+          packet.part = static_cast<int>(part + 1);
+          packet.clubs = plan.parts[part];
+          const size_t failed = spread.failures.size();
+          SendToEach(
+              config, {link}, [&](const FtnAddress&) { return PacketFileName(packet); },
+              EncodePacket(packet), mailerPatience, {}, spread);
+          if (spread.failures.size() > failed) break;
+        }
+      }
+    }
+    if (key) {
+      WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
+      if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
+    }
+    counts.anyPeer = true;
+    counts.sentTo = spread.reached;
+    counts.sequence = packet.sequence;
+    counts.clubs = sentClubs;
+    counts.parts = plan.parts.size();
+    counts.changedOf = whole ? 0 : sentAll.size();
+    for (const std::string& failure : spread.failures) {
+      log.Write("league send: " + failure);
+      result.problems.push_back(failure);
+      counts.failures.push_back(failure.substr(failure.find(": ") + 2));
+    }
+    if (!plan.leftOut.empty()) {
+      counts.leftOut = "left out " + Plural(plan.leftOut.size(), "club", "clubs") +
+                       ", the least winning, past the limit of " +
+                       std::to_string(kMaxSentClubs) + " a board (the first: " +
+                       door::ShownName(plan.leftOut.front().owner, door::ShownOn::kLogText) + ")";
+      result.problems.push_back(counts.leftOut);
     }
     result.ok = counts.failures.empty();
     result.line = "league send: " + SendSummary(result);
@@ -256,83 +544,503 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
   }
 }
 
-ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
-                                const InterBbsConfig& config, door::DoorLog& log) {
-  try {
-    LeagueLock lock(gameDir);
-    LeagueStoreRead read = ReadLeagueStore(gameDir);
-    if (!read.note.empty()) log.Write("league receive: " + read.note);
-    LeagueStore store = std::move(read.store);
+namespace {
 
-    ExchangeResult result;
-    // Every packet of the inbound, read and checked on its own.
-    std::vector<Taken> candidates;
-    std::vector<std::pair<std::filesystem::path, std::string>> refused;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(config.inbound, error);
-    if (error) {
-      throw std::runtime_error("cannot read the inbound " + config.inbound.string() + ": " +
-                               error.message());
-    }
-    std::vector<std::filesystem::path> names;
-    for (const auto& entry : entries) {
-      if (IsPacketName(entry.path().filename().string())) names.push_back(entry.path());
-    }
-    std::sort(names.begin(), names.end());
+// One receive's work over the inbound.
+class Receiver {
+ public:
+  Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log)
+      : gameDir_(gameDir), config_(std::move(config)), log_(log) {}
+
+  ExchangeResult Run() {
+    LeagueLock lock(gameDir_);
+    LeagueStoreRead read = ReadLeagueStore(gameDir_);
+    if (!read.note.empty()) log_.Write("league receive: " + read.note);
+    store_ = std::move(read.store);
+
+    std::vector<std::filesystem::path> names = InboundPackets();
+    // Node lists first: a newer list may name a board whose standings came
+    // in the same mail.
+    std::vector<std::pair<std::filesystem::path, std::string>> rest;
+    std::vector<std::pair<std::filesystem::path, NodeList>> lists;
     for (const std::filesystem::path& name : names) {
       PacketFile file = ReadPacketFile(name);
       if (!file.refusal.empty()) {
-        refused.emplace_back(name, file.refusal);
+        sorting_.refused.emplace_back(name, file.refusal);
+      } else if (LooksLikeNodeList(file.bytes)) {
+        if (std::optional<NodeList> list = CheckNodeList(name, file.bytes)) {
+          lists.emplace_back(name, std::move(*list));
+        }
+      } else {
+        rest.emplace_back(name, std::move(file.bytes));
+      }
+    }
+    TakeNewestNodeList(lists);
+    std::vector<Taken> candidates;
+    for (auto& [name, bytes] : rest) {
+      if (LooksLikeJoinRequest(bytes)) {
+        TakeJoinRequest(name, bytes);
         continue;
       }
-      PacketRead packet = DecodePacket(file.bytes);
-      std::string why = packet.packet ? Misaddressed(*packet.packet, config) : packet.refusal;
+      if (LooksLikeSnapshotRequest(bytes)) {
+        TakeSnapshotRequest(name, bytes);
+        continue;
+      }
+      PacketRead packet = DecodePacket(bytes);
+      if (packet.packet && !SameLeague(packet.packet->league, config_.league)) {
+        // Another league's door shares this mailer: its packet is its own.
+        otherLeagues_.emplace_back(name, "for the league '" + ShownLeague(packet.packet->league) +
+                                             "', not '" + ShownLeague(config_.league) + "'");
+        continue;
+      }
+      std::string why = packet.packet ? Unfit(*packet.packet, bytes, packet) : packet.refusal;
+      if (why == kHeld) continue;
       if (!why.empty()) {
-        refused.emplace_back(name, why);
+        sorting_.refused.emplace_back(name, why);
       } else {
         candidates.push_back({name, std::move(*packet.packet)});
       }
     }
+    SortStandings(candidates);
+    return Finish();
+  }
 
+ private:
+  static constexpr const char* kHeld = "held";
+
+  // A packet already read once, to be passed on: its bytes as they came.
+  static std::optional<std::string> ReadAgain(const std::filesystem::path& path) {
+    PacketFile file = ReadPacketFile(path);
+    if (!file.refusal.empty()) throw std::runtime_error(path.string() + " " + file.refusal);
+    return std::move(file.bytes);
+  }
+
+  std::vector<std::filesystem::path> InboundPackets() {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(config_.inbound, error);
+    if (error) {
+      throw std::runtime_error("cannot read the inbound " + config_.inbound.string() + ": " +
+                               error.message());
+    }
+    std::vector<std::filesystem::path> names;
+    for (auto entry = entries; entry != std::filesystem::directory_iterator();
+         entry.increment(error)) {
+      if (IsPacketName(entry->path().filename().string())) names.push_back(entry->path());
+    }
+    if (error) {
+      throw std::runtime_error("cannot read the inbound " + config_.inbound.string() + ": " +
+                               error.message());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The node list in `bytes` when it is the coordinator's and newer than
+  // the one this board holds; otherwise it is sorted out here.
+  std::optional<NodeList> CheckNodeList(const std::filesystem::path& name,
+                                        const std::string& bytes) {
+    NodeListRead read = DecodeNodeList(bytes);
+    if (read.list && !SameLeague(read.list->league, config_.league)) {
+      otherLeagues_.emplace_back(name, "a node list of the league '" +
+                                           ShownLeague(read.list->league) + "', not '" +
+                                           ShownLeague(config_.league) + "'");
+      return std::nullopt;
+    }
+    std::string why = read.refusal;
+    if (why.empty() && !config_.HasCoordinator()) {
+      why = "a node list, but this board's league has no coordinator line";
+    } else if (why.empty() && read.list->coordinator != *config_.coordinator) {
+      why = "a node list from " + read.list->coordinator.Text() + ", not from the coordinator " +
+            config_.coordinator->Text();
+    } else if (why.empty() && !NodeListSignedBy(bytes, read, config_.coordinatorKey)) {
+      why = "a node list not signed by the coordinator's key: forged, or changed on the way";
+    } else if (why.empty() && config_.nodeList &&
+               read.list->leagueId != config_.nodeList->leagueId) {
+      why = "a node list of the league identifier " + read.list->leagueId + ", not " +
+            config_.nodeList->leagueId;
+    }
+    if (!why.empty()) {
+      sorting_.refused.emplace_back(name, why);
+      return std::nullopt;
+    }
+    if (config_.nodeList && read.list->version <= config_.nodeList->version) {
+      sorting_.duplicates.emplace_back(
+          name, "node list version " + std::to_string(read.list->version) +
+                    (read.list->version == config_.nodeList->version ? " was taken before"
+                                                                     : " is older than " +
+                                                                           std::to_string(
+                                                                               config_.nodeList
+                                                                                   ->version)));
+      return std::nullopt;
+    }
+    return std::move(read.list);
+  }
+
+  void TakeNewestNodeList(std::vector<std::pair<std::filesystem::path, NodeList>>& lists) {
+    if (lists.empty()) return;
+    auto newest = std::max_element(lists.begin(), lists.end(), [](const auto& a, const auto& b) {
+      return a.second.version < b.second.version;
+    });
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+      if (it != newest) {
+        sorting_.duplicates.emplace_back(
+            it->first, "node list version " + std::to_string(it->second.version) +
+                           " is older than " + std::to_string(newest->second.version) +
+                           ", taken in the same receive");
+      }
+    }
+    const std::optional<NodeList> before = config_.nodeList;
+    NodeList list = std::move(newest->second);
+    // Passed on down the tree; a board this one served that the list
+    // removes is told too, since no other board would tell it.
+    std::vector<FtnAddress> links = list.ForwardTo(config_.address, list.coordinator);
+    if (before) {
+      for (const FtnAddress& child : before->Neighbours(config_.address)) {
+        if (list.Gone(child) && child != before->HubOf(config_.address)) links.push_back(child);
+      }
+    }
+    std::optional<std::string> bytes = ReadAgain(newest->first);
+    Forward(links, *bytes, [&](const FtnAddress& link) {
+      return NodeListFileName(config_.league, list.coordinator, list.version, link);
+    }, [&](const FtnAddress& link) {
+      const std::string tail = "-" + DottedAddress(list.coordinator) + "-" + DottedAddress(link) +
+                               "-" + LeagueTag(config_.league) + ".lgs";
+      return std::function<bool(const std::string&)>(
+          [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
+    });
+    WriteNodeListFile(gameDir_, *bytes);
+    log_.Write("league receive: took the node list version " + std::to_string(list.version) +
+               " from " + list.coordinator.Text() + ": " +
+               Plural(list.nodes.size(), "board", "boards") +
+               (list.gone.empty() ? "" : ", " + std::to_string(list.gone.size()) + " removed"));
+    if (list.Gone(config_.address)) {
+      std::string told = "this board was removed from the league by its coordinator";
+      log_.Write("league receive: " + told);
+      result_.problems.push_back(told);
+    }
+    nodeListTaken_ = list.version;
+    UseNodeList(config_, std::move(list));
+    taken_.push_back(newest->first);
+    // Boards no longer listed leave the table (and so every W screen).
+    std::vector<FtnAddress> unlisted;
+    for (const BoardEntry& b : store_.boards) {
+      if (!config_.nodeList->Find(b.address)) unlisted.push_back(b.address);
+    }
+    for (const FtnAddress& address : unlisted) store_.Remove(address);
+    storeChanged_ = true;
+    if (!unlisted.empty()) {
+      log_.Write("league receive: dropped the standings of " +
+                 Plural(unlisted.size(), "board", "boards") +
+                 " the node list no longer names");
+    }
+  }
+
+  void TakeJoinRequest(const std::filesystem::path& name, const std::string& bytes) {
+    JoinRequestRead read = DecodeJoinRequest(bytes);
+    if (read.request && !SameLeague(read.request->league, config_.league)) {
+      otherLeagues_.emplace_back(name, "a join request for the league '" +
+                                           ShownLeague(read.request->league) + "', not '" +
+                                           ShownLeague(config_.league) + "'");
+      return;
+    }
+    if (!read.request) return sorting_.refused.emplace_back(name, read.refusal), void();
+    const JoinRequest& r = *read.request;
+    if (!config_.HasCoordinator()) {
+      return sorting_.refused.emplace_back(
+                 name, "a join request, but this board's league has no coordinator line"),
+             void();
+    }
+    if (!config_.IsCoordinator()) {
+      // Up the hubs to the coordinator.
+      if (!config_.Listed()) {
+        return sorting_.refused.emplace_back(
+                   name, "a join request from " + r.from.Text() +
+                             ", which this board cannot pass on before it is in the node list"),
+               void();
+      }
+      Forward(config_.nodeList->ForwardTo(config_.address, r.from), bytes,
+              [&](const FtnAddress& link) {
+                return JoinFileName(config_.league, r.from, r.time, link);
+              }, {});
+      log_.Write("league receive: passed on the join request of " + r.from.Text() + " '" +
+                 ShownLeague(r.board) + "'");
+      taken_.push_back(name);
+      return;
+    }
+    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir_);
+    std::erase_if(requests, [&](const JoinRequest& old) { return old.from == r.from; });
+    requests.push_back(r);
+    WriteJoinRequests(gameDir_, requests);
+    std::string line = "join request from " + r.from.Text() + " '" + ShownLeague(r.board) + "'" +
+                       (r.hub ? " via " + r.hub->Text() : "") + ", key " + r.key.Text() +
+                       ": add it with ballgame --league-admin add " + r.from.Text() + " " +
+                       ShownLeague(r.board);
+    log_.Write("league receive: " + line);
+    result_.problems.push_back(line);
+    taken_.push_back(name);
+  }
+
+  void TakeSnapshotRequest(const std::filesystem::path& name, const std::string& bytes) {
+    SnapshotRequestRead read = DecodeSnapshotRequest(bytes);
+    std::string why = read.refusal;
+    const Peer* asking = read.request ? config_.FindPeer(read.request->from) : nullptr;
+    if (why.empty() && !config_.nodeList) {
+      why = "a snapshot request, but this board has no node list";
+    } else if (why.empty() && read.request->leagueId != config_.nodeList->leagueId) {
+      why = "a snapshot request of the league identifier " + read.request->leagueId;
+    } else if (why.empty() && !asking) {
+      why = "a snapshot request from " + read.request->from.Text() +
+            ", which the node list does not name";
+    } else if (why.empty() &&
+               !Verify(std::string_view(bytes).substr(0, read.signedLength), read.signature,
+                       asking->key)) {
+      why = "a snapshot request whose signature is not " + read.request->from.Text() +
+            "'s: forged, or changed on the way";
+    }
+    if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
+    const SnapshotRequest& r = *read.request;
+    if (r.asked == config_.address) {
+      WriteFileWhole(gameDir_ / kWholeAskedFile, r.from.Text() + "\n");
+      log_.Write("league receive: " + r.from.Text() +
+                 " asked for this board's whole standings: the next send is whole");
+    } else if (std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, r.asked)) {
+      Forward({*hop}, bytes, [&](const FtnAddress& link) {
+        return AskFileName(config_.league, r.from, r.asked, r.time, link);
+      }, {});
+    }
+    taken_.push_back(name);
+  }
+
+  // Asks `origin` (once a receive) for its whole standings.
+  void AskForWhole(const FtnAddress& origin) {
+    if (std::find(asked_.begin(), asked_.end(), origin) != asked_.end()) return;
+    asked_.push_back(origin);
+    std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, origin);
+    if (!hop) return;
+    SigningKey key = OwnKey(gameDir_, config_);
+    const int64_t now = ::time(nullptr);
+    SnapshotRequest r{config_.nodeList->leagueId, config_.address, origin, now};
+    Forward({*hop}, EncodeSnapshotRequest(r, key), [&](const FtnAddress& link) {
+      return AskFileName(config_.league, r.from, r.asked, r.time, link);
+    }, {});
+  }
+
+  // Why a standings packet is not for this board ("" when it is fit to
+  // sort by sequence, kHeld when it waits in the inbound).
+  std::string Unfit(const StandingsPacket& p, const std::string& bytes, const PacketRead& read) {
+    if (p.version == 1) {
+      if (config_.HasCoordinator()) {
+        return "a packet of the first form (a league of peer lines) in a league with a "
+               "coordinator";
+      }
+      if (!config_.FindPeer(p.from)) return "from " + p.from.Text() + ", which no peer line names";
+      if (p.to != config_.address) {
+        return "addressed to " + p.to.Text() + ", not to this board (" +
+               config_.address.Text() + ")";
+      }
+      return {};
+    }
+    if (!config_.HasCoordinator()) {
+      return "a signed packet, but this board's league has no coordinator line";
+    }
+    if (!config_.nodeList) return Hold(p, "no node list from the coordinator yet");
+    if (p.leagueId != config_.nodeList->leagueId) {
+      return "of the league identifier " + p.leagueId + ", not " + config_.nodeList->leagueId;
+    }
+    if (config_.nodeList->Gone(p.from)) {
+      return "from " + p.from.Text() + ", which the coordinator removed from the league";
+    }
+    const Peer* peer = config_.FindPeer(p.from);
+    if (!peer) {
+      if (p.from == config_.address) return "this board's own, come back";
+      return "from " + p.from.Text() + ", which the node list does not name";
+    }
+    if (!SignedBy(bytes, read, peer->key)) {
+      return "its signature is not " + p.from.Text() + "'s: forged, or changed on the way";
+    }
+    if (p.epoch < peer->epoch) {
+      return "of the epoch " + std::to_string(p.epoch) + ", before the node list's " +
+             std::to_string(peer->epoch) + " for " + p.from.Text();
+    }
+    if (p.epoch > peer->epoch) {
+      return Hold(p, "of the epoch " + std::to_string(p.epoch) + ", after the node list's " +
+                         std::to_string(peer->epoch) + ": waiting for a newer node list");
+    }
+    return {};
+  }
+
+  std::string Hold(const StandingsPacket& p, const std::string& why) {
+    held_.push_back(p.from.Text() + " " + why);
+    return kHeld;
+  }
+
+  void SortStandings(std::vector<Taken>& candidates) {
     // In each board's order of sequence numbers, whatever order they came in.
     std::stable_sort(candidates.begin(), candidates.end(), [](const Taken& a, const Taken& b) {
       if (a.packet.from != b.packet.from) return a.packet.from < b.packet.from;
-      return a.packet.sequence < b.packet.sequence;
+      if (a.packet.sequence != b.packet.sequence) return a.packet.sequence < b.packet.sequence;
+      return a.packet.part < b.packet.part;
     });
-    std::vector<Taken> taken;
-    for (Taken& t : candidates) {
+    for (size_t k = 0; k < candidates.size();) {
+      size_t end = k;
+      while (end < candidates.size() && candidates[end].packet.from == candidates[k].packet.from) {
+        ++end;
+      }
+      std::vector<Taken> board(std::make_move_iterator(candidates.begin() + k),
+                               std::make_move_iterator(candidates.begin() + end));
+      const BoardEntry* old = store_.Entry(board[0].packet.from);
+      // A board the coordinator moved to a new epoch starts afresh.
+      int64_t last = old ? old->sequence : 0;
+      if (old && board[0].packet.version == 2 && old->epoch != board[0].packet.epoch) last = 0;
+      SortBoardPackets(board, last, sorting_);
+      k = end;
+    }
+  }
+
+  void Forward(const std::vector<FtnAddress>& links, std::string_view bytes,
+               const std::function<std::string(const FtnAddress&)>& name,
+               const std::function<std::function<bool(const std::string&)>(const FtnAddress&)>&
+                   replaces) {
+    Spread spread;
+    SendToEach(config_, links, name, bytes, std::chrono::seconds(30), replaces, spread);
+    if (!spread.failures.empty()) {
+      // Taken here but not passed on: the command fails and the file stays
+      // in the inbound, to be passed on by the next receive.
+      std::string failure = "could not pass on: " + spread.failures.front();
+      throw std::runtime_error(failure);
+    }
+  }
+
+  ExchangeResult Finish() {
+    for (const Taken& t : sorting_.taken) {
       const StandingsPacket& p = t.packet;
-      const BoardEntry* old = store.Entry(p.from);
-      if (old && p.sequence <= old->sequence) {
-        refused.emplace_back(t.path, "sequence " + std::to_string(p.sequence) +
-                                         " is not above " + std::to_string(old->sequence) +
-                                         ", the last taken from " + p.from.Text());
+      if (p.version == 2) {
+        // Passed on unchanged before the table is written: a crash between
+        // the two passes it on again, and the next board takes the copy as
+        // a duplicate.
+        std::optional<std::string> bytes = ReadAgain(t.path);
+        Forward(config_.nodeList->ForwardTo(config_.address, p.from), *bytes,
+                [&](const FtnAddress& link) {
+                  return StandingsFileName(config_.league, p.from, p.sequence, p.part, link,
+                                           p.changes);
+                },
+                [&](const FtnAddress& link) {
+                  return OlderStandings(config_.league, p.from, link, !p.changes, p.sequence);
+                });
+      }
+      if (p.part != 1) continue;  // the later parts came with the first
+      if (p.changes) {
+        // The old standings come from the board's file only when the
+        // changes follow them.
+        const BoardEntry* entry = store_.Entry(p.from);
+        if (entry && entry->epoch == p.epoch && entry->sequence == p.base) {
+          store_.Replace(ApplyChanges(*store_.Find(p.from), p));
+          storeChanged_ = true;
+        } else {
+          // Changes of a send this board never had: its standings stay as
+          // they were until the whole ones come.
+          log_.Write("league receive: the changes of sequence " + std::to_string(p.sequence) +
+                     " from " + p.from.Text() + " follow sequence " + std::to_string(p.base) +
+                     ", which this board does not hold: asked for its whole standings");
+          AskForWhole(p.from);
+        }
         continue;
       }
-      store.Replace({p.from, config.FindPeer(p.from)->board, p.sequence, p.time, p.clubs});
-      taken.push_back(std::move(t));
+      BoardStandings b;
+      b.address = p.from;
+      b.board = config_.FindPeer(p.from)->board;
+      b.sequence = p.sequence;
+      b.epoch = p.version == 2 ? p.epoch : 0;
+      b.time = p.time;
+      b.clubs = p.clubs;
+      store_.Replace(std::move(b));
+      storeChanged_ = true;
     }
 
     // The table is on the disk before a taken packet is removed.
-    if (!taken.empty()) WriteLeagueStore(gameDir, store);
-    ReceiveCounts& counts = result.received;
-    for (const Taken& t : taken) {
-      log.Write("league receive: took " + ShownFileName(t.path) + " from " +
-                t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) + ", " +
-                std::to_string(t.packet.clubs.size()) + " clubs");
-      ::unlink(t.path.c_str());
-      counts.takenFrom.push_back(t.packet.from.Text());
+    if (storeChanged_) WriteLeagueStore(gameDir_, store_);
+    ReceiveCounts& counts = result_.received;
+    auto remove = [&](const std::filesystem::path& path, const std::string& what) {
+      if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+      std::string problem = what + " " + ShownFileName(path) + " could not be removed: " +
+                            std::strerror(errno);
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+      result_.ok = false;
+    };
+    for (const Taken& t : sorting_.taken) {
+      ++counts.packets;
+      if (t.packet.part == 1) {
+        log_.Write("league receive: took " + ShownFileName(t.path) + " from " +
+                   t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) +
+                   ", " + std::to_string(t.packet.clubs.size()) + " clubs" +
+                   (t.packet.parts > 1 ? " in " + std::to_string(t.packet.parts) + " parts" : ""));
+        const std::string from = t.packet.from.Text();
+        if (std::find(counts.takenFrom.begin(), counts.takenFrom.end(), from) ==
+            counts.takenFrom.end()) {
+          counts.takenFrom.push_back(from);
+        }
+      }
+      remove(t.path, "the taken packet");
     }
-    for (const auto& [path, why] : refused) {
-      std::string where = MoveToBad(config.inbound, path);
+    for (const std::filesystem::path& path : taken_) remove(path, "the taken file");
+    for (const auto& [path, why] : sorting_.duplicates) {
+      log_.Write("league receive: removed the duplicate " + ShownFileName(path) + ": " + why);
+      remove(path, "the duplicate");
+    }
+    for (const auto& [path, why] : sorting_.held) {
+      std::string problem = "held " + ShownFileName(path) + " in the inbound: " + why;
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+    for (const std::string& why : held_) {
+      std::string problem = "held a packet from " + why;
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+    for (const auto& [path, why] : otherLeagues_) {
+      std::string problem = "left " + ShownFileName(path) + " in the inbound: " + why;
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+    for (const auto& [path, why] : sorting_.refused) {
+      std::string where;
+      if (!MoveToBad(config_.inbound, path, where)) ++counts.unmoved;
       std::string problem = "refused " + ShownFileName(path) + ": " + why + where;
-      log.Write("league receive: " + problem);
-      result.problems.push_back(problem);
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
     }
-    counts.refused = refused.size();
-    counts.badFolder = config.inbound / kBadFolder;
-    result.line = "league receive: " + ReceiveSummary(result);
-    return result;
+    counts.nodeList = nodeListTaken_;
+    counts.duplicates = sorting_.duplicates.size();
+    counts.held = sorting_.held.size() + held_.size();
+    counts.otherLeagues = otherLeagues_.size();
+    counts.refused = sorting_.refused.size();
+    counts.badFolder = config_.inbound / kBadFolder;
+    if (counts.unmoved > 0) result_.ok = false;
+    result_.line = "league receive: " + ReceiveSummary(result_);
+    return std::move(result_);
+  }
+
+  std::filesystem::path gameDir_;
+  InterBbsConfig config_;
+  door::DoorLog& log_;
+  LeagueStore store_;
+  bool storeChanged_ = false;
+  Sorting sorting_;
+  std::vector<std::pair<std::filesystem::path, std::string>> otherLeagues_;
+  std::vector<std::string> held_;
+  std::vector<std::filesystem::path> taken_;  // node lists and requests
+  std::vector<FtnAddress> asked_;
+  int64_t nodeListTaken_ = 0;
+  ExchangeResult result_;
+};
+
+}  // namespace
+
+ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
+                                const InterBbsConfig& config, door::DoorLog& log) {
+  try {
+    return Receiver(gameDir, config, log).Run();
   } catch (const std::exception& error) {
     return Failed("league receive", ReceiveSummary, error.what(), log);
   }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "interbbs/interbbs_config.h"
+#include "interbbs/league_mail.h"
+#include "interbbs/standings_packet.h"
 
 namespace door {
 class DoorLog;
@@ -21,17 +23,28 @@ namespace interbbs {
 
 // What a send did, in figures.
 struct SendCounts {
-  bool anyPeer = false;  // false: no peer lines, so no packet was made
+  bool anyPeer = false;  // false: no peer lines (or links), so no packet was made
+  bool coordinated = false;  // a league with a coordinator
+  // Why nothing was sent though nothing failed (a board not or no longer
+  // in the node list).
+  std::string refusal;
   int64_t sequence = 0;
   size_t clubs = 0;
+  size_t parts = 1;       // packets for each link
+  size_t changedOf = 0;   // a send of changes: the clubs it changes, else 0
+  std::string leftOut;    // what the limit left out, "" when nothing
   std::vector<std::string> sentTo;    // the peers a packet went to
   std::vector<std::string> failures;  // why each other peer got none
 };
 
 // What a receive did, in figures.
 struct ReceiveCounts {
-  std::vector<std::string> takenFrom;  // the board of each packet taken
+  std::vector<std::string> takenFrom;  // the boards packets were taken from
+  size_t packets = 0;                  // the packets taken (a part each)
+  int64_t nodeList = 0;                // the version of a node list taken, or 0
+  size_t duplicates = 0, held = 0, otherLeagues = 0;
   size_t refused = 0;
+  size_t unmoved = 0;  // refused packets that could not leave the inbound
   std::filesystem::path badFolder;  // where the refused packets went
 };
 
@@ -46,6 +59,15 @@ struct ExchangeResult {
   ReceiveCounts received;   // of a receive
 };
 
+// A result of no counts: done or not, its line and its problems.
+inline ExchangeResult Outcome(bool ok, std::string line, std::vector<std::string> problems = {}) {
+  ExchangeResult result;
+  result.ok = ok;
+  result.line = std::move(line);
+  result.problems = std::move(problems);
+  return result;
+}
+
 // What a half did, as its line says it after the command's name:
 // "sequence 7, 3 clubs, for 1:234/6", "1 packet taken (1:234/6)",
 // "FAILED: ...". Made from the result's counts, so that one line can tell
@@ -58,20 +80,34 @@ inline constexpr const char* kPacketEnding = ".lgs";
 // The folder of the inbound that refused packets are moved into.
 inline constexpr const char* kBadFolder = "bad";
 
-// One packet per peer into the outbound, each with its attach entry. The
-// sequence number is one above the last send's, or the time in seconds if
-// that is higher, so a LEAGUE.DAT lost with its count still sends numbers
-// the peers take. A club change a killed node left in the journal is
-// finished before the clubs are read, and one under way on a node is
-// waited for.
+// The file name of a first-form packet (see league_mail.h).
+std::string PacketFileName(const StandingsPacket& packet);
+
+// What one send carries: every club with a game, in packets of at most
+// kMaxPacketClubs; past kMaxSentClubs the least winning are left out.
+struct SendPlan {
+  std::vector<std::vector<ClubStanding>> parts;  // at least one, maybe empty
+  std::vector<ClubStanding> leftOut;
+  size_t withoutAGame = 0;  // clubs that never played: not sent
+};
+SendPlan PlanSend(std::vector<ClubStanding> clubs);
+
+// One packet per peer into the outbound (several when the clubs do not fit
+// one), each with its attach entry. The sequence number comes from
+// LEAGUE.SEQ (see send_counter.h). A club change a killed node left in the
+// journal is finished before the clubs are read, and one under way on a
+// node is waited for.
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
                              std::chrono::milliseconds mailerPatience = std::chrono::seconds(30));
 
-// Every packet of the inbound: taken into LEAGUE.DAT and removed, or
-// refused, logged and moved to the inbound's bad/ folder. Packets are taken
-// in the order of their boards' sequence numbers, whatever order they came
-// in, so one run over any set of packets leaves the same table.
+// Every packet of the inbound: taken into LEAGUE.DAT and removed; a copy of
+// the last one taken removed as a duplicate; one of another league, or a
+// part of a send whose other parts have not come yet, left where it is; any
+// other refused and moved to the inbound's bad/ folder. Each but the taken
+// is logged with its reason. Packets are taken in the order of their
+// boards' sequence numbers, whatever order they came in, so one run over
+// any set of packets leaves the same table.
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
                                 const InterBbsConfig& config, door::DoorLog& log);
 

@@ -406,7 +406,8 @@ void BoardWriter::Commit() {
   Work& w = *work_;
   w.committed = true;
   BoardEntry entry{w.header.address, w.header.board, w.header.sequence, w.header.time, 0,
-                   w.clubs,          0,              w.wins,           w.losses};
+                   w.clubs,          0,              w.wins,           w.losses,
+                   w.header.epoch};
   if (w.fd < 0) {
     w.store.Put(std::move(entry), std::move(w.header));
     return;
@@ -465,7 +466,8 @@ const BoardStandings* LeagueStore::Find(const FtnAddress& address) {
   found_.reset();
   const BoardEntry* entry = Entry(address);
   if (!entry) return nullptr;
-  BoardStandings standings{entry->address, entry->board, entry->sequence, entry->time, {}};
+  BoardStandings standings{entry->address, entry->board, entry->sequence, entry->time, {},
+                           entry->epoch};
   standings.clubs.reserve(entry->clubs);
   ForEachClub(*entry, [&](const ClubStanding& c) { standings.clubs.push_back(c); });
   found_ = std::move(standings);
@@ -546,6 +548,7 @@ std::string EncodeLeagueIndex(const LeagueStore& store) {
     const size_t name = std::min(b.board.size(), kMaxBoardName);
     e[56] = static_cast<char>(name);
     std::memcpy(e + 57, b.board.data(), name);
+    Put(e + 100, static_cast<uint64_t>(b.epoch), 8);
     e += kEntryBytes;
   }
   const uint32_t crc = records::Crc32(bytes);
@@ -596,6 +599,7 @@ LeagueStore DecodeLeagueIndex(std::string_view bytes) {
     const auto name = static_cast<size_t>(static_cast<uint8_t>(e[56]));
     if (name > kMaxBoardName) throw LeagueFileError("a board name longer than 40 bytes");
     b.board.assign(e + 57, name);
+    b.epoch = GetSigned64(e + 100);
     const std::string at = "board " + std::to_string(k + 1) + ": ";
     if (!ValidAddress(b.address)) throw LeagueFileError(at + "no zone:net/node address");
     if (k > 0 && !(store.boards.back().address < b.address)) {
@@ -603,6 +607,7 @@ LeagueStore DecodeLeagueIndex(std::string_view bytes) {
     }
     if (!PrintableName(b.board)) throw LeagueFileError(at + "a control byte in its name");
     if (b.sequence < 0) throw LeagueFileError(at + "a negative sequence");
+    if (b.epoch < 0 || b.epoch > INT32_MAX) throw LeagueFileError(at + "an epoch out of bounds");
     if (b.clubs > kMaxBoardClubs) throw LeagueFileError(at + "too many clubs");
     if (b.file == 0 || b.file >= store.nextFile || !files.insert(b.file).second) {
       throw LeagueFileError(at + "a board file number out of place");

@@ -21,7 +21,8 @@
 //                         file's number), one 112-byte entry per board in
 //                         order of address (address, sequence, time, board
 //                         file, clubs, their CRC, total wins and losses,
-//                         name), and the CRC-32 of all of it at the end.
+//                         name, epoch), and the CRC-32 of all of it at the
+//                         end.
 //
 // A club record: the owner's length (1 to 25), the owner padded with zeros
 // to 25 bytes, then wins, losses, at-bats, hits, doubles, home runs and
@@ -44,7 +45,7 @@
 //
 // A new per-board field: add it to BoardStandings and BoardEntry, to the
 // entry BoardWriter::Commit makes and to the index entry's codec, in the
-// entry's 15 spare bytes (97 to 111) or after them with a larger entry
+// entry's 4 spare bytes (108 to 111) or after them with a larger entry
 // size; readers take entries of any size from 112 bytes up and pass over
 // what they do not know. A change that older readers must not take raises
 // the version, which they refuse.
@@ -87,6 +88,9 @@ struct BoardStandings {
   int64_t sequence = 0;  // of the packet these standings came from
   int64_t time = 0;      // that packet's time
   std::vector<ClubStanding> clubs;
+  // In a league with a coordinator: the board's epoch that sequence is of
+  // (0 in a league of peer lines).
+  int64_t epoch = 0;
   bool operator==(const BoardStandings&) const = default;
 };
 
@@ -101,6 +105,7 @@ struct BoardEntry {
   uint32_t clubsCrc = 0;  // the CRC-32 of their records
   int64_t wins = 0;       // of all its clubs
   int64_t losses = 0;
+  int64_t epoch = 0;      // as in BoardStandings
   bool operator==(const BoardEntry&) const = default;
 };
 

@@ -17,7 +17,9 @@ std::string EncodeLeagueText(const LeagueText& table) {
           "\nboards: " + std::to_string(table.boards.size()) + "\n";
   for (const BoardStandings& b : table.boards) {
     text += "board: " + b.address.Text() + "\nname: " + b.board +
-            "\nsequence: " + std::to_string(b.sequence) + "\ntime: " + IsoTime(b.time) +
+            "\nsequence: " + std::to_string(b.sequence) +
+            (b.epoch > 0 ? "\nepoch: " + std::to_string(b.epoch) : "") +
+            "\ntime: " + IsoTime(b.time) +
             "\nclubs: " + std::to_string(b.clubs.size()) + "\n";
     for (const ClubStanding& club : b.clubs) text += ClubLine(club);
   }
@@ -37,9 +39,10 @@ LeagueText DecodeLeagueText(std::string_view bytes) {
     if (address && b.address.zone == 0) reader.Refuse("no zone:net/node address");
     b.board = std::string(reader.Take("name").value_or(""));
     b.sequence = reader.TakeNumber("sequence", 0, INT64_MAX).value_or(0);
+    if (reader.PeekKey("epoch")) b.epoch = reader.TakeNumber("epoch", 1, INT32_MAX).value_or(0);
     std::optional<std::string_view> time = reader.Take("time");
     if (time) b.time = ParseIsoTime(*time).value_or(0);
-    int64_t clubs = reader.TakeNumber("clubs", 0, kMaxPacketClubs).value_or(0);
+    int64_t clubs = reader.TakeNumber("clubs", 0, kMaxSentClubs).value_or(0);
     for (int64_t c = 0; c < clubs && reader.ok(); ++c) {
       if (std::optional<ClubStanding> club = reader.TakeClub()) b.clubs.push_back(*club);
     }

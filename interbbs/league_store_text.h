@@ -9,6 +9,7 @@
 //   board: 1:234/6
 //   name: Night Owl BBS
 //   sequence: 17
+//   epoch: 2          (only in a league with a coordinator)
 //   time: 2026-12-24T05:43:22Z
 //   clubs: 1
 //   club: 12 3 310 85 14 6 40 Joe Caller

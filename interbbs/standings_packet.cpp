@@ -8,6 +8,7 @@ namespace interbbs {
 namespace {
 
 constexpr std::string_view kFirstLine = "ballgame standings 1";
+constexpr std::string_view kSignedFirstLine = "ballgame standings 2";
 
 std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) {
   std::optional<std::string_view> value = reader.Take(key);
@@ -32,12 +33,57 @@ std::optional<std::string> TakeName(LineReader& reader, std::string_view key, si
   return std::string(*value);
 }
 
+// "K/N" with 1 <= K <= N and 2 <= N <= kMaxPacketParts, as the writer
+// puts it (no leading zeros).
+bool ParsePart(std::string_view text, int& part, int& parts) {
+  size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0') return false;
+    out = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  if (!number(text.substr(0, slash), part) || !number(text.substr(slash + 1), parts)) return false;
+  return parts >= 2 && parts <= kMaxPacketParts && part >= 1 && part <= parts;
+}
+
 }  // namespace
+
+bool IsLeagueId(std::string_view text) {
+  if (text.size() != 16) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string EncodeSignedPacket(const StandingsPacket& p, const SigningKey& key) {
+  std::string text(kSignedFirstLine);
+  text += "\nleague: " + p.league + "\nleague-id: " + p.leagueId + "\nfrom: " + p.from.Text() +
+          "\nboard: " + p.board + "\nepoch: " + std::to_string(p.epoch) +
+          "\nsequence: " + std::to_string(p.sequence) +
+          (p.parts > 1 ? "\npart: " + std::to_string(p.part) + "/" + std::to_string(p.parts) : "") +
+          "\ntime: " + IsoTime(p.time) + (p.changes ? "\nbase: " + std::to_string(p.base) : "") +
+          "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
+  for (const ClubStanding& club : p.clubs) text += ClubLine(club);
+  text += "signature: " + SignatureText(key.Sign(text)) + "\n";
+  return WithCrc(std::move(text));
+}
+
+bool SignedBy(std::string_view bytes, const PacketRead& read, const PublicKey& key) {
+  if (!read.packet || read.packet->version != 2 || read.signedLength > bytes.size()) return false;
+  return Verify(bytes.substr(0, read.signedLength), read.signature, key);
+}
 
 std::string EncodePacket(const StandingsPacket& p) {
   std::string text(kFirstLine);
   text += "\nleague: " + p.league + "\nfrom: " + p.from.Text() + "\nto: " + p.to.Text() +
           "\nboard: " + p.board + "\nsequence: " + std::to_string(p.sequence) +
+          (p.parts > 1 ? "\npart: " + std::to_string(p.part) + "/" + std::to_string(p.parts) : "") +
           "\ntime: " + IsoTime(p.time) + "\nclubs: " + std::to_string(p.clubs.size()) + "\n";
   for (const ClubStanding& club : p.clubs) text += ClubLine(club);
   return WithCrc(std::move(text));
@@ -48,20 +94,44 @@ PacketRead DecodePacket(std::string_view bytes) {
     return {std::nullopt, "too large: " + std::to_string(bytes.size()) + " bytes, at most " +
                               std::to_string(kMaxPacketBytes)};
   }
-  if (bytes.substr(0, kFirstLine.size() + 1) != std::string(kFirstLine) + "\n") {
+  StandingsPacket p;
+  if (bytes.substr(0, kSignedFirstLine.size() + 1) == std::string(kSignedFirstLine) + "\n") {
+    p.version = 2;
+  } else if (bytes.substr(0, kFirstLine.size() + 1) != std::string(kFirstLine) + "\n") {
     return {std::nullopt, "not a standings packet"};
   }
+  const bool signedForm = p.version == 2;
   LineReader reader(bytes);
-  reader.TakeFixed(kFirstLine);
-  StandingsPacket p;
+  reader.TakeFixed(signedForm ? kSignedFirstLine : kFirstLine);
   std::optional<std::string> league = TakeName(reader, "league", kMaxLeagueName);
+  std::optional<std::string_view> leagueId;
+  if (signedForm) {
+    leagueId = reader.Take("league-id");
+    if (leagueId && !IsLeagueId(*leagueId)) {
+      reader.Refuse("'" + std::string(*leagueId) + "' is no league identifier (16 hex digits)");
+    }
+  }
   std::optional<FtnAddress> from = TakeAddress(reader, "from");
-  std::optional<FtnAddress> to = TakeAddress(reader, "to");
+  std::optional<FtnAddress> to = signedForm ? std::optional<FtnAddress>(FtnAddress{})
+                                            : TakeAddress(reader, "to");
   std::optional<std::string> board = TakeName(reader, "board", kMaxBoardName);
+  std::optional<int64_t> epoch =
+      signedForm ? reader.TakeNumber("epoch", 0, INT32_MAX) : std::optional<int64_t>(0);
   std::optional<int64_t> sequence = reader.TakeNumber("sequence", 1, INT64_MAX);
+  if (reader.ok() && reader.PeekKey("part")) {
+    std::optional<std::string_view> part = reader.Take("part");
+    if (part && !ParsePart(*part, p.part, p.parts)) {
+      reader.Refuse("'" + std::string(*part) + "' is no part K/N of 2 to " +
+                    std::to_string(kMaxPacketParts) + " parts");
+    }
+  }
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
+  if (signedForm) {
+    p.changes = reader.PeekKey("base");
+    if (p.changes) p.base = reader.TakeNumber("base", 1, INT64_MAX).value_or(0);
+  }
   std::optional<int64_t> clubs =
       reader.TakeNumber("clubs", 0, static_cast<int64_t>(kMaxPacketClubs));
   if (clubs) {
@@ -69,14 +139,29 @@ PacketRead DecodePacket(std::string_view bytes) {
       if (std::optional<ClubStanding> club = reader.TakeClub()) p.clubs.push_back(*club);
     }
   }
+  PacketRead read;
+  if (signedForm && reader.ok()) {
+    std::optional<std::string_view> line = reader.Take("signature");
+    std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
+    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+    if (signature) {
+      read.signature = *signature;
+      // The signature line is the one before the CRC line.
+      size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
+      read.signedLength = bytes.rfind('\n', crcLine - 2) + 1;
+    }
+  }
   if (!reader.AtEnd()) return {std::nullopt, reader.refusal()};
+  if (signedForm) p.leagueId = std::string(*leagueId);
+  p.epoch = *epoch;
   p.league = *league;
   p.from = *from;
   p.to = *to;
   p.board = *board;
   p.sequence = *sequence;
   p.time = *when;
-  return {std::move(p), {}};
+  read.packet = std::move(p);
+  return read;
 }
 
 }  // namespace interbbs

@@ -155,6 +155,11 @@ std::optional<std::string_view> LineReader::Take(std::string_view key) {
   return line->substr(key.size() + 2);
 }
 
+bool LineReader::PeekKey(std::string_view key) const {
+  return ok() && rest_.size() > key.size() + 1 && rest_.substr(0, key.size()) == key &&
+         rest_.substr(key.size(), 2) == ": ";
+}
+
 std::optional<int64_t> LineReader::TakeNumber(std::string_view key, int64_t low, int64_t high) {
   std::optional<std::string_view> value = Take(key);
   if (!value) return std::nullopt;

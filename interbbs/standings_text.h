@@ -59,6 +59,8 @@ class LineReader {
   // The value of the next line, which must be "key: value"; nullopt (and a
   // refusal naming the line) otherwise.
   std::optional<std::string_view> Take(std::string_view key);
+  // True when the next line is "key: ..." (for a line that may be left out).
+  bool PeekKey(std::string_view key) const;
   // The next line as a number of the key within [low, high].
   std::optional<int64_t> TakeNumber(std::string_view key, int64_t low, int64_t high);
   // The next line as a club line.

@@ -102,7 +102,7 @@ bool ListClubs(door::Door& door, const std::string& league, const std::string& h
     const ClubStanding& c = clubs[place].club;
     WriteAt(door, row, 1, Place(place));
     WriteAt(door, row, 6, door.Shown(c.owner));
-    WriteAt(door, row, 32, door.Shown(Cut(world.boards[clubs[place].board].name, 22)));
+    WriteAt(door, row, 32, Cut(door.Shown(world.boards[clubs[place].board].name), 22));
     WriteAt(door, row, 55, door::IntToText(c.wins));
     WriteAt(door, row, 61, door::IntToText(c.losses));
     WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));

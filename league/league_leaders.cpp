@@ -31,8 +31,14 @@ void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorPrint(text);
 }
 
+// The owner's name stops a column short of the wins, so that the longest
+// (25 characters) never runs into them.
+constexpr size_t kOwnerShown = 24;
+
 void WriteEntry(door::Door& door, int row, const LeagueEntry& entry) {
-  WriteAt(door, row, 1, door.Shown(entry.ownerName.Text()));
+  std::string owner = door.Shown(entry.ownerName.Text());
+  if (owner.size() > kOwnerShown) owner.resize(kOwnerShown);
+  WriteAt(door, row, 1, owner);
   WriteAt(door, row, 26, door::IntToText(entry.wins));
   WriteAt(door, row, 33, door::IntToText(entry.losses));
   WriteAt(door, row, 40, game::LeagueAverageText(entry.average));
@@ -111,6 +117,9 @@ void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category)
     for (const LeagueEntry& entry : page) WriteEntry(door, row++, entry);
     if (page.size() == kPageRows && !MorePages(door)) return;
   }
+  // The last page says what the key does, where More stood on the others.
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
+  WriteAt(door, 22, 4, "Press a key for menu");
   WaitAnyKey(door);
 }
 

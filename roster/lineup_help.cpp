@@ -1,4 +1,4 @@
-// The lineup help's panel and its two pages. Each page is a table of rows
+// The lineup help's panel and its pages. Each page is a table of rows
 // and texts, written from column 16 inside a green-on-white frame whose
 // interior spans columns 16 to 65.
 #include "roster/lineup_help.h"
@@ -47,6 +47,21 @@ constexpr HelpLine kPageTwo[] = {
 };
 constexpr int kPageTwoRule = 11;
 
+constexpr HelpLine kStaffPage[] = {
+    {8, " Ws and Ls are the pitcher's Wins and Losses     "},
+    {10, " End is his Endurance; Av and Cnt are the other  "},
+    {11, " ratings his record keeps                        "},
+    {12, " IP the number of Innings Pitched                "},
+    {13, " HA, WA and Rs: Hits, Walks and Runs Allowed     "},
+    {14, " K's the Strikeouts, HR the Home Runs allowed    "},
+    {15, " ERA is his Earned Run Average                   "},
+    {16, " CG the Complete Games, ShO the Shutouts         "},
+    {17, " Use the Numeric keypad and <ENTER> to tag       "},
+    {18, " pitchers.                                       "},
+};
+constexpr int kStaffPageRule = 9;
+
+
 // The panel's interior rows, blanked between the pages from column 17;
 // column 16 holds only the leading blank of every text.
 constexpr int kFirstInnerRow = 8;
@@ -66,12 +81,23 @@ void ShowPage(door::Door& door, const HelpLine (&lines)[N], int ruleRow) {
 
 void WaitAnyKey(door::Door& door) { door.DoorGetKey(); }
 
-}  // namespace
-
-void ShowLineupHelp(door::Door& door) {
+// The panel, its text left in blue on white.
+void DrawPanel(door::Door& door) {
   door.DoorPrint("\x1b[32m\x1b[47m");
   door::Wind(door, 7, 18, 15, 50, door::frame::kSingle, "\x1b[32m", "\x1b[47m", 0);
   door.DoorPrint("\x1b[0m\x1b[34m\x1b[47m");
+}
+
+}  // namespace
+
+void ShowStaffHelp(door::Door& door) {
+  DrawPanel(door);
+  ShowPage(door, kStaffPage, kStaffPageRule);
+  WaitAnyKey(door);
+}
+
+void ShowLineupHelp(door::Door& door) {
+  DrawPanel(door);
   ShowPage(door, kPageOne, kPageOneRule);
   WaitAnyKey(door);
   const std::string blanks(kBlankWidth, ' ');

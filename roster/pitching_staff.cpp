@@ -8,12 +8,19 @@
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
+#include "roster/lineup_help.h"
 #include "roster/reorder_screen.h"
 
 namespace roster {
 
 namespace {
 
+constexpr int kTitleRow = 3;
+constexpr int kTitleCol = 6;
+// Over the box's top edge, in the frame's cyan and the title's bright
+// white on blue.
+constexpr const char* kTitle =
+    "\x1b[0m\x1b[36m\x1b[44m\xB5\x1b[1m\x1b[37m YOUR STAFF \x1b[0m\x1b[36m\x1b[44m\xC6\x1b[0m";
 constexpr int kHeadingRow = 4;
 constexpr int kHeadingCol = 27;
 constexpr const char* kHeading =
@@ -47,9 +54,13 @@ class StaffTable final : public roster::ReorderTable {
   void DrawBackground(door::Door& door) override {
     std::string noKey;
     door.DoorShowFile("BO", "", noKey, 1);
+    // The screen file's title names the batters; the staff has its own.
+    door.DoorLocate(kTitleRow, kTitleCol);
+    door.DoorPrint(kTitle);
     door.DoorLocate(kHeadingRow, kHeadingCol);
     door.DoorPrint(std::string(kHeadingColours) + kHeading + "\x1b[0m");
   }
+  void ShowHelp(door::Door& door) override { ShowStaffHelp(door); }
   std::string RowText(int slot) override {
     return PitcherRowText(staff_[slot - 1]);
   }

@@ -123,7 +123,7 @@ class ReorderLoop {
 
   void Help() {
     WriteAt(cursorRow_, kMarkerCol, "  ");
-    ShowLineupHelp(door_);
+    table_.ShowHelp(door_);
     Draw();
   }
 
@@ -136,6 +136,8 @@ class ReorderLoop {
 };
 
 }  // namespace
+
+void ReorderTable::ShowHelp(door::Door& door) { ShowLineupHelp(door); }
 
 void RunReorderScreen(door::Door& door, ReorderTable& table,
                       const std::function<void()>& save) {

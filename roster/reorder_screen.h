@@ -26,6 +26,8 @@ class ReorderTable {
   // a longer text left there.
   virtual std::string RowText(int slot) = 0;
   virtual void Exchange(int slotA, int slotB) = 0;
+  // The help that I shows; the batting order's unless told.
+  virtual void ShowHelp(door::Door& door);
 };
 
 // Draws the table and runs its keys until ESC, then calls `save` and

@@ -4,7 +4,6 @@
 #include "door/platform/serial_transport.h"
 #include "door/platform/stdio_transport.h"
 #include "door/platform/telnet_transport.h"
-#include "door/platform/utf8_transport.h"
 
 namespace door::platform {
 namespace {
@@ -59,7 +58,6 @@ std::string LineName(const LineOptions& options) {
 std::unique_ptr<Transport> MakeTransport(const LineOptions& options) {
   std::unique_ptr<Transport> line = RealLine(options);
   if (!line) return std::make_unique<LocalTransport>();
-  if (options.utf8) return std::make_unique<Utf8Transport>(std::move(line));
   return line;
 }
 

@@ -22,7 +22,8 @@ struct LineOptions {
   int socketFd = -1;        // --socket FD; -1 when not given
   std::string device;       // --device PATH; empty for /dev/ttyS<N-1>
   bool raw = false;         // --raw: a socket without the telnet layer
-  bool utf8 = false;        // --utf8: the caller's terminal speaks UTF-8
+  bool utf8 = false;        // --utf8: the caller's terminal speaks UTF-8 (the
+                            // door's CallerTerminal sends it; named here)
   std::string connectedTo;  // --connect: the board's HOST:PORT, whose
                             // connection socketFd is
   int door32CommType = -1;  // DOOR32.SYS line 1 (0 local, 1 serial, 2

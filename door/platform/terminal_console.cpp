@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -306,13 +307,17 @@ void TerminalConsole::Pump(int64_t nowNs) {
     if (p.revents & POLLIN) {
       char buf[256];
       // A bounded number of reads: a flood of bytes cannot hold the door.
-      for (int i = 0; i < 16; ++i) {
-        ssize_t n = read(inFd_, buf, sizeof buf);
+      // No more is read than the key queue has room for: the rest waits
+      // on the terminal for the next look, so a line the sysop pastes into
+      // a chat arrives whole.
+      for (int i = 0; i < 16 && keys_.Room() > 0; ++i) {
+        const size_t wanted = std::min(sizeof buf, keys_.Room());
+        ssize_t n = read(inFd_, buf, wanted);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EIO) hungUp_ = true;
         if (n <= 0) break;
         keys_.Feed(std::string_view(buf, static_cast<size_t>(n)), nowNs);
-        if (static_cast<size_t>(n) < sizeof buf) break;
+        if (static_cast<size_t>(n) < wanted) break;
       }
     }
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;

@@ -112,6 +112,9 @@ std::string EraText(float era) {
 }
 
 std::string LeagueAverageText(float average) {
+  // No hits and every hit read as the others do, not as "0" and "1".
+  if (average == 0.0f) return ".000";
+  if (average == 1.0f) return "1.000";
   std::string text = TrimBlanks(Cut(average));
   if (text.size() == 2) return text + "00";
   if (text.size() == 3) return text + "0";

@@ -42,7 +42,8 @@ std::string BatterLineAverageText(float average);
 // batter line; a whole number keeps its value (" 3.00", " 12.0").
 std::string EraText(float era);
 
-// The league leaders' club average: ".250", ".333", "0" for 0, "1" for 1.
+// The league leaders' club average: ".250", ".333", ".000" for 0, "1.000"
+// for 1.
 std::string LeagueAverageText(float average);
 
 }  // namespace game

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "challenge/challenge_book.h"
+#include "challenge/result_mail.h"
+#include "challenge/roster_source.h"
+#include "door/door_log.h"
 #include "game/rules/random.h"
+#include "records/record_file.h"
 #include "tests/support/computer_club.h"
+#include "tests/support/log_events.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 
@@ -24,12 +30,12 @@ class Call : public ::testing::Test {
     WriteComputerClub(dir_.path());
   }
   void TearDown() override { fs::current_path(old_); }
-  int Run(const app::CallTexts& texts) {
+  int Run(const app::CallTexts& texts, challenge::RosterSource* rosters = nullptr) {
     app::PreparedCall prepared;
     prepared.texts = texts;
     prepared.colours = texts.ansiFlag > "0" ? app::AnsiColours() : app::Colours{};
     return call_.Run([&](door::Door& door) {
-      app::RunCall(door, prepared, app::CommSettings{}, random_, ".");
+      app::RunCall(door, prepared, app::CommSettings{}, random_, ".", rosters);
     });
   }
   TempDir dir_;
@@ -57,6 +63,155 @@ TEST_F(Call, GreetingMenuAndFarewell) {
             std::string::npos);
   EXPECT_NE(call_.caller.received().find("MAIN MENU"), std::string::npos);
   EXPECT_EQ(FileBytes(dir_ / "USER.LST").substr(0, 10), "Joe Caller");
+}
+
+// One board of the league, 1:234/5, its other board 1:234/6.
+void WriteLeagueConfig(const fs::path& dir) {
+  WriteFileBytes(dir / "INTERBBS.CFG",
+                 "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\noutbound = out\n"
+                 "inbound = in\npeer = 1:234/6 Night Owl BBS\n");
+}
+
+class OneClub final : public challenge::RosterSource {
+ public:
+  std::vector<challenge::RosterBoard> Boards() override {
+    return {{{1, 234, 6}, "Night Owl BBS", 3, 1}};
+  }
+  std::vector<challenge::RosterClub> Clubs(const interbbs::FtnAddress&) override {
+    challenge::ClubRoster roster;
+    roster.board = {1, 234, 6};
+    roster.owner = "Ann Other";
+    int k = 0;
+    for (challenge::RosterBatter& b : roster.batters) {
+      b.name = "Night Owl " + std::to_string(++k);
+      b.hitterType = static_cast<int16_t>(k % 7 + 1);
+    }
+    return {{roster, 3, 1}};
+  }
+};
+
+// C, a club of the other board, the whole game on ENTER: the caller's
+// won-lost record holds the game, the result waits for the mail, and the
+// Byte Bombers are as they were.
+TEST_F(Call, AChallengeCountsForTheCallerAndLeavesItsResultForTheMail) {
+  call_.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
+  ASSERT_EQ(Run(RemoteCaller("Joe Caller")), 0);
+  WriteLeagueConfig(dir_.path());
+  const std::string bombers = FileBytes(dir_ / "BOTNINE.DAT");
+
+  call_.caller.Type(" ", Seconds(1)).Type("C", Seconds(1)).Type("A").Type("A");
+  for (int k = 0; k < 3000; ++k) call_.caller.Type("\r");
+  call_.caller.Type("Q", Seconds(1));
+  OneClub rosters;
+  EXPECT_EQ(Run(RemoteCaller("Joe Caller"), &rosters), 0);
+  records::RecordFile<records::UserRecord> users(dir_ / "USER.LST");
+  const records::UserRecord joe = users.Read(1);
+  EXPECT_EQ(joe.wins + joe.losses, 1);
+  EXPECT_EQ(FileBytes(dir_ / "BOTNINE.DAT"), bombers);
+  std::vector<fs::path> results;
+  for (const auto& entry : fs::directory_iterator(dir_ / challenge::kResultOutbox)) {
+    results.push_back(entry.path());
+  }
+  ASSERT_EQ(results.size(), 1u);
+  challenge::ResultRead read = challenge::DecodeResult(FileBytes(results[0]));
+  ASSERT_TRUE(read.result) << read.refusal;
+  EXPECT_EQ(read.result->defender.owner, "Ann Other");
+  EXPECT_EQ(challenge::DefenderWon(*read.result), joe.losses == 1);
+}
+
+// Callers of other boards played Joe's club while he was away: he reads it
+// before the main menu, once; his own won-lost record is his own play.
+TEST_F(Call, AnOwnerReadsWhoPlayedHisClubBeforeTheMenu) {
+  call_.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
+  ASSERT_EQ(Run(RemoteCaller("Joe Caller")), 0);
+  WriteLeagueConfig(dir_.path());
+  challenge::ChallengeResult r;
+  r.id = 7;
+  r.time = 1798091002;
+  r.ending = challenge::Ending::kForfeit;
+  r.challenger = {{1, 234, 6}, "Ann Other", 0, {}};
+  r.challengerBoardName = "Night Owl BBS";
+  r.defender = {{1, 234, 5}, "Joe Caller", 0, {}};
+  for (auto* side : {&r.challenger, &r.defender}) {
+    for (challenge::BatterGame& b : side->batters) b.name = "Batter";
+  }
+  interbbs::InterBbsConfig config;
+  config.address = {1, 234, 5};
+  ASSERT_EQ(challenge::TakeResult(dir_.path(), config, r, r.time).kind,
+            challenge::Taking::kTaken);
+  const std::string users = FileBytes(dir_ / "USER.LST");
+
+  for (int call = 0; call < 2; ++call) {
+    call_.caller.Type(" ", Seconds(1)).Type("x", Seconds(1)).Type("Q", Seconds(1));
+    EXPECT_EQ(Run(RemoteCaller("Joe Caller")), 0);
+  }
+  const std::string& sent = call_.caller.received();
+  const size_t news = sent.find("While You Were Away");
+  ASSERT_NE(news, std::string::npos);
+  EXPECT_EQ(sent.find("While You Were Away", news + 1), std::string::npos) << "shown once";
+  EXPECT_NE(sent.find("Ann Other of Night Owl BBS (1:234/6): forfeited at 0-0, you won"),
+            std::string::npos);
+  EXPECT_NE(sent.find("MAIN MENU", news), std::string::npos);
+  EXPECT_EQ(FileBytes(dir_ / "USER.LST"), users);
+  EXPECT_EQ(challenge::ReadChallengeBook(dir_.path()).RecordOf("Joe Caller").won, 1);
+}
+
+// The probe asks each kind of terminal while the title types out: the
+// menu comes no later than it does without a probe, and the log says what
+// the probe found.
+TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
+  struct Case {
+    const char* what;
+    std::optional<TerminalKind> answers;  // none: the terminal is silent
+    door::TerminalChoice choice;
+    const char* logged;
+  } cases[] = {
+      {"without a probe", std::nullopt, door::TerminalChoice::kUnprobed, ""},
+      {"code page 437, glyphs", TerminalKind::kCp437Glyphs, door::TerminalChoice::kProbe,
+       "terminal: code page 437 that draws byte 2 (the probe's answer)\n"},
+      {"code page 437, none", TerminalKind::kCp437Plain, door::TerminalChoice::kProbe,
+       "terminal: code page 437 that does not draw byte 2: fielders and runners as 254 (the "
+       "probe's answer)\n"},
+      {"UTF-8", TerminalKind::kUtf8, door::TerminalChoice::kProbe,
+       "terminal: UTF-8 (the probe's answer)\n"},
+      {"silent", std::nullopt, door::TerminalChoice::kProbe,
+       "terminal: no answer to the probe: code page 437, fielders as byte 2\n"},
+      {"UTF-8 told --cp437", TerminalKind::kUtf8, door::TerminalChoice::kCp437,
+       "terminal: UTF-8 (the probe's answer); code page 437 all the same, as --cp437 says\n"},
+  };
+  std::optional<int64_t> today;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    WriteFileBytes(dir / "BASEBALL.ANS", "\x1b[0m\x1b[2J\xC9\xCD\xBB MAIN MENU");
+    WriteComputerClub(dir.path());
+    TestCall call;
+    door::DoorLog log(dir / "BALLGAME.LOG");
+    call.door.SetLog(&log);
+    call.door.SetTerminalChoice(c.choice);
+    if (c.answers) call.caller.AnswerAs(*c.answers);
+    call.caller.screen().SetKind(c.answers.value_or(TerminalKind::kCp437Glyphs));
+    call.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
+    app::PreparedCall prepared;
+    prepared.texts = RemoteCaller();
+    prepared.colours = app::AnsiColours();
+    game::Random random = game::Random::Seeded(5);
+    call.Run([&](door::Door& door) { app::RunCall(door, prepared, {}, random, "."); });
+    std::optional<int64_t> menu = call.caller.SentAtNs("MAIN MENU");
+    ASSERT_TRUE(menu) << c.what;
+    if (!today) today = menu;
+    EXPECT_LE(*menu, *today) << c.what;
+    std::string events = LogEvents(dir / "BALLGAME.LOG");
+    const size_t at = events.find("terminal: ");
+    EXPECT_EQ(at == std::string::npos ? "" : events.substr(at, events.find('\n', at) + 1 - at),
+              c.logged)
+        << c.what;
+    const bool asked = call.caller.received().find("\x1b[10;1H\x1b[6n") != std::string::npos;
+    EXPECT_EQ(asked, c.choice != door::TerminalChoice::kUnprobed)
+        << c.what << ": asked away from row 1";
+    fs::current_path(old);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ std::string Describe(const CommandLine& l) {
          std::to_string(l.version) + " stdio=" + std::to_string(l.stdio) +
          " socket=" + std::to_string(l.socketFd) + " device='" + l.devicePath +
          "' raw=" + std::to_string(l.raw) + " utf8=" + std::to_string(l.utf8) +
+         " cp437=" + std::to_string(l.cp437) +
          " text='" + l.argumentText + "' upper='" + l.upperArgumentText + "' words=" +
          testing::PrintToString(l.doorWords) + " eo=" + std::to_string(l.eoOption) +
          " shell=" + std::to_string(l.sysopShell) + " connect='" + l.connectHost + "' " +
@@ -42,6 +43,8 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   device.devicePath = "/dev/ttyS1";
   CommandLine shell = Expect("door.sys", "DOOR.SYS");
   shell.sysopShell = true;
+  CommandLine cp437 = Expect("door.sys", "DOOR.SYS");
+  cp437.cp437 = true;
   CommandLine port = Expect("door.sys", "DOOR.SYS");
   port.connectHost = "127.0.0.1";
   port.connectPort = 5000;
@@ -76,6 +79,7 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"my", "door.sys"}, Expect("my", "MY", {"door.sys"})},
       {{"DORINFO1.DEF", "EO"}, eo},
       {{"--sysop-shell", "door.sys"}, shell},
+      {{"--cp437", "door.sys"}, cp437},
       {{"--connect", "5000", "door.sys"}, port},
       {{"--connect=bbs.example.org:23"}, hostAndPort},
       {{"--repair", "--check"}, repair},
@@ -120,6 +124,9 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
        "--stdio, --socket and --connect each name the caller's line; give one of them"},
       {{"--connect", "5000", "--stdio"},
        "--stdio, --socket and --connect each name the caller's line; give one of them"},
+      {{"--utf8", "--cp437"},
+       "--utf8 and --cp437 each name the caller's character set; give one of them"},
+      {{"--cp437=1"}, "--cp437 takes no value"},
       {{"--connect"}, "--connect needs a value"},
       {{"--connect", "host:"}, "--connect needs [HOST:]PORT, not 'host:'"},
       {{"--connect", ":23"}, "--connect needs [HOST:]PORT, not ':23'"},
@@ -170,9 +177,9 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
   std::string usage = UsageText();
   for (const char* word :
        {"Usage: ballgame [options] [drop file]", "--help", "--version",
-        "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--connect [HOST:]PORT",
-        "--sysop-shell", "--check", "--repair", "--league-send", "--league-receive",
-        "--league-sync", "--bulletins [DIR]",
+        "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--cp437",
+        "--connect [HOST:]PORT", "--sysop-shell", "--check", "--repair", "--league-send",
+        "--league-receive", "--league-sync", "--bulletins [DIR]",
         "BALLGAME_CLOCK_RATE", "BALLGAME_SEED", "DOOR32.SYS", "EO"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

@@ -28,6 +28,7 @@ class FakeActions : public app::MenuActions {
     log += "world ";
     if (onWorld) onWorld();
   }
+  void Challenge() override { log += "challenge "; }
   std::string log;
   std::function<void()> onWorld;
   bool rescheduled = false;
@@ -89,6 +90,28 @@ TEST_F(MainMenu, WIsTakenOnlyWhileTheLeagueAcrossBoardsIsOn) {
   RunMenu(call, actions, "WQ");
   EXPECT_EQ(actions.log, "world ");
   EXPECT_NE(call.caller.received().find("MAIN MENU"), std::string::npos);
+}
+
+// C starts a challenge while the league is on, and saves nothing itself:
+// the challenge saves its own game. Without the time for a game the caller
+// is told so and no challenge starts.
+TEST_F(MainMenu, CIsAChallengeWhileTheLeagueIsOn) {
+  for (bool on : {false, true}) {
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", "60"));
+    FakeActions actions;
+    actions.worldOn = on;
+    RunMenu(call, actions, "cQ");
+    EXPECT_EQ(actions.log, on ? "challenge " : "");
+  }
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "10"));
+  FakeActions actions;
+  actions.worldOn = true;
+  RunMenu(call, actions, "C Q");
+  EXPECT_EQ(actions.log, "");
+  EXPECT_NE(call.caller.received().find("Sorry, not enough time left to start a game."),
+            std::string::npos);
 }
 
 // A board that shows the plain forms of its screens lists W all the same.
@@ -180,9 +203,12 @@ TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
   EXPECT_EQ(ColourName(s.At(12, 28)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(12, 52)), "black on blue");
   EXPECT_EQ(ColourName(s.At(15, 40)), "bright green on blue");
-  EXPECT_EQ(s.Describe(10, 30, 21),
-            "row 10 col 30: 'Thank you for playing' bright yellow on blue");
-  EXPECT_EQ(s.Text(11, 33, 13), "'QZ' BASEBALL");
+  // The two texts stand centred in the box, a row apart.
+  EXPECT_EQ(s.Describe(11, 30, 21),
+            "row 11 col 30: 'Thank you for playing' bright yellow on blue");
+  EXPECT_EQ(s.Text(13, 29, 23), "     'QZ' BASEBALL     ");
+  EXPECT_EQ(s.Text(10, 29, 23), std::string(23, ' '));
+  EXPECT_EQ(s.Text(14, 29, 23), std::string(23, ' '));
   EXPECT_GE(call.door.TickCount() - before, 36);
   // The lines that end the call leave no stray blue cell below the box.
   for (int row = 12; row <= 24; ++row) {

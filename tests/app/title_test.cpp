@@ -20,6 +20,21 @@ TEST(Title, LightsUpEachCharacterAndEndsTwoLinesBelow) {
   EXPECT_EQ(call.screen().CursorCol(), 1);
 }
 
+// A key typed while the title types out ends the type-out: the whole title
+// stands at once, and the key is dropped, not taken for the next screen.
+TEST(Title, AKeySkipsTheTypeOut) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.TypeNow("p");
+  int64_t before = call.door.TickCount();
+  app::ShowTitle(call.door);
+  EXPECT_LT(call.door.TickCount() - before, 6);
+  EXPECT_EQ(call.screen().Describe(2, 1, 26),
+            "row 2 col 1: ''QZ' Baseball version 1.15' bright white on black");
+  EXPECT_EQ(call.screen().CursorRow(), 4);
+  EXPECT_EQ(call.door.DoorKeyWaiting(), 0);
+}
+
 // A caller who hangs up while the title lights up is noticed in the pause
 // he hangs up in: the call ends after the usual 18-tick no-carrier pause,
 // not at the next key wait.

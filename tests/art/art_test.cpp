@@ -176,9 +176,12 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
       {"BASEBALL", 16, 33, "League leaders"},
       {"BASEBALL", 18, 33, "Information"},
       {"BASEBALL", 20, 33, "Quit"},
-      {"BASEBALW", 16, 33, "League leaders"},
-      {"BASEBALW", 17, 33, "World league"},
-      {"BASEBALW", 18, 33, "Information"},
+      {"BASEBALW", 11, 33, "Play ball"},
+      {"BASEBALW", 14, 33, "League leaders"},
+      {"BASEBALW", 15, 33, "World league"},
+      {"BASEBALW", 16, 33, "Information"},
+      {"BASEBALW", 17, 33, "Challenge"},
+      {"BASEBALW", 19, 33, "Quit"},
       {"DIAMOND", 5, 4, "Average"},
       {"DIAMOND", 15, 4, "Balls"},
       {"BO", 4, 9, "Player"},
@@ -203,8 +206,9 @@ TEST(MainMenu, ShowsEveryHotKeyHighlightedBesideItsChoice) {
     const char* key;
   };
   const std::vector<Key> keys = {{10, "P"}, {12, "B"}, {14, "R"}, {16, "L"}, {18, "I"}, {20, "Q"}};
-  std::vector<Key> worldKeys = keys;
-  worldKeys.push_back({17, "W"});
+  // With W and C the eight lines stand one under the other, Quit set apart.
+  const std::vector<Key> worldKeys = {{11, "P"}, {12, "B"}, {13, "R"}, {14, "L"},
+                                      {15, "W"}, {16, "I"}, {17, "C"}, {19, "Q"}};
   for (const auto& [file, shown] : {std::pair{"BASEBALL.ANS", keys}, {"BASEBALW.ANS", worldKeys}}) {
     ShownFile menu(file);
     for (const Key& k : shown) {
@@ -224,6 +228,13 @@ TEST(MainMenu, LeavesRow23ForTheNotEnoughTimeMessage) {
 }
 
 // --- DIAMOND: the field and scoreboard -----------------------------------
+
+// The field's only key help reads as clearly as the title beside it.
+TEST(FieldScreen, KeyHelpIsBrightCyan) {
+  ShownFile field("DIAMOND.ANS");
+  EXPECT_EQ(field.screen.Describe(1, 55, 25),
+            "row 1 col 55: '8 2 4 6 move, ENTER picks' bright cyan on black");
+}
 
 TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
   ShownFile field("DIAMOND.ANS");

@@ -280,12 +280,21 @@ TEST(SysopKeys, AltJRunsTheShellAndGivesAFreshIdleTimer) {
   };
   call.caller.Type("k", Seconds(100));
   std::string key;
-  int status = call.Run([&](door::Door& door) { key = door.DoorGetKey(); });
+  int status = call.Run([&](door::Door& door) {
+    door.DoorLocate(5, 5);
+    door.DoorPrint("\x1b[1;33mTHE MENU\x1b[0m");
+    key = door.DoorGetKey();
+  });
   EXPECT_EQ(status, -1);
   EXPECT_EQ(key, "k");
   EXPECT_EQ(call.console.shellRuns(), 1);
-  EXPECT_TRUE(call.screen().Contains(
-      "The Sysop has Returned from DOS, Thanks for Waiting!"));
+  EXPECT_NE(call.caller.received().find(
+                "The Sysop has Returned from DOS, Thanks for Waiting!"),
+            std::string::npos);
+  // Then the screen the shell interrupted is back, on both sides.
+  EXPECT_EQ(call.screen().Describe(5, 5, 8), "row 5 col 5: 'THE MENU' bright yellow on black");
+  EXPECT_FALSE(call.screen().Contains("Thanks for Waiting!"));
+  EXPECT_EQ(call.local().Text(5, 5, 8), "THE MENU");
   EXPECT_EQ(call.caller.received().find("inactivity"), std::string::npos);
   // The shell's screen is gone and the status line is back.
   EXPECT_EQ(call.console.StatusText(25).substr(1, 10), "Joe Caller");

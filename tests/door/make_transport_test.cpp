@@ -10,7 +10,6 @@
 #include "door/platform/serial_transport.h"
 #include "door/platform/stdio_transport.h"
 #include "door/platform/telnet_transport.h"
-#include "door/platform/utf8_transport.h"
 
 namespace door::platform {
 namespace {
@@ -91,16 +90,14 @@ TEST(MakeTransport, TheSerialLineIsTheNamedDeviceOrTheComPortsTty) {
   EXPECT_EQ(dynamic_cast<SerialTransport&>(*named).path(), "/dev/ttyUSB0");
 }
 
-TEST(MakeTransport, Utf8WrapsEveryRealLineButNotALocalCall) {
+// UTF-8 is the door's business (its CallerTerminal): the line is the same.
+TEST(MakeTransport, Utf8LeavesTheLineAsItIs) {
   auto remote = MakeTransport(With([](LineOptions& o) {
     o.commPort = 1;
     o.utf8 = true;
   }));
-  auto* wrapped = dynamic_cast<Utf8Transport*>(remote.get());
-  ASSERT_NE(wrapped, nullptr);
-  EXPECT_EQ(KindOf(wrapped->line()), Kind::kSerial);
-  EXPECT_TRUE(remote->Remote());
-  EXPECT_TRUE(remote->SettlesAfterLostCarrier()) << "as the serial line it wraps";
+  EXPECT_EQ(KindOf(*remote), Kind::kSerial);
+  EXPECT_TRUE(remote->SettlesAfterLostCarrier());
   auto local = MakeTransport(With([](LineOptions& o) { o.utf8 = true; }));
   EXPECT_EQ(KindOf(*local), Kind::kLocal);
   EXPECT_FALSE(local->Remote());

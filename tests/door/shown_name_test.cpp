@@ -19,12 +19,22 @@ TEST(ShownName, EveryControlByteBecomesAStandInOnTheLineAndTheRestStays) {
       {"\x1b]0;title\x07", ShownOn::kCp437Line, "?]0;title?"},
       {"\x1b[?1049l\x1b[8m\x1b[6n", ShownOn::kCp437Line, "?[?1049l?[8m?[6n"},
       {"tab\there\r\nDEL\x7f", ShownOn::kUtf8Line, "tab?here??DEL?"},
-      // C1 bytes are letters of code page 437 on the wire, controls only
-      // to a UTF-8 line's terminal.
+      // Bytes 128 to 159 are letters of code page 437 on either line: a
+      // UTF-8 line sends them as their UTF-8 characters.
       {"M\x81ller \x9b" "2J", ShownOn::kCp437Line, "M\x81ller \x9b" "2J"},
-      {"M\x81ller \x9b" "2J", ShownOn::kUtf8Line, "M?ller ?2J"},
-      {"\x80\x9f\xa0\xff", ShownOn::kUtf8Line, "??\xa0\xff"},  // the edges of the C1 range
+      {"M\x81ller \x9b" "2J", ShownOn::kUtf8Line, "M\x81ller \x9b" "2J"},
+      {"\x80\x9f\xa0\xff", ShownOn::kUtf8Line, "\x80\x9f\xa0\xff"},  // the C1 range's edges
       {"\x80\x9f", ShownOn::kCp437Line, "\x80\x9f"},
+      // A UTF-8 name from a Linux board: its letters as code page 437 has
+      // them, '?' for one it has not, a C1 character included.
+      {"J\xc3\xbcrgen M\xc3\xb6ller", ShownOn::kCp437Line, "J\x81rgen M\x94ller"},
+      {"J\xc3\xbcrgen", ShownOn::kUtf8Line, "J\x81rgen"},
+      {"\xc5\x81ukasz \xe2\x82\xac", ShownOn::kCp437Line, "?ukasz ?"},
+      {"x\xc2\x9b" "2J", ShownOn::kCp437Line, "x?2J"},
+      // Cut by its field in the middle of a character: the half goes.
+      {"Ren\xc3\xa9 Fran\xc3", ShownOn::kCp437Line, "Ren\x82 Fran"},
+      // Not UTF-8 throughout: code page 437 bytes, as they are.
+      {"\x82t\xc3\xa9", ShownOn::kCp437Line, "\x82t\xc3\xa9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShownName(c.text, c.on), c.shown) << static_cast<int>(c.on);
@@ -47,6 +57,9 @@ TEST(ShownName, LogTextIsUtf8WithEveryControlByteEscaped) {
       {"Se\xa4or \xe0\xfd", "Se\xc3\xb1or \xce\xb1\xc2\xb2"},
       {"\xc2" "A", "\xe2\x94\xac" "A"},  // C2 not before a C1 byte is a letter
       {"Bob \"the\" \\", "Bob \\\"the\\\" \\\\"},
+      // A UTF-8 name stays UTF-8, cut short or not.
+      {"J\xc3\xbcrgen", "J\xc3\xbcrgen"},
+      {"Ren\xc3\xa9 Fran\xc3", "Ren\xc3\xa9 Fran"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShownName(c.text, ShownOn::kLogText), c.shown);
 }

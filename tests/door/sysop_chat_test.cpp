@@ -40,9 +40,9 @@ TEST(SysopChat, ColoursAlternateWithTheTypist) {
   std::string expected = std::string(kCyan) + "hi" + kMagenta + "y" + "o" +
                          kCyan + "!";
   EXPECT_EQ(chat.Chat().substr(0, expected.size()), expected);
-  EXPECT_TRUE(chat.call.screen().Contains("Sysop Chat Mode Ended."));
-  EXPECT_TRUE(chat.call.local().Contains("■ ESC to End Chat Mode"));
-  EXPECT_FALSE(chat.call.screen().Contains("ESC to End Chat Mode"));
+  EXPECT_NE(chat.call.caller.received().find("Sysop Chat Mode Ended."), std::string::npos);
+  EXPECT_NE(chat.call.console.written().find("\xFE ESC to End Chat Mode"), std::string::npos);
+  EXPECT_EQ(chat.call.caller.received().find("ESC to End Chat Mode"), std::string::npos);
 }
 
 TEST(SysopChat, EscFromTheCallerIsIgnored) {

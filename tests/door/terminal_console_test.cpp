@@ -306,6 +306,26 @@ TEST_F(PtyTest, KeysTypedOnTheTerminalAreDecoded) {
   EXPECT_EQ(console.PeekKey()->code, 27);
 }
 
+// A line pasted into a chat is longer than the key queue: what does not
+// fit waits on the terminal for the next look, none of it is lost.
+TEST_F(PtyTest, ALineLongerThanTheKeyQueueArrivesWhole) {
+  TerminalConsole console(terminal_, terminal_);
+  StartConsole(console);
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += static_cast<char>('a' + i % 26);
+  Type(line);
+  std::string keys;
+  for (int look = 0; look < 10 && keys.size() < line.size(); ++look) {
+    console.WaitEnded();
+    console.Pump(0);
+    while (const LocalKey* key = console.PeekKey()) {
+      keys += static_cast<char>(key->code);
+      console.PopKey();
+    }
+  }
+  EXPECT_EQ(keys, line);
+}
+
 TEST_F(PtyTest, WritesGatherUntilPushedAndTheSharedTerminalStaysBlocking) {
   TerminalConsole console(terminal_, terminal_);
   StartConsole(console);

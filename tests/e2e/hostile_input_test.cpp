@@ -103,9 +103,13 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
 
   // Another caller's league leaders list him as text.
   LocalCall other(dir);
-  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}), "")
+  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"},
+                            {"", "Press a key for menu"}}),
+            "")
       << other.door().screen().Dump();
-  EXPECT_TRUE(other.door().screen().Contains(kShownName)) << other.door().screen().Dump();
+  // All but the last of its 25 characters: the Wins column stands there.
+  EXPECT_TRUE(other.door().screen().Contains(kShownName.substr(0, 24)))
+      << other.door().screen().Dump();
   EXPECT_EQ(ForeignSequenceIn(other.door().output()), "");
   other.door().Kill(SIGTERM);
   EXPECT_EQ(other.door().WaitExit(), 0);

@@ -2,12 +2,7 @@
 // own binkd on a loopback port. Board A sends its standings, A's mailer
 // calls B and B takes them in; then the other way round. Both boards' World
 // league screens then show the clubs of both, figures and all.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/binkd_board.h"
 #include "tests/e2e/driven_call.h"
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/run_program.h"
@@ -26,95 +22,6 @@ namespace testing_support {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kBinkd = "/usr/sbin/binkd";
-
-// A loopback port nobody listens on just now.
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
-bool Listening(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  ::close(fd);
-  return up;
-}
-
-// One board: its game directory, its mail spool and its binkd.
-struct Board {
-  std::string name;
-  std::string address;
-  GameDir game;
-  fs::path spool;
-  int port = 0;
-  pid_t binkd = -1;
-
-  fs::path Config() const { return spool / "binkd.cfg"; }
-
-  void Lay(const fs::path& root, const Board& peer) {
-    spool = root / name.substr(0, name.find(' '));
-    for (const char* d : {"outb", "in", "insecure"}) fs::create_directories(spool / d);
-    WriteFileBytes(Config(),
-                   "log " + (spool / "binkd.log").string() + "\nloglevel 4\nconlog 0\n"
-                   "domain fidonet " + (spool / "outb").string() + " 1\n"
-                   "address " + address + "@fidonet\n"
-                   "sysname \"" + name + "\"\nsysop \"Sysop\"\nlocation \"Loopback\"\n"
-                   "nodeinfo 115200,TCP,BINKP\n"
-                   "iport " + std::to_string(port) + "\nlisten 127.0.0.1\n"
-                   "pid-file " + (spool / "binkd.pid").string() + "\n"
-                   "inbound " + (spool / "in").string() + "\n"
-                   "inbound-nonsecure " + (spool / "insecure").string() + "\n"
-                   "try 1\ncall-delay 1\nrescan-delay 1\n"
-                   "node " + peer.address + "@fidonet 127.0.0.1:" + std::to_string(peer.port) +
-                   " LeaguePassword\n");
-    game.Write("INTERBBS.CFG", "board = " + name + "\naddress = " + address +
-                                   "\nleague = Loopback League\n"
-                                   "outbound = " + (spool / "outb").string() + "\n"
-                                   "inbound = " + (spool / "in").string() + "\n"
-                                   "peer = " + peer.address + " " + peer.name + "\n");
-  }
-
-  // binkd as a server daemon, in the foreground of its own process.
-  void StartMailer() {
-    binkd = ::fork();
-    if (binkd == 0) {
-      int devNull = ::open("/dev/null", O_RDWR);
-      ::dup2(devNull, 0);
-      ::dup2(devNull, 1);
-      ::dup2(devNull, 2);
-      ::execl(kBinkd, kBinkd, "-s", Config().c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-
-  void StopMailer() {
-    if (binkd <= 0) return;
-    ::kill(binkd, SIGTERM);
-    ::waitpid(binkd, nullptr, 0);
-    binkd = -1;
-  }
-
-  Ran League(const std::string& option) {
-    return Run(game.path(), {game.ballgame(), option}, spool);
-  }
-  // The mailer calls `peer` once, sends what waits for it and ends.
-  Ran Poll(const Board& peer) {
-    return Run(spool, {kBinkd, "-p", "-P", peer.address, Config().string()}, spool);
-  }
-};
 
 // The World league screens of a local call: the boards, then the clubs by
 // wins, each as the caller saw it.
@@ -152,15 +59,19 @@ class LeagueMail : public ::testing::Test {
     b_.address = "1:234/6";
     a_.port = FreePort();
     b_.port = FreePort();
-    a_.Lay(root_.path(), b_);
-    b_.Lay(root_.path(), a_);
+    Lay(a_, b_);
+    Lay(b_, a_);
     WriteClubs(a_.game.path(), {{"Amy Alpha", 7, 2, 20, 4, 2, 60, 11}, {"Al Alpha", 3, 6, 8, 1, 0, 40, 2}});
     WriteClubs(b_.game.path(), {{"Bob Bravo", 9, 1, 30, 5, 3, 80, 20}});
-    a_.StartMailer();
-    b_.StartMailer();
-    for (int wait = 0; wait < 100 && !(Listening(a_.port) && Listening(b_.port)); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    StartMailers({&a_, &b_});
+  }
+  void Lay(Board& board, const Board& peer) {
+    board.LayMailer(root_.path(), {&peer});
+    board.game.Write("INTERBBS.CFG", "board = " + board.name + "\naddress = " + board.address +
+                                         "\nleague = Loopback League\n"
+                                         "outbound = " + board.Outbound().string() + "\n"
+                                         "inbound = " + board.Inbound().string() + "\n"
+                                         "peer = " + peer.address + " " + peer.name + "\n");
   }
   void TearDown() override {
     a_.StopMailer();

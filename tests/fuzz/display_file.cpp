@@ -7,7 +7,9 @@
 // without the stop key), whether the caller has ANSI and whether the file
 // is the .ANS form; a byte with the number of keys the caller types (low
 // four bits) and whether he hangs up after them (top bit); two bytes per
-// key (a delay in tenths of a second, the key); then the file itself.
+// key (a delay in tenths of a second, the key); then the file itself. The
+// door's model of the caller's screen reads every byte that goes out, and
+// must draw itself back cell for cell.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,6 +88,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool returned = status == -1;
   bool shown = setup.ansi || !setup.ansFile;
+  // The door's model of the caller's screen draws itself back exactly:
+  // what a notice or a chat covered comes back as it was.
+  {
+    const door::ScreenModel& model = call.door.screenModel();
+    door::ScreenModel::CellSet all;
+    all.set();
+    door::ScreenModel copy;
+    copy.Feed(model.Redraw(all));
+    for (int row = 0; row < door::ScreenModel::kRows; ++row) {
+      for (int col = 0; col < door::ScreenModel::kCols; ++col) {
+        if (row == door::ScreenModel::kRows - 1 && col == door::ScreenModel::kCols - 1) continue;
+        fuzzing::Check(copy.At(row, col).glyph == model.At(row, col).glyph &&
+                           copy.At(row, col).attr == model.At(row, col).attr,
+                       "a redraw gives every cell back");
+      }
+    }
+    fuzzing::Check(copy.cursorRow() == model.cursorRow() && copy.cursorCol() == model.cursorCol(),
+                   "a redraw puts the cursor back");
+  }
   if (setup.display == Display::kMenu && returned) {
     fuzzing::Check(shown ? IsHotKey(outKey) : outKey == unchanged,
                    "a menu returns only with a hot key, or unchanged without its file");

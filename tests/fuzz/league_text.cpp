@@ -1,9 +1,9 @@
 // Fuzz target: the league across boards' outside text, as any bytes: a
-// standings packet from a peer, a text LEAGUE.DAT of older doors and
-// INTERBBS.CFG. A packet the
-// reader takes keeps to the limits and writes back to the same bytes; the
-// same holds for LEAGUE.DAT; the config reader either gives a config or
-// names a fault.
+// standings packet from a peer (either form), a text LEAGUE.DAT of older
+// doors and INTERBBS.CFG. A packet of the first form the reader takes keeps
+// to the limits and writes back to the same bytes, a signed one ends its
+// signed part where its signature begins; a text LEAGUE.DAT writes back the
+// same; the config reader either gives a config or names a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -24,7 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          interbbs::PrintableName(club.owner),
                      "printable owner names within the limit");
     }
-    fuzzing::Check(interbbs::EncodePacket(*read.packet) == bytes, "a packet writes back the same");
+    if (read.packet->version == 1) {
+      fuzzing::Check(interbbs::EncodePacket(*read.packet) == bytes, "a packet writes back the same");
+    } else {
+      // A signed packet's signature is over its lines before the signature's.
+      fuzzing::Check(read.signedLength > 0 && read.signedLength < bytes.size() &&
+                         bytes.substr(read.signedLength, 11) == "signature: ",
+                     "the signed part ends where the signature line begins");
+      fuzzing::Check(read.packet->leagueId.size() == 16, "a league identifier");
+    }
   }
   try {
     interbbs::LeagueText table = interbbs::DecodeLeagueText(bytes);

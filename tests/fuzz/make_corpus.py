@@ -236,7 +236,13 @@ def league_text():
     return {
         "packet": crc32_line(packet),
         "packet_cut": crc32_line(packet)[:150],
+        "packet_signed": crc32_line(
+            b"ballgame standings 2\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+            b"from: 1:234/5\nboard: Byte Street BBS\nepoch: 1\nsequence: 17\npart: 1/2\n"
+            b"time: 2026-12-24T05:40:00Z\nbase: 16\nclubs: 1\n"
+            b"club: 12 3 310 85 14 6 40 Joe Caller\nsignature: " + b"A" * 86 + b"==" + b"\n"),
         "league_dat": crc32_line(store),
+        "league_dat_epoch": crc32_line(store.replace(b"sequence: 42\n", b"sequence: 42\nepoch: 3\n")),
         "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
                    b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
         "config_bad": b"address = 1:234\npeer 1:2/3\n",
@@ -268,11 +274,11 @@ def league_index(sent, next_file, boards):
     import zlib
     data = (b"QZLEAGUE" + struct.pack("<HHHH", 2, 48, 112, 0) +
             struct.pack("<qqI", sent, next_file, len(boards)) + b"\0" * 12)
-    for (zone, net, node, sequence, time, number, clubs, crc, wins, losses, name) in boards:
+    for (zone, net, node, sequence, time, number, clubs, crc, wins, losses, name, epoch) in boards:
         entry = (struct.pack("<HHHH", zone, net, node, 0) +
                  struct.pack("<qqqIIqq", sequence, time, number, clubs, crc, wins, losses) +
-                 bytes([len(name)]) + name.encode().ljust(40, b"\0"))
-        data += entry.ljust(112, b"\0")
+                 bytes([len(name)]) + name.encode().ljust(40, b"\0")).ljust(100, b"\0")
+        data += (entry + struct.pack("<q", epoch)).ljust(112, b"\0")
     return data + struct.pack("<I", zlib.crc32(data))
 
 
@@ -282,14 +288,64 @@ def league_table():
     board, crc = board_file(1, 234, 6, 42, 1798090000, clubs)
     wins, losses = sum(c[1] for c in clubs), sum(c[2] for c in clubs)
     index = league_index(1798091002, 3, [(1, 234, 6, 42, 1798090000, 1, 3, crc, wins, losses,
-                                          "Night Owl BBS"),
-                                         (1, 234, 7, 5, 1798000000, 2, 0, 0, 0, 0, "Third Base")])
+                                          "Night Owl BBS", 2),
+                                         (1, 234, 7, 5, 1798000000, 2, 0, 0, 0, 0, "Third Base", 0)])
     return {
         "index": index,
         "index_cut": index[:-9],
         "board": board,
         "board_cut": board[:-30],
         "board_empty": board_file(2, 5, 0, 1, 0, [])[0],
+    }
+
+
+def challenge_text():
+    names = ["Ada Bytes", "Bit Barker", "Cy Cache", "Dee Debug", "Ed Endian", "Flo Float",
+             "Gus Giga", "Hal Heap", "Ivy Int"]
+    roster = b"ballgame roster 1\nboard: 1:234/6\nowner: Ann Other\n" + b"".join(
+        b"batter: %d %d 100 20 5 1 %d %d %s\n" % (k % 7 + 1, k % 2 + 1, k, 15 + k, n.encode())
+        for k, n in enumerate(names))
+    # The home club wins 2-1 after the top of the ninth: 17 half-innings.
+    innings = [1, 2] + [0] * 15
+    home = [b"home batter: 4 0 0 0 1 2 Sam Slugger\n"] + [
+        b"home batter: 3 0 0 0 0 0 Home %d\n" % k for k in range(2, 9)] + [
+        b"home batter: 0 0 0 0 0 0 Home 9\n"]
+    visitors = [b"visitors batter: 4 1 0 0 0 1 Ada Bytes\n"] + [
+        b"visitors batter: 3 0 0 0 0 0 %s\n" % n.encode() for n in names[1:]]
+    result = (b"ballgame result 1\nid: 42\ntime: 2026-12-24T05:52:40Z\nending: played\n"
+              b"home: 1:234/5 Joe Caller\nboard: Byte Street BBS\nvisitors: 1:234/6 Ann Other\n"
+              b"runs: 1 2\ninnings: 17 " + b" ".join(b"%d" % r for r in innings) + b"\n" +
+              b"".join(home) + b"".join(visitors))
+    book = (b"ballgame challenges 1\nclubs: 1\nclub: 2 1 Ann Other\nresults: 1\n"
+            b"result: 1:234/5 42 1798091002 Ann Other\nnotes: 1\n"
+            b"note: 1798091002 0 1 2 1:234/5 Ann Other\tJoe Caller\tByte Street BBS\n"
+            b"callers: 1\ncaller: 2026-12-24 1 Ann Other\ntargets: 1\n"
+            b"target: 2026-12-24 1 1:234/5 Joe Caller\nlast id: 1798091002000\n")
+    return {
+        "roster": crc32_line(roster),
+        "result": crc32_line(result),
+        "result_cut": crc32_line(result)[:200],
+        "challeng_dat": crc32_line(book),
+    }
+
+
+def league_mail():
+    key = "ab" * 32
+    node_list = (b"ballgame node list 1\nleague: QZ World League\nleague-id: 5be0c2f3a4d19e07\n"
+                 b"coordinator: 1:1/1\nversion: 3\ntime: 2026-12-24T05:40:00Z\nboards: 3\n" +
+                 ("node: 1:1/1 - 1 %s League Office\nnode: 1:1/2 - 1 %s East Hub\n"
+                  "node: 1:1/4 1:1/2 2 %s Byte Street BBS\n" % (key, key, key)).encode() +
+                 b"removed: 1\ngone: 1:1/9\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    join = (b"ballgame join request 1\nleague: QZ World League\nfrom: 1:1/7\n"
+            b"board: Late Night BBS\nhub: 1:1/3\nkey: " + key.encode() +
+            b"\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n")
+    return {
+        "node_list": crc32_line(node_list),
+        "node_list_loop": crc32_line(node_list.replace(b"node: 1:1/2 - 1", b"node: 1:1/2 1:1/4 1")),
+        "join_request": crc32_line(join),
+        "snapshot_request": crc32_line(
+            b"ballgame snapshot request 1\nleague-id: 5be0c2f3a4d19e07\nfrom: 1:1/6\n"
+            b"for: 1:1/4\ntime: 2026-12-24T05:40:00Z\nsignature: " + b"A" * 86 + b"==" + b"\n"),
     }
 
 
@@ -305,6 +361,8 @@ def main():
         "command_line": command_line(),
         "league_text": league_text(),
         "league_table": league_table(),
+        "challenge_text": challenge_text(),
+        "league_mail": league_mail(),
     }
     for target, seeds in corpora.items():
         folder = HERE / "corpus" / target

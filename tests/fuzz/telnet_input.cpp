@@ -1,9 +1,11 @@
 // Fuzz target: what a telnet caller's client sends, through the real socket
 // transport (the telnet filter, then the receive ring with its flow
-// control, optionally the UTF-8 decoder), delivered in reads split at
+// control, then the caller's terminal: optionally the UTF-8 decoder and
+// the probe's cursor position reports taken out), delivered in reads split at
 // arbitrary points while the door reads, flushes or waits in between.
 //
-// Input: one byte of line settings (flow control mode, raw, UTF-8), then
+// Input: one byte of line settings (flow control mode, raw, UTF-8, reports
+// awaited), then
 // steps: a byte whose low six bits give the length of the piece that
 // follows (1 to 64 bytes, sent as one read) and whose top two bits say what
 // the door does next (nothing, read everything, read one byte, flush).
@@ -27,7 +29,7 @@
 
 #include "door/platform/telnet_filter.h"
 #include "door/platform/telnet_transport.h"
-#include "door/platform/utf8_transport.h"
+#include "door/caller_terminal.h"
 #include "door/receive_ring.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -37,6 +39,7 @@ struct LineSettings {
   int flowControl;
   bool raw;
   bool utf8;
+  bool reports;
 };
 
 // Both ends of a connection: `door` is handed to the transport, which
@@ -105,21 +108,28 @@ std::string Expected(std::string_view wire, const LineSettings& settings) {
   return kept;
 }
 
-std::unique_ptr<door::Transport> MakeLine(int socket, const LineSettings& settings) {
-  auto telnet = std::make_unique<door::platform::TelnetTransport>(socket, settings.raw);
-  if (!settings.utf8) return telnet;
-  return std::make_unique<door::platform::Utf8Transport>(std::move(telnet));
-}
+// The telnet line and the caller's terminal over it, as the door has them.
+struct Line {
+  Line(int socket, const LineSettings& settings)
+      : telnet(socket, settings.raw), terminal(telnet) {
+    terminal.SetUtf8(settings.utf8);
+    if (settings.reports) terminal.ExpectReports(3);
+  }
+  door::platform::TelnetTransport telnet;
+  door::CallerTerminal terminal;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput input(data, size);
   uint8_t header = input.Byte();
-  const LineSettings settings{header & 3, (header & 4) != 0, (header & 8) != 0};
+  const LineSettings settings{header & 3, (header & 4) != 0, (header & 8) != 0,
+                              (header & 16) != 0};
 
   SocketPair sockets;
-  std::unique_ptr<door::Transport> line = MakeLine(sockets.door, settings);
+  Line both(sockets.door, settings);
+  door::CallerTerminal* line = &both.terminal;
   line->Open(1, 0, settings.flowControl);
   line->SetCarrierWatch(1);
 
@@ -149,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(*line, read);
   fuzzing::Check(!line->CarrierLost(), "an open connection keeps its carrier");
 
-  if (!flushed && !stalled && !settings.utf8 && wire.size() <= door::ReceiveRing::kSize) {
+  if (!flushed && !stalled && !settings.utf8 && !settings.reports &&
+      wire.size() <= door::ReceiveRing::kSize) {
     fuzzing::Check(read == Expected(wire, settings),
                    "split points change nothing the door reads");
   }
@@ -158,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line->WaitEnded();  // the poll wakes for the end of the connection too
   ReadAll(*line, read);
   fuzzing::Check(line->CarrierLost(), "a closed connection is a lost carrier");
+  line->TakeReports();
   line->Close();
   return 0;
 }

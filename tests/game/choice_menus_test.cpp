@@ -63,7 +63,7 @@ TEST_F(ChoiceMenus, PitchMenuLabelsBracketsAndMarker) {
   EXPECT_EQ(s.Text(19, 25, 14), "Change up  [ ]");
   EXPECT_EQ(ColourName(s.At(18, 25)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(18, 36)), "bright green on blue");  // "["
-  EXPECT_EQ(ColourName(s.At(18, 38)), "black on blue");         // "]"
+  EXPECT_EQ(ColourName(s.At(18, 38)), "bright green on blue");  // "]", seen
   EXPECT_EQ(s.Describe(18, 37, 1), "row 18 col 37: '*' bright white on blue");
   // The grid's marker starts in the centre, steps four columns and is
   // taken away once the location is chosen.
@@ -118,7 +118,7 @@ TEST_F(ChoiceMenus, SwingMenusOneAfterTheOther) {
   EXPECT_EQ(s.Text(17, 24, 15), "   High   [ ]  ");
   EXPECT_EQ(s.Text(18, 24, 15), "   Middle [*]  ");
   EXPECT_EQ(s.Text(19, 24, 15), "   Low    [ ]  ");
-  EXPECT_EQ(ColourName(s.At(19, 36)), "black on blue");
+  EXPECT_EQ(ColourName(s.At(19, 36)), "bright green on blue");
 }
 
 TEST_F(ChoiceMenus, StealOfferShownWithRunnersOnlyAndTakenAway) {

@@ -4,6 +4,8 @@
 // and the hitter-type error.
 #include "game/field_display.h"
 
+#include <algorithm>
+
 #include "door/exit_status.h"
 
 #include "game/screen_output.h"
@@ -55,16 +57,35 @@ TEST_F(FieldDisplayTest, ClubNamesEndInColumn40) {
       {"  Al  ", 39, "Al"},
       {"Abcdefghijklmnopqrst", 26, "Abcdefghijklmno"},
       {"Abcdefghijklmn  rst", 27, "Abcdefghijklmn"},  // cut, then trimmed
+      // A UTF-8 name from a Linux board: 15 characters, not 15 bytes.
+      {"J\xc3\xbcrgen M\xc3\xbcllerstr\xc3\xb6m", 26, "Jürgen Müllerst"},
+      // Code page 437 letters, bytes 128 to 159 among them.
+      {"M\x81ller \x8e\x94", 32, "Müller Äö"},
   };
   for (const Case& c : cases) {
     StartCall(RemoteCaller());
     Draw([](FieldDisplay& view) { view.ShowClubNames(); }, c.callerName);
     std::string shown = c.shown;
-    EXPECT_EQ(screen().Describe(7, c.col, static_cast<int>(shown.size())),
+    const int cells = static_cast<int>(
+        std::count_if(shown.begin(), shown.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    EXPECT_EQ(screen().Describe(7, c.col, cells),
               "row 7 col " + std::to_string(c.col) + ": '" + shown + "' bright yellow on blue");
     EXPECT_EQ(screen().Text(7, c.col - 1, 1), " ") << c.callerName;
     EXPECT_EQ(screen().Text(7, 41, 1), " ") << c.callerName;
     EXPECT_EQ(screen().Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
+  }
+}
+
+// To a UTF-8 caller a name's letters are letters, whichever way the board
+// stored it: bytes 128 to 159 of code page 437 are no C1 controls there.
+TEST_F(FieldDisplayTest, NamesShowTheirLettersToAUtf8Caller) {
+  for (const char* name : {"M\x81ller \x8e\x94", "M\xc3\xbcller \xc3\x84\xc3\xb6"}) {
+    StartCall(RemoteCaller());
+    call().caller.screen().SetKind(TerminalKind::kUtf8);
+    door().SetTerminalChoice(door::TerminalChoice::kUtf8);
+    Draw([](FieldDisplay& view) { view.ShowClubNames(); }, name);
+    EXPECT_EQ(screen().Text(7, 31, 10), " Müller Äö") << name;
+    EXPECT_FALSE(screen().Contains("?")) << name;
   }
 }
 
@@ -171,6 +192,46 @@ TEST_F(FieldDisplayTest, RunnersOnTheirBasesAndTheFieldClearedAtAChangeOfSides) 
   EXPECT_EQ(s.At(16, 60).bg, 2);
 }
 
+// Whatever the caller's terminal, once the probe has asked it: every
+// fielder and every runner is there to see, the art's blocks are blocks,
+// and no replacement mark shows anywhere.
+TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
+  WriteFileBytes(dir_ / "DIAMOND.ANS", "\x1b[0m\x1b[2J\x1b[1;1H\xDB\xB0 DIAMOND\x1b[0m");
+  struct Case {
+    const char* what;
+    TerminalKind kind;
+    bool answers;
+    const char* figure;
+  } cases[] = {
+      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻"},
+      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■"},
+      {"UTF-8", TerminalKind::kUtf8, true, "☻"},
+      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻"},
+  };
+  const int places[][2] = {{14, 47}, {12, 59}, {14, 70}, {16, 63}, {17, 65}, {17, 52},
+                           {16, 56}, {18, 59}, {21, 59}, {18, 66}, {16, 60}, {18, 53}};
+  for (const Case& c : cases) {
+    StartCall(RemoteCaller());
+    call().caller.screen().SetKind(c.kind);
+    if (c.answers) call().caller.AnswerAs(c.kind);
+    game::Bases bases;
+    bases.at(1) = bases.at(2) = bases.at(3) = 1;
+    Draw([&](FieldDisplay& view) {
+      door().ProbeTerminal();
+      view.ShowField();
+      view.DrawFielders(true);
+      view.DrawRunners(bases);
+    });
+    for (const auto& place : places) {
+      EXPECT_EQ(screen().Text(place[0], place[1], 1), c.figure)
+          << c.what << " at " << place[0] << "," << place[1];
+    }
+    EXPECT_EQ(screen().Text(1, 1, 10), "█░ DIAMOND") << c.what;
+    EXPECT_FALSE(screen().Contains("\uFFFD")) << c.what;
+    EXPECT_EQ(screen().Row(10), "") << c.what << ": the probe leaves nothing";
+  }
+}
+
 TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
   Draw([](FieldDisplay& view) {
     view.UpdateScoreboard({0, 2, 0, 0, 0, 0});    // top of the 1st, in progress
@@ -198,20 +259,23 @@ TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
 }
 
 TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
+  // Walks and hits in bright yellow, the home run blinking, outs in
+  // bright white: a home run never looks like a pop-up.
   struct Case {
     Play play;
     const char* text;
     int col;
+    const char* colours;
     bool resetBefore, resetAfter;
   } cases[] = {
-      {Play::kWalk, "Walk", 9, true, false},
-      {Play::kStrikeOut, "Strike out!", 5, false, true},
-      {Play::kSingle, "Single!", 7, true, false},
-      {Play::kDouble, "Double!", 7, true, false},
-      {Play::kHomeRun, "HOME RUN!!", 5, true, false},
-      {Play::kOut2, "Line out 2b!", 4, false, false},
-      {Play::kOut5, "Pop up", 7, false, false},
-      {Play::kOutStealing, "Out stealing!", 4, false, false},
+      {Play::kWalk, "Walk", 9, "bright yellow on blue", true, false},
+      {Play::kStrikeOut, "Strike out!", 5, "bright white on blue", false, true},
+      {Play::kSingle, "Single!", 7, "bright yellow on blue", true, false},
+      {Play::kDouble, "Double!", 7, "bright yellow on blue", true, false},
+      {Play::kHomeRun, "HOME RUN!!", 5, "bright yellow on blue blinking", true, false},
+      {Play::kOut2, "Line out 2b!", 4, "bright white on blue", false, false},
+      {Play::kOut5, "Pop up", 7, "bright white on blue", false, false},
+      {Play::kOutStealing, "Out stealing!", 4, "bright white on blue", false, false},
   };
   for (const Case& c : cases) {
     StartCall(RemoteCaller());
@@ -226,13 +290,13 @@ TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
     auto shown = ScreenAt(text);
     ASSERT_TRUE(shown) << text;
     EXPECT_EQ(shown->Describe(19, c.col, static_cast<int>(text.size())),
-              "row 19 col " + std::to_string(c.col) + ": '" + text + "' bright white on blue");
+              "row 19 col " + std::to_string(c.col) + ": '" + text + "' " + c.colours);
     EXPECT_EQ(screen().Text(19, c.col, static_cast<int>(text.size())),
               std::string(text.size(), ' '))
         << text;
     EXPECT_EQ(after - before, 18) << text;
     std::string sent = call().caller.received().substr(sentBefore);
-    EXPECT_EQ(sent.starts_with("\x1b[0m\x1b[1m\x1b[37m\x1b[44m"), c.resetBefore) << text;
+    EXPECT_EQ(sent.starts_with("\x1b[0m"), c.resetBefore) << text;
     EXPECT_EQ(sent.ends_with("\x1b[0m"), c.resetAfter) << text;
   }
 }
@@ -268,6 +332,7 @@ TEST_F(FieldDisplayTest, GameOverLineCentredOnRow23UntilAKey) {
     std::string text = won ? "G A M E   O V E R!   You won." : "G A M E   O V E R!   You lost.";
     EXPECT_EQ(screen().Text(23, 26, static_cast<int>(text.size())), text);
     EXPECT_EQ(screen().Text(23, 1, 25), std::string(25, ' '));
+    EXPECT_EQ(screen().Describe(24, 34, 13), "row 24 col 34: 'Press any key' bright white on black");
     EXPECT_TRUE(call().caller.scriptDone());
   }
 }
@@ -300,7 +365,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
     EXPECT_EQ(s.Text(12, 25, 1) + s.Text(12, 56, 1), "││");
     EXPECT_EQ(s.Text(18, 25, 32), "└" + Repeat("─", 30) + "┘");
     EXPECT_EQ(ColourName(s.At(8, 25)), "blue on white");
-    EXPECT_EQ(s.Describe(9, 27, 28), "row 9 col 27: ' -=RAIN OUT=-               ' blue on white");
+    EXPECT_EQ(s.Describe(9, 26, 30), "row 9 col 26: '         -=RAIN OUT=-         ' blue on white");
     EXPECT_EQ(s.Text(10, 26, 30), std::string(30, ' '));
     EXPECT_EQ(s.Text(11, 27, 27), "It's raining cats and dogs!");
     EXPECT_EQ(s.Text(12, 27, 27), "After a long rain delay the");
@@ -310,6 +375,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
               "row 14 col 27: '" + first + "' blue on white");
     EXPECT_EQ(s.Text(15, 27, static_cast<int>(second.size())), second);
     EXPECT_EQ(s.At(16, 40).bg, 7);
+    EXPECT_EQ(s.Describe(17, 26, 30), "row 17 col 26: '        Press any key         ' blue on white");
   }
 }
 

@@ -314,7 +314,7 @@ TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   bool rescheduled = false;
   ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
   Screen& s = screen();
-  ASSERT_EQ(s.Text(9, 27, 13), " -=RAIN OUT=-");
+  ASSERT_EQ(s.Text(9, 35, 12), "-=RAIN OUT=-");
   std::string verdict = s.Text(15, 27, 27);
   EXPECT_EQ(rescheduled, verdict == "it's rescheduled for later.") << verdict;
   EXPECT_EQ(clubs.currentUser.wins, verdict.starts_with("innings you get") ? 4 : 3);

@@ -76,6 +76,39 @@ TEST(InterBbsConfig, NamesEachBadLine) {
   }
 }
 
+TEST(InterBbsConfig, ChallengeLimitsWithTheirDefaults) {
+  ConfigRead plain = ParseInterBbsConfig(kSound, "/g");
+  ASSERT_TRUE(plain.config);
+  EXPECT_EQ(plain.config->challenges.perCaller, 3);
+  EXPECT_EQ(plain.config->challenges.perClub, 10);
+  EXPECT_TRUE(plain.config->challenges.open);
+
+  ConfigRead set = ParseInterBbsConfig(std::string(kSound) +
+                                           "Challenges = No\nchallenges-per-caller = 0\n"
+                                           "challenges-per-club = 1000  # a busy club\n",
+                                       "/g");
+  ASSERT_TRUE(set.config) << set.errors.at(0);
+  EXPECT_EQ(set.config->challenges.perCaller, 0);
+  EXPECT_EQ(set.config->challenges.perClub, 1000);
+  EXPECT_FALSE(set.config->challenges.open);
+
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"challenges = maybe", "line 10: 'challenges' is yes or no"},
+      {"challenges-per-caller = -1", "line 10: 'challenges-per-caller' is a number from 0 to 1000"},
+      {"challenges-per-club = 1001", "line 10: 'challenges-per-club' is a number from 0 to 1000"},
+      {"challenges-per-club = 5x", "line 10: 'challenges-per-club' is a number from 0 to 1000"},
+  };
+  for (const Case& c : cases) {
+    ConfigRead read = ParseInterBbsConfig(std::string(kSound) + c.line + "\n", "/g");
+    EXPECT_FALSE(read.config) << c.line;
+    ASSERT_FALSE(read.errors.empty()) << c.line;
+    EXPECT_EQ(read.errors[0], std::string("INTERBBS.CFG ") + c.error);
+  }
+}
+
 TEST(InterBbsConfig, MissingKeysAndOwnAddressAsPeer) {
   ConfigRead read = ParseInterBbsConfig("board = B\npeer = 1:1/1 Me\naddress = 1:1/1\n", "/g");
   EXPECT_FALSE(read.config);

@@ -23,6 +23,7 @@
 #include "interbbs/league_command.h"
 #include "interbbs/league_store.h"
 #include "interbbs/league_store_text.h"
+#include "interbbs/send_counter.h"
 #include "interbbs/standings_packet.h"
 #include "records/journal.h"
 #include "tests/league/league_files.h"
@@ -45,6 +46,12 @@ constexpr const char* kConfig =
     "inbound = in\n"
     "peer = 1:234/6 Night Owl BBS\n"
     "peer = 1:234/7 Third Base\n";
+
+// The name of this board's packet of `sequence` for the peer 1:234/node.
+std::string Sent(int64_t sequence, int node) {
+  return "lg" + std::to_string(sequence) + "-1-1.234.5-1.234." + std::to_string(node) + "-" +
+         LeagueTag("QZ World League") + ".lgs";
+}
 
 StandingsPacket FromNightOwl(int64_t sequence, int16_t wins = 12) {
   StandingsPacket p;
@@ -126,8 +133,6 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
 
   StandingsPacket stranger = FromNightOwl(9);
   stranger.from = {1, 234, 99};
-  StandingsPacket otherLeague = FromNightOwl(9);
-  otherLeague.league = "Another League";
   StandingsPacket notForUs = FromNightOwl(9);
   notForUs.to = {1, 234, 7};
   std::string damaged = EncodePacket(FromNightOwl(9));
@@ -149,11 +154,9 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
     const char* why;
   } cases[] = {
       {"stranger.lgs", EncodePacket(stranger), "from 1:234/99, which no peer line names"},
-      {"league.lgs", EncodePacket(otherLeague), "for the league 'Another League'"},
       {"notforus.lgs", EncodePacket(notForUs), "addressed to 1:234/7, not to this board"},
       {"damaged.lgs", damaged, "CRC mismatch"},
       {"old.lgs", EncodePacket(FromNightOwl(4)), "sequence 4 is not above 5"},
-      {"repeated.lgs", EncodePacket(FromNightOwl(5)), "sequence 5 is not above 5"},
       {"toomany.lgs", tooMany, "10001"},
       {"control.lgs", EncodePacket(controlName), "control byte in the owner name"},
       {"long.lgs", EncodePacket(longName), "the owner name is longer than 25 bytes"},
@@ -173,7 +176,7 @@ TEST_F(Exchange, BadPacketsAreRefusedLoggedAndMovedToBad) {
   }
   ExchangeResult r = Receive();
   EXPECT_TRUE(r.ok) << "refusing packets is the receive doing its work";
-  EXPECT_EQ(r.line.substr(0, 49), "league receive: 0 packets taken, 12 refused and m");
+  EXPECT_EQ(r.line.substr(0, 49), "league receive: 0 packets taken, 10 refused and m");
   EXPECT_EQ(FileBytes(game_ / kLeagueFile), table) << "nothing else changes";
   EXPECT_EQ(Names(inbound_), std::vector<std::string>{"bad"});
   std::vector<std::string> bad = Names(inbound_ / "bad");
@@ -242,10 +245,13 @@ TEST_F(Exchange, NoFileIsWrittenThroughASymbolicLink) {
       {game_ / kLeagueBackupFile, 0},
       {game_ / "LEAGUE.NEW", 0},
       {outbound_ / "00ea0006.flo", 1000},
-      {outbound_ / "lg2000-1.234.5-1.234.6.lgs", 2000},
-      {outbound_ / "lg3000-1.234.5-1.234.6.lgs.tmp", 3000},
+      {"", 2000},      // the packet the send is about to write
+      {".tmp", 3000},  // and its temporary file
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
+    if (c.link.empty() || c.link == ".tmp") {
+      c.link = outbound_ / (Sent(LastSendNumber(game_) + 1, 6) + c.link.string());
+    }
     SCOPED_TRACE(c.link.filename().string());
     fs::remove_all(outbound_);
     fs::create_directories(outbound_);
@@ -297,6 +303,90 @@ TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
   EXPECT_EQ(FirstClubs(Store()).at(0).wins, 7);
 }
 
+TEST_F(Exchange, ACopyOfTheLastPacketTakenIsRemovedAsADuplicate) {
+  Arrive("a.lgs", FromNightOwl(5, 10));
+  Arrive("a-again.lgs", FromNightOwl(5, 10));
+  EXPECT_EQ(Receive().line, "league receive: 1 packet taken (1:234/6), 1 duplicate removed");
+  Arrive("a-later.lgs", FromNightOwl(5, 10));
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.line, "league receive: 0 packets taken, 1 duplicate removed");
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{}) << "removed, not moved to bad/";
+  EXPECT_NE(Log().find("removed the duplicate a-later.lgs: sequence 5 from 1:234/6 was taken "
+                       "before"),
+            std::string::npos)
+      << Log();
+}
+
+TEST_F(Exchange, APacketOfAnotherLeagueStaysForItsOwnDoorAndTheNameIsTakenInAnyCase) {
+  StandingsPacket other = FromNightOwl(9);
+  other.league = "Another League";
+  StandingsPacket lower = FromNightOwl(5);
+  lower.league = "qz WORLD league";
+  Arrive("other.lgs", other);
+  Arrive("lower.lgs", lower);
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.line, "league receive: 1 packet taken (1:234/6), 1 left for other leagues");
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0], "left other.lgs in the inbound: for the league 'Another League', not "
+                           "'QZ World League'");
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{"other.lgs"});
+  EXPECT_NE(Log().find("league receive: left other.lgs in the inbound"), std::string::npos);
+}
+
+TEST_F(Exchange, ASendOfSeveralPartsIsTakenWhenAllAreThereAndHeldTillThen) {
+  auto part = [](int64_t sequence, int k, int n, int16_t wins) {
+    StandingsPacket p = FromNightOwl(sequence, wins);
+    p.part = k;
+    p.parts = n;
+    p.clubs[0].owner = "Owner " + std::to_string(k);
+    return p;
+  };
+  Arrive("s7p3.lgs", part(7, 3, 3, 3));
+  Arrive("s7p1.lgs", part(7, 1, 3, 1));
+  ExchangeResult waiting = Receive();
+  EXPECT_TRUE(waiting.ok);
+  EXPECT_EQ(waiting.line, "league receive: 0 packets taken, 2 held in the inbound");
+  ASSERT_EQ(waiting.problems.size(), 2u);
+  EXPECT_EQ(waiting.problems[0],
+            "held s7p1.lgs in the inbound: part 1 of 3 of sequence 7 from 1:234/6: waiting for "
+            "part 2");
+  EXPECT_TRUE(Store().boards.empty());
+
+  Arrive("s7p2.lgs", part(7, 2, 3, 2));
+  EXPECT_EQ(Receive().line, "league receive: 3 packets taken (1:234/6)");
+  ASSERT_EQ(Store().boards.size(), 1u);
+  const std::vector<ClubStanding> clubs = FirstClubs(Store());
+  ASSERT_EQ(clubs.size(), 3u);
+  EXPECT_EQ(clubs[0].owner, "Owner 1");
+  EXPECT_EQ(clubs[2].owner, "Owner 3");
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{});
+
+  // A send that never came whole is refused once a newer one is taken.
+  Arrive("s8p1.lgs", part(8, 1, 2, 1));
+  Arrive("s9.lgs", FromNightOwl(9, 4));
+  ExchangeResult r = Receive();
+  EXPECT_EQ(Store().boards[0].sequence, 9);
+  EXPECT_EQ(Names(inbound_), std::vector<std::string>{"bad"});
+  EXPECT_NE(Log().find("refused s8p1.lgs: part 1 of 2 of sequence 8 from 1:234/6, whose other "
+                       "parts never came before a newer send"),
+            std::string::npos)
+      << Log();
+}
+
+TEST_F(Exchange, ARefusedPacketThatCannotLeaveTheInboundFailsTheReceive) {
+  WriteFileBytes(inbound_ / "bad", "a file where the folder should be");
+  Arrive("damaged.lgs", "ballgame standings 1\n");
+  ExchangeResult r = Receive();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.line.find("; FAILED: 1 refused packet could not be moved out of the inbound"),
+            std::string::npos)
+      << r.line;
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(r.problems[0].find("it could not be moved to bad/"), std::string::npos);
+}
+
 TEST_F(Exchange, ThePacketsOfTheNonSecureInboundAreNeverTaken) {
   fs::create_directories(game_ / "insecure");
   WriteFileBytes(game_ / "insecure" / "p.lgs", EncodePacket(FromNightOwl(5)));
@@ -339,23 +429,119 @@ TEST_F(Exchange, SendPutsOnePacketPerPeerWithItsAttachEntry) {
   ASSERT_TRUE(first.ok) << first.line;
   EXPECT_EQ(first.line, "league send: sequence 1000, 2 clubs, for 1:234/6, 1:234/7");
   EXPECT_EQ(Names(outbound_), (std::vector<std::string>{
-                                  "00ea0006.flo", "00ea0007.flo", "lg1000-1.234.5-1.234.6.lgs",
-                                  "lg1000-1.234.5-1.234.7.lgs"}));
+                                  "00ea0006.flo", "00ea0007.flo", Sent(1000, 6),
+                                  Sent(1000, 7)}));
   EXPECT_EQ(FileBytes(outbound_ / "00ea0006.flo"),
-            "^" + (outbound_ / "lg1000-1.234.5-1.234.6.lgs").string() + "\n");
-  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+            "^" + (outbound_ / Sent(1000, 6)).string() + "\n");
+  PacketRead read = DecodePacket(FileBytes(outbound_ / Sent(1000, 6)));
   ASSERT_TRUE(read.packet) << read.refusal;
   EXPECT_EQ(read.packet->board, "Byte Street BBS");
   EXPECT_EQ(read.packet->to, (FtnAddress{1, 234, 6}));
   EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 5, 2, 30, 14, 3, 1, 6}));
 
-  // The number rises with every send, even one in the same second.
+  // The number rises by one with every send, in the same second or a
+  // later one: after the first it never follows the clock.
   EXPECT_EQ(SendStandings(game_, config_, log_, 1000).line.substr(0, 27),
             "league send: sequence 1001,");
   EXPECT_EQ(SendStandings(game_, config_, log_, 5000).line.substr(0, 27),
-            "league send: sequence 5000,");
+            "league send: sequence 1002,");
   const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 3);
+}
+
+// The clock-ahead board: it sent with its clock a year fast, then had its
+// clock put right and its LEAGUE.DAT deleted; and an older door's board,
+// whose last number LEAGUE.DAT alone recorded.
+TEST_F(Exchange, TheSendCounterGoesOnFromTheHighestNumberEverSentWhateverTheClock) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2}});
+  constexpr int64_t kAhead = 1830427763, kRight = 1798891763;
+  EXPECT_EQ(SendStandings(game_, config_, log_, kAhead).line.substr(0, 33),
+            "league send: sequence 1830427763,");
+  fs::remove(game_ / kLeagueFile);
+  EXPECT_EQ(SendStandings(game_, config_, log_, kRight).line.substr(0, 33),
+            "league send: sequence 1830427764,");
+
+  fs::remove(game_ / kSendCounterFile);
+  LeagueStore older;
+  older.sentSequence = kAhead + 10;
+  WriteLeagueStore(game_, older);
+  EXPECT_EQ(SendStandings(game_, config_, log_, kRight).line.substr(0, 33),
+            "league send: sequence 1830427774,");
+  EXPECT_EQ(LastSendNumber(game_), kAhead + 11);
+
+  // A damaged counter: the larger of the table's and the clock's, and said.
+  WriteFileBytes(game_ / kSendCounterFile, "ballgame send counter 1\nsequence: 9");
+  EXPECT_EQ(SendStandings(game_, config_, log_, kRight).line.substr(0, 33),
+            "league send: sequence 1830427774,")
+      << "LEAGUE.DAT's own record is no longer updated by a send";
+  EXPECT_NE(Log().find("LEAGUE.SEQ is damaged"), std::string::npos);
+}
+
+TEST(SendPlan, ClubsWithoutAGameStayHomeAndABigBoardGoesInPartsUpToItsLimit) {
+  std::vector<ClubStanding> clubs;
+  for (size_t k = 0; k < kMaxSentClubs + 7; ++k) {
+    clubs.push_back({"C" + std::to_string(k), static_cast<int32_t>(k % 1000), 1});
+  }
+  clubs.push_back({"Looker", 0, 0});
+  SendPlan plan = PlanSend(clubs);
+  EXPECT_EQ(plan.withoutAGame, 1u);
+  ASSERT_EQ(plan.parts.size(), static_cast<size_t>(kMaxPacketParts));
+  for (const auto& part : plan.parts) EXPECT_EQ(part.size(), kMaxPacketClubs);
+  ASSERT_EQ(plan.leftOut.size(), 7u);
+  for (const ClubStanding& c : plan.leftOut) EXPECT_EQ(c.wins, 0) << "the least winning go";
+
+  clubs.resize(kMaxPacketClubs + 1);
+  plan = PlanSend(clubs);
+  ASSERT_EQ(plan.parts.size(), 2u);
+  EXPECT_EQ(plan.parts[1].size(), 1u);
+  EXPECT_TRUE(plan.leftOut.empty());
+  plan = PlanSend({{"Looker", 0, 0}});
+  ASSERT_EQ(plan.parts.size(), 1u) << "a board without games still sends, an empty packet";
+  EXPECT_TRUE(plan.parts[0].empty());
+}
+
+TEST_F(Exchange, TwoLeaguesSendingThroughOneMailerInOneSecondKeepBothPackets) {
+  testing_support::WriteClubs(game_, {{"Joe Caller", 5, 2}});
+  InterBbsConfig second = config_;
+  second.league = "Second League";
+  fs::path otherGame = dir_.path() / "other";
+  fs::create_directories(otherGame);
+  testing_support::WriteClubs(otherGame, {{"Zed Caller", 1, 2}});
+  ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
+  ASSERT_TRUE(SendStandings(otherGame, second, log_, 1000).ok);
+  std::vector<std::string> packets;
+  for (const std::string& name : Names(outbound_)) {
+    if (name.ends_with(".lgs")) packets.push_back(name);
+  }
+  EXPECT_EQ(packets.size(), 4u);
+  const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
+  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 2);
+}
+
+TEST_F(Exchange, ABoardOfManyClubsSendsThemAllInPartsThatAPeerTakesWhole) {
+  std::vector<testing_support::ClubSpec> clubs;
+  for (int k = 0; k < 12000; ++k) clubs.push_back({"Caller " + std::to_string(k), 1, 1});
+  clubs.push_back({"Just Looking", 0, 0});
+  testing_support::WriteClubs(game_, clubs);
+  ExchangeResult sent = SendStandings(game_, config_, log_, 1000);
+  ASSERT_TRUE(sent.ok) << sent.line;
+  EXPECT_EQ(sent.line, "league send: sequence 1000, 12000 clubs in 2 packets each, for 1:234/6, "
+                       "1:234/7");
+  // The peer 1:234/6 takes them as Night Owl's board would.
+  fs::path peer = dir_.path() / "peer";
+  fs::create_directories(peer / "in");
+  WriteFileBytes(peer / kInterBbsConfigFile,
+                 "board = Night Owl BBS\naddress = 1:234/6\nleague = QZ World League\n"
+                 "outbound = out\ninbound = in\npeer = 1:234/5 Byte Street BBS\n");
+  InterBbsConfig peerConfig = *ReadInterBbsConfig(peer).config;
+  for (const std::string& name : Names(outbound_)) {
+    if (name.find("-1.234.6-") != std::string::npos) fs::copy(outbound_ / name, peer / "in" / name);
+  }
+  EXPECT_EQ(ReceiveStandings(peer, peerConfig, log_).line,
+            "league receive: 2 packets taken (1:234/5)");
+  LeagueStore store = ReadLeagueStore(peer).store;
+  ASSERT_EQ(store.boards.size(), 1u);
+  EXPECT_EQ(store.boards[0].clubs, 12000u);
 }
 
 // A file-size limit that cuts the attach entry short (as a full disk
@@ -373,14 +559,14 @@ TEST_F(Exchange, AnAttachEntryCutShortIsTakenOutAgain) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     ExchangeResult r = SendStandings(game_, config_, log_, 1000);
     const bool told = r.problems.size() == 1 &&
-                      r.problems[0].find("nothing for 1:234/6: cannot add to") == 0;
+                      r.problems[0].find("nothing more for 1:234/6: cannot add to") == 0;
     return !r.ok && told ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   const std::string flo = FileBytes(outbound_ / "00ea0006.flo");
   EXPECT_TRUE(flo == earlier) << "the .flo now ends in: "
                               << flo.substr(flo.size() > 40 ? flo.size() - 40 : 0);
-  EXPECT_FALSE(fs::exists(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  EXPECT_FALSE(fs::exists(outbound_ / Sent(1000, 6)));
 }
 
 TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
@@ -388,7 +574,7 @@ TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
   testing_support::WriteClubs(
       game_, {{"Joe Caller", 5, 2}, {"", 9, 9}, {"Ann Other", 1, 4}, {"Not Yet", 3, 3}}, 3);
   ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
-  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  PacketRead read = DecodePacket(FileBytes(outbound_ / Sent(1000, 6)));
   ASSERT_TRUE(read.packet) << read.refusal;
   ASSERT_EQ(read.packet->clubs.size(), 2u);
   EXPECT_EQ(read.packet->clubs[0].owner, "Joe Caller");
@@ -398,7 +584,7 @@ TEST_F(Exchange, SendLeavesOutAClubThatNoCallersNameGoesWith) {
 TEST_F(Exchange, SendTrimsALocalNameAndShowsItsControlBytesAsQuestionMarks) {
   testing_support::WriteClubs(game_, {{"  Bad\x1b[2JName", 5, 2}, {"Tab\tDel\x7f", 1, 4}});
   ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
-  const std::string packet = FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs");
+  const std::string packet = FileBytes(outbound_ / Sent(1000, 6));
   EXPECT_NE(packet.find("\nclub: 5 2 0 0 0 0 0 Bad?[2JName\nclub: 1 4 0 0 0 0 0 Tab?Del?\n"),
             std::string::npos)
       << packet;
@@ -424,7 +610,7 @@ TEST_F(Exchange, SendFinishesTheSaveAKilledNodeLeftBeforeItReadsTheClubs) {
   teams.Close();
 
   ASSERT_TRUE(SendStandings(game_, config_, log_, 1000).ok);
-  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  PacketRead read = DecodePacket(FileBytes(outbound_ / Sent(1000, 6)));
   ASSERT_TRUE(read.packet) << read.refusal;
   EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
   EXPECT_FALSE(fs::exists(game_ / records::kJournalFile));
@@ -471,7 +657,7 @@ TEST_F(Exchange, SendWaitsForASaveUnderWayOnANodeBeforeItReadsTheClubs) {
   ASSERT_EQ(write(toNode[1], "g", 1), 1);
   send.join();
   EXPECT_EQ(testing_support::WaitChild(node), 0);
-  PacketRead read = DecodePacket(FileBytes(outbound_ / "lg1000-1.234.5-1.234.6.lgs"));
+  PacketRead read = DecodePacket(FileBytes(outbound_ / Sent(1000, 6)));
   ASSERT_TRUE(read.packet) << read.refusal;
   EXPECT_EQ(read.packet->clubs.at(0), (ClubStanding{"Joe Caller", 6, 2, 34, 15, 3, 1, 6}));
 }
@@ -484,7 +670,7 @@ TEST_F(Exchange, ANodeTheMailerIsBusyWithGetsNothingAndTheSendFails) {
   EXPECT_NE(r.line.find("for 1:234/6; FAILED: the mailer is busy with 1:234/7"), std::string::npos)
       << r.line;
   EXPECT_EQ(Names(outbound_), (std::vector<std::string>{"00ea0006.flo", "00ea0007.bsy",
-                                                        "lg1000-1.234.5-1.234.6.lgs"}));
+                                                        Sent(1000, 6)}));
 }
 
 TEST_F(Exchange, ABusyFlagAKilledSendLeftIsTakenOverOneOfALiveCommandOrTheMailersIsNot) {

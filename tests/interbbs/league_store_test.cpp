@@ -1,8 +1,9 @@
 // LEAGUE.DAT and the board files on disk: what a write leaves, that a
 // change rewrites only the board that changed, that no damaged or half
 // written table is ever used, that a text table of older doors is turned
-// into the binary one with its sequence numbers, and that the best clubs
-// each board file keeps are the ones the ranking picks from all its clubs.
+// into the binary one with its sequence numbers and epochs, and that the
+// best clubs each board file keeps are the ones the ranking picks from all
+// its clubs.
 #include "interbbs/league_store.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ constexpr FtnAddress kOwl{1, 234, 6};
 constexpr FtnAddress kBase{1, 234, 7};
 
 BoardStandings Board(FtnAddress address, const std::string& name, int64_t sequence,
-                     std::vector<ClubStanding> clubs) {
-  return {address, name, sequence, 1798090000 + sequence, std::move(clubs)};
+                     std::vector<ClubStanding> clubs, int64_t epoch = 0) {
+  return {address, name, sequence, 1798090000 + sequence, std::move(clubs), epoch};
 }
 
 std::vector<std::string> BoardFiles(const fs::path& game) {
@@ -74,7 +75,7 @@ class LeagueFiles : public ::testing::Test {
 
 TEST_F(LeagueFiles, WhatIsWrittenReadsBackWithTotalsAndEveryClubInItsOrder) {
   const std::vector<ClubStanding> owls = ManyClubs(1500, 1);
-  Write({Board(kOwl, "Night Owl BBS", 17, owls),
+  Write({Board(kOwl, "Night Owl BBS", 17, owls, 3),
          Board(kBase, "Third Base", 3, {{"Base Man", 2, 9, 60, 30, 4, 2, 12}})},
         1798091002);
   LeagueStore store = Read();
@@ -85,6 +86,9 @@ TEST_F(LeagueFiles, WhatIsWrittenReadsBackWithTotalsAndEveryClubInItsOrder) {
   EXPECT_EQ(owl.board, "Night Owl BBS");
   EXPECT_EQ(owl.sequence, 17);
   EXPECT_EQ(owl.time, 1798090017);
+  EXPECT_EQ(owl.epoch, 3);
+  EXPECT_EQ(store.boards[1].epoch, 0);
+  EXPECT_EQ(store.Find(kOwl)->epoch, 3);
   EXPECT_EQ(owl.clubs, 1500u);
   int64_t wins = 0, losses = 0;
   for (const ClubStanding& c : owls) wins += c.wins, losses += c.losses;
@@ -261,10 +265,10 @@ TEST_F(LeagueFiles, AnIndexWithFieldsOfALaterVersionIsReadItsFieldsPassedOver) {
   EXPECT_EQ(store.boards, DecodeLeagueIndex(old).boards);
 }
 
-TEST_F(LeagueFiles, ATextTableOfOlderDoorsIsTurnedIntoTheBinaryOneOnceWithItsSequences) {
+TEST_F(LeagueFiles, ATextTableOfOlderDoorsIsTurnedIntoTheBinaryOneOnceWithItsSequencesAndEpochs) {
   LeagueText text;
   text.sentSequence = 1798091002;
-  text.boards = {Board(kOwl, "Night Owl BBS", 1830427763, {{"Owl One", 8, 1, 40, 20, 2, 1, 9}}),
+  text.boards = {Board(kOwl, "Night Owl BBS", 1830427763, {{"Owl One", 8, 1, 40, 20, 2, 1, 9}}, 2),
                  Board(kBase, "Third Base", 3, {{"Base Man", 2, 9, 60, 30, 4, 2, 12}})};
   const std::string bytes = EncodeLeagueText(text);
   WriteFileBytes(game() / kLeagueFile, bytes);
@@ -281,6 +285,8 @@ TEST_F(LeagueFiles, ATextTableOfOlderDoorsIsTurnedIntoTheBinaryOneOnceWithItsSeq
   EXPECT_EQ(again.store.sentSequence, 1798091002);
   ASSERT_EQ(again.store.boards.size(), 2u);
   EXPECT_EQ(again.store.boards[0].sequence, 1830427763);
+  EXPECT_EQ(again.store.boards[0].epoch, 2) << "the epoch line carries over";
+  EXPECT_EQ(again.store.boards[1].epoch, 0);
   EXPECT_EQ(again.store.boards[1].board, "Third Base");
   EXPECT_EQ(again.store.Find(kBase)->clubs, text.boards[1].clubs);
 }

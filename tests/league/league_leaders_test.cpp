@@ -102,30 +102,38 @@ TEST_F(LeagueLeaders, RowsShowEveryColumn) {
   Visit({"2", "2", "\r"});
   Screen& s = screen();
   EXPECT_EQ(s.Text(5, 29, 23), "Highest Batting Average");
-  EXPECT_EQ(s.Row(10), "Ed Egan                  5      8      1      4       0        0      0");
+  EXPECT_EQ(s.Row(10), "Ed Egan                  5      8      1.000  4       0        0      0");
   EXPECT_EQ(s.Row(11), "Cy Carr                  7      6      .333   1       0        0      0");
   EXPECT_EQ(s.Row(12), "Bob Baker                8      5      .300   3       0        0      0");
   EXPECT_EQ(s.Row(13), "Ann Able                 9      4      .250   15      3        2      17");
-  // No hits: 0, below every club with hits.
-  EXPECT_EQ(s.Row(14), "Di Dean                  6      7      0      0       0        0      0");
+  // No hits: .000, below every club with hits.
+  EXPECT_EQ(s.Row(14), "Di Dean                  6      7      .000   0       0        0      0");
 }
 
 TEST_F(LeagueLeaders, ClubsWithoutAUserRecordShowBlankNamesAndZeros) {
   WriteClubs(dir_.path(), {{"Ann Able", 9, 4}, {"Bob Baker", 8, 5}, {"Cy Carr", 7, 6}}, 1);
   Visit({"\r"});
   Screen& s = screen();
-  EXPECT_EQ(s.Row(10), "Ann Able                 9      4      0      0       0        0      0");
-  EXPECT_EQ(s.Row(11), "                         0      0      0      0       0        0      0");
-  EXPECT_EQ(s.Row(12), "                         0      0      0      0       0        0      0");
+  EXPECT_EQ(s.Row(10), "Ann Able                 9      4      .000   0       0        0      0");
+  EXPECT_EQ(s.Row(11), "                         0      0      .000   0       0        0      0");
+  EXPECT_EQ(s.Row(12), "                         0      0      .000   0       0        0      0");
   EXPECT_EQ(call_.caller.received().find('\0'), std::string::npos);
 }
 
-TEST_F(LeagueLeaders, OneClubHasNoMorePrompt) {
+TEST_F(LeagueLeaders, OneClubHasNoMorePromptButSaysWhatTheKeyDoes) {
   WriteClubs(dir_.path(), {{"Solo Sam", 1}});
   Visit({"\r"});
   EXPECT_EQ(screen().Text(10, 1, 8), "Solo Sam");
   EXPECT_EQ(screen().Row(11), "");
   EXPECT_EQ(Prompts(), 0);
+  EXPECT_EQ(screen().Describe(22, 4, 20), "row 22 col 4: 'Press a key for menu' bright blue on black");
+}
+
+TEST_F(LeagueLeaders, ALongestOwnerNameStopsShortOfTheWins) {
+  WriteClubs(dir_.path(), {{"Xavier Vonlongnamebergen", 12}, {"Anna Maria Vonlongnameber", 12}});
+  Visit({"\r"});
+  EXPECT_EQ(screen().Text(10, 1, 27), "Xavier Vonlongnamebergen 12");
+  EXPECT_EQ(screen().Text(11, 1, 27), "Anna Maria Vonlongnamebe 12");
 }
 
 TEST_F(LeagueLeaders, ElevenClubsPromptAfterTheLastRowThenShowAnEmptyPage) {
@@ -144,11 +152,12 @@ TEST_F(LeagueLeaders, ElevenClubsPromptAfterTheLastRowThenShowAnEmptyPage) {
   EXPECT_EQ(ColourName(page->At(22, 12)), "bright yellow on black");
 
   // After "y" the rows and the prompt were blanked and the list waited for
-  // a key on the empty page.
+  // a key on the empty page, saying so.
   const std::string& bytes = call_.caller.received();
   Screen after(24, 80);
   after.Feed(bytes.substr(0, bytes.find(LeadersScreen(), bytes.find(kMore))));
-  for (int row = 10; row <= 22; ++row) EXPECT_EQ(after.Row(row), "") << "row " << row;
+  for (int row = 10; row <= 21; ++row) EXPECT_EQ(after.Row(row), "") << "row " << row;
+  EXPECT_EQ(after.Row(22), "   Press a key for menu");
   EXPECT_EQ(after.Text(5, 36, 9), "Most Wins");
 }
 

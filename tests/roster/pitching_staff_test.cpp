@@ -143,10 +143,18 @@ TEST_F(PitchingStaff, EscSavesTheStaffUnchangedAndEdgesRingTheBell) {
   EXPECT_EQ(dir_.saves(), 1);
 }
 
-TEST_F(PitchingStaff, HelpIsTheLineupHelp) {
+// The staff has a help and a title of its own, not the batters'.
+TEST_F(PitchingStaff, HelpExplainsThePitchersColumnsUnderItsOwnTitle) {
   RunScreen({"i"}, true);
-  EXPECT_EQ(screen().Text(8, 16, 49), " BA is the players Batting average               ");
-  EXPECT_EQ(screen().Text(6, 6, 2), "  ");
+  Screen& s = screen();
+  EXPECT_EQ(s.Describe(3, 6, 14), "row 3 col 6: '╡ YOUR STAFF ╞' cyan on blue");
+  EXPECT_EQ(ColourName(s.At(3, 8)), "bright white on blue");
+  EXPECT_EQ(s.Text(8, 16, 49), " Ws and Ls are the pitcher's Wins and Losses     ");
+  EXPECT_EQ(s.Text(12, 16, 49), " IP the number of Innings Pitched                ");
+  EXPECT_EQ(s.Text(15, 16, 49), " ERA is his Earned Run Average                   ");
+  EXPECT_EQ(ColourName(s.At(15, 18)), "blue on white");
+  EXPECT_FALSE(s.Contains("Batting average"));
+  EXPECT_EQ(s.Text(6, 6, 2), "  ");
 }
 
 TEST_F(PitchingStaff, AfterTheHelpTheStaffIsDrawnAgain) {

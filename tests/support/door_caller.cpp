@@ -115,7 +115,8 @@ std::string RemoteDorinfo(std::string_view first, std::string_view last, int min
 }
 
 DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
-                       const std::vector<std::string>& environment, DoorLine line) {
+                       const std::vector<std::string>& environment, DoorLine line,
+                       const std::vector<std::string>& options) {
   int doorEnd = -1;
   if (!LoopbackPair(fd_, doorEnd)) return;
   int terminalSide = -1;
@@ -132,8 +133,10 @@ DoorCaller::DoorCaller(const std::string& gameDir, const std::string& dropFile,
   }
   // Everything the child needs is made before the fork: the test may run
   // threads, and a forked child may only make async-signal-safe calls.
-  std::vector<std::string> args = {"./ballgame", "--socket", "3", dropFile};
-  if (line == DoorLine::kStdio) args = {"./ballgame", "--stdio", dropFile};
+  std::vector<std::string> args = {"./ballgame", "--socket", "3"};
+  if (line == DoorLine::kStdio) args = {"./ballgame", "--stdio"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(dropFile);
   std::vector<std::string> env = Environment(environment);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
@@ -241,6 +244,13 @@ void DoorCaller::Take(const char* bytes, size_t size) {
   if (!text.empty()) lastTextAt_ = Clock::now();
   received_ += text;
   screen_.Feed(text);
+  std::string answers = screen_.TakeAnswers();
+  if (answers_ && !answers.empty()) TypeRaw(answers);
+}
+
+void DoorCaller::AnswerAs(TerminalKind kind) {
+  screen_.SetKind(kind);
+  answers_ = true;
 }
 
 int DoorCaller::ReadSome(int timeoutMs) {

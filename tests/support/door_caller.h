@@ -58,9 +58,10 @@ class DoorCaller {
   // the connection is the door's standard input and output and carries no
   // telnet: Type's questions would be keys, so only TypeRaw and WaitFor
   // serve then.
+  // `options` go on the door's command line before the drop file.
   DoorCaller(const std::string& gameDir, const std::string& dropFile,
              const std::vector<std::string>& environment,
-             DoorLine line = DoorLine::kSocket);
+             DoorLine line = DoorLine::kSocket, const std::vector<std::string>& options = {});
   ~DoorCaller();
   DoorCaller(const DoorCaller&) = delete;
   DoorCaller& operator=(const DoorCaller&) = delete;
@@ -74,6 +75,10 @@ class DoorCaller {
   void Type(std::string_view keys);
   // Sends bytes as they are, with no question after them.
   void TypeRaw(std::string_view bytes);
+  // From now on the caller's terminal is of this kind and answers what
+  // the door asks of it (the cursor position report) as soon as it reads
+  // it; unless told, it answers nothing.
+  void AnswerAs(TerminalKind kind);
   // Reads until the door has read every key typed and waits for the next
   // one with its output shown; false when the door ended or `limit` passed.
   bool AwaitKeyWait(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -108,6 +113,7 @@ class DoorCaller {
 
  private:
   bool InKeyWait() const;
+  bool answers_ = false;
   void Take(const char* bytes, size_t size);
 
   pid_t pid_ = -1;

@@ -52,6 +52,12 @@ ScriptedCaller& ScriptedCaller::TypeNow(std::string bytes) {
   return *this;
 }
 
+ScriptedCaller& ScriptedCaller::AnswerAs(TerminalKind kind) {
+  screen_.SetKind(kind);
+  answers_ = true;
+  return *this;
+}
+
 ScriptedCaller& ScriptedCaller::HangUp(int64_t delayNs) {
   steps_.push_back(ScriptStep{delayNs, {}, true, {}});
   return *this;
@@ -113,6 +119,10 @@ void ScriptedCaller::SendText(std::string_view bytes) {
   received_ += bytes;
   sendTimes_.push_back({received_.size(), clock_.NowNs()});
   screen_.Feed(bytes);
+  std::string answers = screen_.TakeAnswers();
+  if (answers_) {
+    for (unsigned char c : answers) ring_.push_back(c);
+  }
 }
 
 std::optional<int64_t> ScriptedCaller::SentAtNs(std::string_view text) const {

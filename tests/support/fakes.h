@@ -76,6 +76,10 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   ScriptedCaller& Type(std::string bytes, int64_t delayNs = 0);
   // The bytes are in the receive ring at once.
   ScriptedCaller& TypeNow(std::string bytes);
+  // The caller's terminal is of this kind and answers what the door asks
+  // of it (a cursor position report) at once; unless told, it is an
+  // ANSI-BBS terminal that answers nothing.
+  ScriptedCaller& AnswerAs(TerminalKind kind);
   // The caller drops the line once the door waits, after `delayNs`.
   ScriptedCaller& HangUp(int64_t delayNs = 0);
   bool scriptDone() const { return steps_.empty(); }
@@ -133,6 +137,7 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   std::vector<std::pair<size_t, int64_t>> sendTimes_;
   std::string log_;
   Screen screen_{24, 80};
+  bool answers_ = false;
   bool carrier_ = true;
   bool dtr_ = true;
   int flushes_ = 0;

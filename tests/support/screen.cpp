@@ -37,8 +37,10 @@ void Screen::Feed(std::string_view bytes) {
         utf8 += static_cast<char>(c);
         break;
       default:
-        if (c >= 32 && c < 127) {
+        if ((c >= 32 && c < 127) || (kind_ == TerminalKind::kUtf8 && c >= 0x80)) {
           utf8 += static_cast<char>(c);
+        } else if (c < 32 && kind_ != TerminalKind::kCp437Glyphs) {
+          // a control code that means nothing to this terminal
         } else {
           door::AppendCp437Glyph(utf8, c);
         }
@@ -104,6 +106,13 @@ std::string Screen::Tamed(const std::string& sequence) {
   return kept;
 }
 
+std::string Screen::TakeAnswers() {
+  std::string answers;
+  char buffer[256];
+  while (size_t n = vterm_output_read(vt_, buffer, sizeof buffer)) answers.append(buffer, n);
+  return answers;
+}
+
 void Screen::FeedUtf8(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
 }
@@ -158,6 +167,18 @@ std::string Screen::Dump() const {
     out += '\n';
   }
   return out;
+}
+
+std::string Screen::Look() const {
+  std::string look;
+  for (int row = 1; row <= rows_; ++row) {
+    for (int col = 1; col <= cols_; ++col) {
+      CellLook cell = At(row, col);
+      look += cell.glyph + ColourName(cell) + "|";
+    }
+    look += "\n";
+  }
+  return look + "cursor " + std::to_string(CursorRow()) + "," + std::to_string(CursorCol());
 }
 
 bool Screen::Contains(std::string_view text) const {

@@ -23,6 +23,12 @@ struct CellLook {
   bool blink = false;
 };
 
+// The kinds of terminal a caller may have: code page 437 that draws the
+// control bytes' glyphs (an ANSI-BBS terminal, the default), code page 437
+// that takes them for controls and draws nothing (PuTTY set to code page
+// 437), and UTF-8 (xterm).
+enum class TerminalKind { kCp437Glyphs, kCp437Plain, kUtf8 };
+
 class Screen {
  public:
   explicit Screen(int rows = 24, int cols = 80);
@@ -30,8 +36,14 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  // Feeds bytes in code page 437 with ANSI sequences.
+  // Feeds bytes as the terminal of its kind gets them: code page 437 (or
+  // UTF-8) with ANSI sequences.
   void Feed(std::string_view bytes);
+  void SetKind(TerminalKind kind) { kind_ = kind; }
+  TerminalKind kind() const { return kind_; }
+  // What the terminal answered since the last call (cursor position
+  // reports and the like).
+  std::string TakeAnswers();
   // Feeds bytes as a UTF-8 terminal gets them (the sysop's terminal).
   void FeedUtf8(std::string_view bytes);
   // An ANSI-BBS terminal clears on a form feed (the default); xterm, PuTTY,
@@ -47,6 +59,9 @@ class Screen {
   CellLook At(int row, int col) const;
   // "row 19 col 7: 'Single!' bright white on blue", for failure messages.
   std::string Describe(int row, int col, int len) const;
+  // Every cell's glyph and colours and the cursor, for comparing whole
+  // screens.
+  std::string Look() const;
   // True when `text` appears somewhere on the screen.
   bool Contains(std::string_view text) const;
   int CursorRow() const;
@@ -65,6 +80,7 @@ class Screen {
   static std::string Tamed(const std::string& sequence);
 
   bool formFeedClears_ = true;
+  TerminalKind kind_ = TerminalKind::kCp437Glyphs;
   int escape_ = 0;  // 1 after ESC, 2 inside ESC [ ... (kept across feeds)
   std::string sequence_;  // the ANSI sequence under way
 };

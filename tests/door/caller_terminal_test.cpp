@@ -1,5 +1,7 @@
-// The UTF-8 decorator over a scripted caller: what goes out, what comes in.
-#include "door/platform/utf8_transport.h"
+// The caller's terminal over a scripted caller: what goes out for each
+// kind of terminal, what comes in, and the probe's answers taken out of
+// the keys.
+#include "door/caller_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,7 @@
 
 #include "tests/support/fakes.h"
 
-namespace door::platform {
+namespace door {
 namespace {
 
 using namespace std::string_literals;
@@ -38,13 +40,12 @@ TEST(Cp437ToUtf8, ShowsGlyphsAndKeepsTheControlsAnsiNeeds) {
 class Utf8Caller : public ::testing::Test {
  protected:
   testing_support::VirtualClock clock_;
-  testing_support::ScriptedCaller* caller_ = nullptr;
-  std::unique_ptr<Utf8Transport> line_;
+  std::unique_ptr<testing_support::ScriptedCaller> caller_ =
+      std::make_unique<testing_support::ScriptedCaller>(clock_);
+  std::unique_ptr<CallerTerminal> line_ = std::make_unique<CallerTerminal>(*caller_);
 
   void SetUp() override {
-    auto caller = std::make_unique<testing_support::ScriptedCaller>(clock_);
-    caller_ = caller.get();
-    line_ = std::make_unique<Utf8Transport>(std::move(caller));
+    line_->SetUtf8(true);
     line_->Open(1, 0, 0);
   }
   std::string Keys() {
@@ -104,4 +105,87 @@ TEST_F(Utf8Caller, RandomBytesNeverMakeMoreKeysThanBytes) {
 }
 
 }  // namespace
-}  // namespace door::platform
+}  // namespace door
+
+namespace door {
+namespace {
+
+class Reports : public ::testing::Test {
+ protected:
+  testing_support::VirtualClock clock_;
+  testing_support::ScriptedCaller caller_{clock_};
+  CallerTerminal line_{caller_};
+
+  std::string Keys() {
+    std::string keys;
+    while (line_.DataWaiting()) keys += static_cast<char>(line_.ReadByte());
+    return keys;
+  }
+};
+
+TEST_F(Reports, AreTakenOutOfTheKeysWhileAwaitedAndOnlyThen) {
+  caller_.TypeNow("\x1b[10;1R");
+  EXPECT_EQ(Keys(), "\x1b[10;1R") << "nothing awaited: a key like any other";
+  line_.ExpectReports(2);
+  caller_.TypeNow("8\x1b[10;2R2\x1b[12;40R\x1b[1;2R");
+  EXPECT_EQ(Keys(), "82\x1b[1;2R") << "the third report was not asked for";
+  std::vector<CursorReport> reports = line_.TakeReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].row, 10);
+  EXPECT_EQ(reports[0].col, 2);
+  EXPECT_EQ(reports[1].row, 12);
+  EXPECT_EQ(reports[1].col, 40);
+  EXPECT_EQ(line_.reportsAwaited(), 0);
+}
+
+TEST_F(Reports, WhatIsNoReportStaysKeys) {
+  line_.ExpectReports(1);
+  struct Case {
+    const char* what;
+    std::string typed;
+  } cases[] = {
+      {"a lone ESC", "\x1b"},
+      {"a cursor key", "\x1b[A"},
+      {"a function key", "\x1b[13~"},
+      {"no column", "\x1b[12R"},
+      {"an ESC inside", "\x1b[1\x1bq"},
+      {"too long", "\x1b[123456789;1R"},
+  };
+  for (const Case& c : cases) {
+    caller_.TypeNow(c.typed);
+    EXPECT_EQ(Keys(), c.typed) << c.what;
+  }
+  EXPECT_EQ(line_.reportsAwaited(), 1);
+}
+
+TEST_F(Reports, ALateOrSplitReportIsStillNoKey) {
+  line_.ExpectReports(1);
+  caller_.TypeNow("\x1b[12;");
+  EXPECT_EQ(Keys(), "");
+  caller_.TypeNow("4");
+  line_.Flush();  // a flush drops keys, never the report
+  caller_.TypeNow("0Rq");
+  EXPECT_EQ(Keys(), "q");
+  EXPECT_EQ(line_.TakeReports().size(), 1u);
+  // An ESC key is a key: a flush drops it like any other.
+  line_.ExpectReports(1);
+  caller_.TypeNow("\x1b");
+  line_.Flush();
+  caller_.TypeNow("z");
+  EXPECT_EQ(Keys(), "z");
+}
+
+TEST(FigureStandIn, OnlyWhereByteTwoIsNotDrawn) {
+  testing_support::VirtualClock clock;
+  testing_support::ScriptedCaller caller(clock);
+  CallerTerminal line(caller);
+  line.SendText("a\x02" "b");
+  line.SetDrawsControlGlyphs(false);
+  line.SendText("a\x02" "b");
+  line.SetUtf8(true);
+  line.SendText("\x02");
+  EXPECT_EQ(caller.received(), "a\x02" "b" "a\xFE" "b" "☻");
+}
+
+}  // namespace
+}  // namespace door

@@ -1,0 +1,46 @@
+// Where the challenge screen finds the clubs it offers: the boards of the
+// league that sent rosters, and each board's clubs with their rosters and
+// standings. The league mail store fills one; a test fills its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "challenge/club_roster.h"
+#include "interbbs/ftn_address.h"
+
+namespace challenge {
+
+struct RosterBoard {
+  interbbs::FtnAddress address;
+  std::string name;  // from the league's list of boards, shown with stand-ins
+  int64_t wins = 0;  // of all its clubs, as its standings say
+  int64_t losses = 0;
+};
+
+struct RosterClub {
+  ClubRoster roster;  // the last one its board sent
+  int32_t wins = 0;
+  int32_t losses = 0;
+};
+
+class RosterSource {
+ public:
+  virtual ~RosterSource() = default;
+  // The boards in the league now (a board that left it is not among them)
+  // whose clubs may be challenged, this board left out.
+  virtual std::vector<RosterBoard> Boards() = 0;
+  // The clubs of one of them with a roster.
+  virtual std::vector<RosterClub> Clubs(const interbbs::FtnAddress& board) = 0;
+};
+
+// A source with no boards: what this board knows until the league mail
+// carries rosters.
+class NoRosters final : public RosterSource {
+ public:
+  std::vector<RosterBoard> Boards() override { return {}; }
+  std::vector<RosterClub> Clubs(const interbbs::FtnAddress&) override { return {}; }
+};
+
+}  // namespace challenge

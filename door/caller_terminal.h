@@ -1,0 +1,101 @@
+// The caller's terminal as the door speaks to it: a decorator over the
+// caller's line that sends the door's code page 437 as the terminal wants
+// it and takes the terminal's answers to the start-up probe out of what the
+// caller types.
+//
+// On the way out, a UTF-8 terminal gets every byte as its code page 437
+// glyph in UTF-8 (CR, LF, BS, BEL, TAB, FF and ESC keep their control
+// meaning, so ANSI sequences pass untouched), and a code page 437 terminal
+// that takes byte 2 for a control code (it draws nothing there) gets 254,
+// the square, in its place: byte 2 is the figure of every fielder and
+// runner. On the way in, a UTF-8 terminal's characters come back as code
+// page 437, so an accented letter is one key; bytes that are not UTF-8 pass
+// as they are.
+//
+// A cursor position report (ESC "[" row ";" column "R") is an answer, never
+// a key: while the probe's answers are awaited, every report the caller's
+// terminal sends is taken out of the input, however late it comes, and
+// kept for the probe. A lone ESC is a key at once.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/transport.h"
+
+namespace door {
+
+// The UTF-8 form of door output.
+std::string Cp437ToUtf8(std::string_view text);
+
+// Byte 2's stand-in on a terminal that does not draw it.
+inline constexpr char kFigureStandIn = '\xFE';
+
+// Where the terminal said its cursor was, counted from 1.
+struct CursorReport {
+  int row = 0;
+  int col = 0;
+};
+
+class CallerTerminal final : public Transport {
+ public:
+  explicit CallerTerminal(Transport& line) : line_(line) {}
+
+  // From now on the terminal gets UTF-8 (true) or code page 437.
+  void SetUtf8(bool on);
+  bool utf8() const { return utf8_; }
+  // False for a code page 437 terminal that does not draw byte 2.
+  void SetDrawsControlGlyphs(bool on) { drawsControlGlyphs_ = on; }
+  bool drawsControlGlyphs() const { return drawsControlGlyphs_; }
+
+  // The next `count` cursor position reports are answers to a probe.
+  void ExpectReports(int count) { reportsAwaited_ += count; }
+  int reportsAwaited() const { return reportsAwaited_; }
+  // The reports that came since the last call, oldest first.
+  std::vector<CursorReport> TakeReports();
+
+  // Transport
+  void Open(int commPort, int irq, int flowControl) override;
+  std::string OpenFailure() const override { return line_.OpenFailure(); }
+  void Close() override { line_.Close(); }
+  void SetCarrierWatch(int mode) override { line_.SetCarrierWatch(mode); }
+  void Flush() override;
+  bool DataWaiting() override;
+  int ReadByte() override;
+  void SendText(std::string_view bytes) override;
+  void Push() override { line_.Push(); }
+  bool CarrierLost() override { return line_.CarrierLost(); }
+  void SetDtr(bool on) override { line_.SetDtr(on); }
+  void WaitEnded() override { line_.WaitEnded(); }
+  bool CarrierNeedsLooking() const override { return line_.CarrierNeedsLooking(); }
+  bool SettlesAfterLostCarrier() const override { return line_.SettlesAfterLostCarrier(); }
+  int InputFd() const override { return line_.InputFd(); }
+  bool Remote() const override { return line_.Remote(); }
+
+  Transport& line() { return line_; }
+
+ private:
+  // Takes bytes from the line until a key is ready or the line has none.
+  void Pull();
+  // A byte from the line: part of a report, or on to the key decoding.
+  void Screen(unsigned char byte);
+  // A report begun is not one after all: its bytes are keys.
+  void PassHeldReport();
+  void Decode(unsigned char byte);
+  void PassPending();
+
+  Transport& line_;
+  bool utf8_ = false;
+  bool drawsControlGlyphs_ = true;
+  int reportsAwaited_ = 0;
+  std::string heldReport_;  // the report under way, from its ESC
+  std::vector<CursorReport> reports_;
+  std::string pending_;     // a UTF-8 character still incomplete
+  std::size_t needed_ = 0;  // its full length
+  std::deque<unsigned char> keys_;
+};
+
+}  // namespace door

@@ -1,0 +1,282 @@
+// The node list commands of the coordinator, and --league-join.
+#include "interbbs/league_admin.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "door/door_log.h"
+#include "interbbs/join_request.h"
+#include "interbbs/league_key.h"
+#include "interbbs/league_mail.h"
+#include "interbbs/league_store.h"
+#include "interbbs/node_list.h"
+#include "interbbs/standings_packet.h"
+
+namespace interbbs {
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+std::string NewLeagueId() {
+  if (sodium_init() < 0) throw std::runtime_error("the cryptography library cannot start");
+  unsigned char bytes[8];
+  randombytes_buf(bytes, sizeof bytes);
+  static const char digits[] = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += digits[b >> 4];
+    id += digits[b & 15];
+  }
+  return id;
+}
+
+struct AddWords {
+  FtnAddress address;
+  std::string name;
+  std::optional<FtnAddress> hub;
+  std::optional<PublicKey> key;
+};
+
+// "ADDRESS NAME... [via HUB] [key KEY]".
+AddWords ParseAdd(const std::vector<std::string>& words) {
+  if (words.size() < 3) throw std::invalid_argument("add needs an address and a board name");
+  AddWords add;
+  std::optional<FtnAddress> address = ParseFtnAddress(words[1]);
+  if (!address) throw std::invalid_argument("'" + words[1] + "' is no zone:net/node address");
+  add.address = *address;
+  size_t k = 2;
+  for (; k < words.size() && words[k] != "via" && words[k] != "key"; ++k) {
+    add.name += (add.name.empty() ? "" : " ") + words[k];
+  }
+  for (; k < words.size(); k += 2) {
+    if (k + 1 >= words.size()) throw std::invalid_argument("'" + words[k] + "' needs a value");
+    if (words[k] == "via") {
+      add.hub = ParseFtnAddress(words[k + 1]);
+      if (!add.hub) throw std::invalid_argument("the hub '" + words[k + 1] + "' is no address");
+    } else if (words[k] == "key") {
+      add.key = ParsePublicKey(words[k + 1]);
+      if (!add.key) throw std::invalid_argument("the key is no 64 hex digits");
+    } else {
+      throw std::invalid_argument("'" + words[k] + "' is neither 'via' nor 'key'");
+    }
+  }
+  if (add.name.empty() || add.name.size() > kMaxBoardName || !PrintableName(add.name)) {
+    throw std::invalid_argument("the board name is empty, longer than 40 bytes or holds a "
+                                "control byte");
+  }
+  return add;
+}
+
+// The coordinator's list, or a new one holding the coordinator alone.
+NodeList ListToChange(const InterBbsConfig& config, const SigningKey& key, int64_t now) {
+  if (config.nodeList) return *config.nodeList;
+  NodeList list;
+  list.league = config.league;
+  list.leagueId = NewLeagueId();
+  list.coordinator = config.address;
+  list.time = now;
+  list.nodes.push_back({config.address, std::nullopt, 1, key.Public(), config.board});
+  return list;
+}
+
+std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>& requests) {
+  std::string text;
+  if (config.nodeList) {
+    const NodeList& list = *config.nodeList;
+    text += "league " + list.league + " (" + list.leagueId + "), node list version " +
+            std::to_string(list.version) + ", " + std::to_string(list.nodes.size()) +
+            " boards\n";
+    for (const NodeEntry& n : list.nodes) {
+      text += "  " + n.address.Text() + "  " + n.name +
+              (n.address == list.coordinator
+                   ? std::string("  (the coordinator)")
+                   : "  via " + (n.hub ? n.hub->Text() : list.coordinator.Text())) +
+              "  epoch " +
+              std::to_string(n.epoch) + "  key " + n.key.Text() + "\n";
+    }
+    for (const FtnAddress& a : list.gone) text += "  removed: " + a.Text() + "\n";
+  } else {
+    text += "no node list yet: --league-admin add writes the first\n";
+  }
+  for (const JoinRequest& r : requests) {
+    text += "  asks to join: " + r.from.Text() + "  " + r.board + "  via " +
+            (r.hub ? r.hub->Text() : "-") + "  key " + r.key.Text() + "  (" + IsoTime(r.time) +
+            ")\n";
+  }
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const InterBbsConfig& given,
+                                const std::vector<std::string>& words, door::DoorLog& log,
+                                int64_t now) {
+  try {
+    if (!given.IsCoordinator()) {
+      throw std::invalid_argument(
+          "this board is not the league's coordinator (INTERBBS.CFG's coordinator line names " +
+          (given.coordinator ? given.coordinator->Text() : std::string("none")) + ")");
+    }
+    LeagueLock lock(gameDir);
+    // The list as it is now, under the lock.
+    InterBbsConfig config = given;
+    if (std::optional<NodeList> list = ReadNodeListFile(gameDir, config.coordinatorKey)) {
+      UseNodeList(config, std::move(*list));
+    }
+    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir);
+    const std::string verb = words.empty() ? "" : words[0];
+    if (verb == "list") return Outcome(true, Listing(config, requests));
+    if (verb != "add" && verb != "remove" && verb != "epoch") {
+      throw std::invalid_argument("give add ADDRESS NAME [via HUB] [key KEY], remove ADDRESS, "
+                                  "epoch ADDRESS or list");
+    }
+    SigningKey key = SigningKey::LoadOrMake(gameDir);
+    if (!(key.Public() == config.coordinatorKey)) {
+      throw std::runtime_error("the coordinator line's key is not this board's own (" +
+                               key.Public().Text() + ", which --league-key prints)");
+    }
+    NodeList list = ListToChange(config, key, now);
+    const std::optional<NodeList> before = config.nodeList;
+    std::string done;
+    std::vector<FtnAddress> told;  // boards told beside the tree: a removed one
+    if (verb == "add") {
+      AddWords add = ParseAdd(words);
+      auto request = std::find_if(requests.begin(), requests.end(),
+                                  [&](const JoinRequest& r) { return r.from == add.address; });
+      if (!add.key && request != requests.end()) add.key = request->key;
+      if (!add.hub && request != requests.end()) add.hub = request->hub;
+      if (add.hub && *add.hub == config.address) add.hub.reset();
+      NodeEntry* old = list.Find(add.address);
+      if (!add.key && old) add.key = old->key;
+      if (!add.key) {
+        throw std::invalid_argument("no key for " + add.address.Text() +
+                                    ": its join request has not come; give key KEY (the board's "
+                                    "ballgame --league-key)");
+      }
+      if (add.address == config.address) throw std::invalid_argument("the coordinator is listed");
+      if (add.hub && !list.Find(*add.hub)) {
+        throw std::invalid_argument("the hub " + add.hub->Text() + " is not in the node list");
+      }
+      if (old) {
+        old->name = add.name;
+        old->hub = add.hub;
+        old->key = *add.key;
+        ++old->epoch;
+        done = "took " + add.address.Text() + " afresh, epoch " + std::to_string(old->epoch);
+      } else {
+        list.nodes.push_back({add.address, add.hub, 1, *add.key, add.name});
+        done = "added " + add.address.Text() + " '" + add.name + "'";
+      }
+      std::erase(list.gone, add.address);
+      if (request != requests.end()) requests.erase(request);
+    } else {
+      if (words.size() != 2) throw std::invalid_argument(verb + " needs one address");
+      std::optional<FtnAddress> address = ParseFtnAddress(words[1]);
+      if (!address) throw std::invalid_argument("'" + words[1] + "' is no zone:net/node address");
+      NodeEntry* node = list.Find(*address);
+      if (!node) throw std::invalid_argument(address->Text() + " is not in the node list");
+      if (*address == config.address) throw std::invalid_argument("the coordinator stays listed");
+      if (verb == "epoch") {
+        ++node->epoch;
+        done = "raised the epoch of " + address->Text() + " to " + std::to_string(node->epoch);
+      } else {
+        for (const NodeEntry& n : list.nodes) {
+          if (n.hub == *address) {
+            throw std::invalid_argument(address->Text() + " is the hub of " + n.address.Text() +
+                                        ": give that board another hub first");
+          }
+        }
+        std::erase_if(list.nodes, [&](const NodeEntry& n) { return n.address == *address; });
+        list.gone.push_back(*address);
+        if (list.HubOf(*address) == config.address || !before) told.push_back(*address);
+        done = "removed " + address->Text();
+      }
+    }
+    if (std::string fault = list.TreeFault(); !fault.empty()) {
+      throw std::invalid_argument("the node list would be unsound: " + fault);
+    }
+    ++list.version;
+    list.time = now;
+    const std::string bytes = EncodeNodeList(list, key);
+    WriteNodeListFile(gameDir, bytes);
+    WriteJoinRequests(gameDir, requests);
+    // Down the tree, and to a removed board the coordinator served itself.
+    std::vector<FtnAddress> links = list.Neighbours(config.address);
+    for (const FtnAddress& a : told) {
+      if (before && before->HubOf(a) == config.address) links.push_back(a);
+    }
+    // The table drops a removed board's standings at once.
+    if (verb == "remove") {
+      LeagueStoreRead read = ReadLeagueStore(gameDir);
+      std::vector<FtnAddress> unlisted;
+      for (const BoardEntry& b : read.store.boards) {
+        if (!list.Find(b.address)) unlisted.push_back(b.address);
+      }
+      for (const FtnAddress& address : unlisted) read.store.Remove(address);
+      WriteLeagueStore(gameDir, read.store);
+    }
+    std::string sent, failed;
+    std::vector<std::string> problems;
+    for (const FtnAddress& link : links) {
+      try {
+        const std::string tail = "-" + DottedAddress(list.coordinator) + "-" +
+                                 DottedAddress(link) + "-" + LeagueTag(list.league) + ".lgs";
+        SendToLink(config, link, NodeListFileName(list.league, list.coordinator, list.version, link),
+                   bytes, kPatience,
+                   [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
+        sent += (sent.empty() ? "" : ", ") + link.Text();
+      } catch (const std::runtime_error& error) {
+        problems.push_back("nothing more for " + link.Text() + ": " + error.what());
+        failed += (failed.empty() ? "" : "; ") + std::string(error.what());
+      }
+    }
+    std::string line = "league admin: " + done + "; node list version " +
+                       std::to_string(list.version) + ", " +
+                       std::to_string(list.nodes.size()) + " boards" +
+                       (sent.empty() ? ", sent to no board" : ", sent to " + sent);
+    if (!failed.empty()) line += "; FAILED: " + failed;
+    log.Write(line);
+    return Outcome(failed.empty(), line, problems);
+  } catch (const std::invalid_argument& error) {
+    std::string line = std::string("league admin: ") + error.what();
+    return Outcome(false, line, {line});
+  } catch (const std::exception& error) {
+    std::string line = std::string("league admin: FAILED: ") + error.what();
+    log.Write(line);
+    return Outcome(false, line, {line});
+  }
+}
+
+ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                          door::DoorLog& log, int64_t now) {
+  try {
+    if (!config.HasCoordinator() || config.IsCoordinator()) {
+      throw std::invalid_argument(config.IsCoordinator()
+                                      ? "this board is the coordinator"
+                                      : "INTERBBS.CFG has no coordinator line to join through");
+    }
+    LeagueLock lock(gameDir);
+    SigningKey key = SigningKey::LoadOrMake(gameDir);
+    JoinRequest request{config.league, config.address, config.board, config.hub, key.Public(), now};
+    const FtnAddress link = config.hub ? *config.hub : *config.coordinator;
+    SendToLink(config, link, JoinFileName(config.league, config.address, now, link),
+               EncodeJoinRequest(request, key), kPatience);
+    std::string line = "league join: asked " + config.coordinator->Text() + " through " +
+                       link.Text() + " to add this board (key " + key.Public().Text() + ")";
+    log.Write(line);
+    return Outcome(true, line);
+  } catch (const std::invalid_argument& error) {
+    std::string line = std::string("league join: ") + error.what();
+    return Outcome(false, line, {line});
+  } catch (const std::exception& error) {
+    std::string line = std::string("league join: FAILED: ") + error.what();
+    log.Write(line);
+    return Outcome(false, line, {line});
+  }
+}
+
+}  // namespace interbbs

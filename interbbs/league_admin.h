@@ -1,0 +1,37 @@
+// The coordinator's node list commands and a new board's request to join:
+//
+//   ballgame --league-admin add ADDRESS NAME [via HUB] [key KEY]
+//   ballgame --league-admin remove ADDRESS
+//   ballgame --league-admin epoch ADDRESS
+//   ballgame --league-admin list
+//   ballgame --league-join
+//
+// add, remove and epoch write a new version of the node list, signed with
+// the coordinator's key, into LEAGUE.NOD and mail it down the hubs. add of
+// a board already listed takes it afresh: its name, hub and key as given,
+// its epoch raised (a reinstalled board). The key comes from KEY or from
+// the board's join request (LEAGUE.REQ), the hub from HUB or the request.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interbbs/interbbs_config.h"
+#include "interbbs/league_exchange.h"
+
+namespace door {
+class DoorLog;
+}
+
+namespace interbbs {
+
+ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                                const std::vector<std::string>& words, door::DoorLog& log,
+                                int64_t now);
+
+ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                          door::DoorLog& log, int64_t now);
+
+}  // namespace interbbs

@@ -1,0 +1,107 @@
+// A challenge's game on the real screens: the caller's keys (ENTER at
+// every menu) through the menus, the other board's owner on the scoreboard in the visitors' row,
+// and afterwards the same figures the rules engine alone makes of the same
+// seed and choices, with the Byte Bombers untouched and a sound result.
+#include "challenge/challenge_game.h"
+
+#include "game/rules/game_flow.h"
+#include "tests/challenge/challenge_fixture.h"
+#include "tests/game/screen_fixture.h"
+#include "tests/support/log_events.h"
+
+namespace testing_support {
+namespace {
+
+using challenge_test::AwayRoster;
+
+club::ClubData CallerData() {
+  club::ClubData clubs;
+  clubs.userClub = challenge_test::CallerClub();
+  clubs.computerClub = challenge_test::CallerClub();
+  for (records::BatterRecord& b : clubs.computerClub) b.name.Set("Bomber");
+  clubs.currentUser.userName.Set("Joe Caller");
+  clubs.currentUser.wins = 3;
+  clubs.currentUser.losses = 2;
+  return clubs;
+}
+
+class ChallengeGameTest : public ScreenTest {
+ protected:
+  std::string LogEvents() const { return testing_support::LogEvents(logDir_ / "BALLGAME.LOG"); }
+  void UseLog() { call().door.SetLog(&log_); }
+
+ private:
+  TempDir logDir_;
+  door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
+};
+
+TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
+  for (uint64_t seed : {3, 5}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    StartCall(RemoteCaller());
+    UseLog();
+    challenge::ClubRoster roster = AwayRoster();
+    roster.owner = "Ann\x1b[2JOther Longname";
+    club::ClubData clubs = CallerData();
+    const club::ClubData before = clubs;
+
+    // The engine alone, on the roster's batters.
+    game::Club visitors = challenge_test::EngineClub(challenge::VisitorsOfRoster(roster));
+    game::Club home = challenge_test::EngineClub(clubs.userClub);
+    int16_t wins = 3, losses = 2;
+    game::Random refRandom = game::Random::Seeded(seed);
+    challenge_test::WatchingView reference(refRandom, 60, true);
+    game::GameSetup setup{visitors, home, wins, losses, false};
+    constexpr game::GameTables kTables = game::LoadGameTables();
+    const game::GameOutcome expected = game::PlayGame(setup, kTables, refRandom, reference);
+
+    Keys(reference.keys);
+    challenge::ChallengeGame challengeGame(roster, clubs);
+    game::PlayedGame played;
+    game::Random random = game::Random::Seeded(seed);
+    ASSERT_EQ(call().Run([&](door::Door& d) {
+      played = challengeGame.Play(d, clubs, "Joe Caller", false, random, hook());
+    }), -1);
+    EXPECT_TRUE(call().caller.scriptDone());
+    EXPECT_FALSE(played.rescheduled);
+    EXPECT_EQ(played.outcome.computerRuns, expected.computerRuns);
+    EXPECT_EQ(played.outcome.callerRuns, expected.callerRuns);
+    EXPECT_EQ(played.outcome.halfInningsDone, expected.halfInningsDone);
+    EXPECT_EQ(clubs.currentUser.wins, wins);
+    EXPECT_EQ(clubs.currentUser.losses, losses);
+    for (int k = 0; k < club::kClubSize; ++k) {
+      EXPECT_EQ(clubs.userClub[k].atBats, home[k].atBats);
+      EXPECT_EQ(clubs.userClub[k].runsBattedIn, home[k].runsBattedIn);
+      EXPECT_EQ(clubs.userClub[k].singles, home[k].singles);
+    }
+    EXPECT_EQ(clubs.computerClub, before.computerClub);
+
+    // The owner on the visitors' row, cut to 15 and shown with stand-ins.
+    EXPECT_EQ(screen().Describe(5, 26, 15), "row 5 col 26: 'Ann?[2JOther Lo' bright yellow on blue");
+    EXPECT_EQ(screen().Text(7, 31, 10), "Joe Caller");
+
+    // The result: sound, the same score, the visitors' figures of the game.
+    const challenge::HomeBoard board{challenge_test::kHomeBoard, "Byte Street BBS"};
+    challenge::ChallengeResult result =
+        challengeGame.Result(challenge::EndingOf(played.outcome), 42, 1798091002, board,
+                             "Joe Caller", clubs);
+    EXPECT_EQ(result.defender.runs, expected.computerRuns);
+    EXPECT_EQ(result.challenger.runs, expected.callerRuns);
+    EXPECT_EQ(result.halfInningRuns.size(), static_cast<size_t>(expected.halfInningsDone));
+    int visitorsAtBats = 0;
+    for (int k = 0; k < club::kClubSize; ++k) {
+      visitorsAtBats += visitors[k].atBats - roster.batters[k].atBats;
+      EXPECT_EQ(result.challenger.batters[k].atBats, home[k].atBats - before.userClub[k].atBats);
+    }
+    int resultAtBats = 0;
+    for (const challenge::BatterGame& b : result.defender.batters) resultAtBats += b.atBats;
+    EXPECT_EQ(resultAtBats, visitorsAtBats);
+    result.defender.owner = "Ann Other";  // a sound name, to pass the checks
+    EXPECT_EQ(challenge::ResultFault(result), "");
+  }
+  // The log names the other club by its owner and board.
+  EXPECT_NE(LogEvents().find("of 1:234/6 "), std::string::npos) << LogEvents();
+}
+
+}  // namespace
+}  // namespace testing_support

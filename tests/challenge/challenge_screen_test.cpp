@@ -1,0 +1,216 @@
+// The challenge from the caller's side: picking a board and a club from
+// ranked pages, the whole game to a saved club and a result for the mail,
+// the day's limit, a forfeit's result, and the news the defending owner
+// reads at his next call.
+#include "challenge/challenge_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "challenge/challenge_book.h"
+#include "challenge/challenge_news.h"
+#include "challenge/challenge_visit.h"
+#include "records/record_file.h"
+#include "tests/challenge/challenge_fixture.h"
+#include "tests/game/screen_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using challenge_test::AwayRoster;
+
+// Boards and clubs as a test lays them out.
+class TestRosters final : public challenge::RosterSource {
+ public:
+  std::vector<challenge::RosterBoard> boards;
+  std::map<interbbs::FtnAddress, std::vector<challenge::RosterClub>> clubs;
+  std::vector<challenge::RosterBoard> Boards() override { return boards; }
+  std::vector<challenge::RosterClub> Clubs(const interbbs::FtnAddress& board) override {
+    return clubs[board];
+  }
+};
+
+class KeptResults final : public challenge::ResultMail {
+ public:
+  std::vector<challenge::ChallengeResult> results;
+  void Send(const challenge::ChallengeResult& result) override { results.push_back(result); }
+};
+
+// Thirteen boards with wins 0 to 12; the board of 1:234/6 holds three
+// clubs of Ann Other's roster under other owners.
+TestRosters ThirteenBoards() {
+  TestRosters rosters;
+  for (int k = 0; k < 13; ++k) {
+    interbbs::FtnAddress address{1, 234, 100 + k};
+    std::string name = "Board " + std::string(1, static_cast<char>('a' + k));
+    if (k == 12) {
+      address = challenge_test::kAwayBoard;
+      name = "Night\x1b[2JOwl";
+    }
+    rosters.boards.push_back({address, name, k, 20 - k});
+  }
+  for (auto [owner, wins] : {std::pair{"Cy Third", 1}, {"Ann Other", 9}, {"Bo Second", 4}}) {
+    challenge::RosterClub club{AwayRoster(), wins, 2};
+    club.roster.owner = owner;
+    rosters.clubs[challenge_test::kAwayBoard].push_back(club);
+  }
+  return rosters;
+}
+
+class ChallengeScreen : public ScreenTest {};
+
+TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
+  TestRosters rosters = ThirteenBoards();
+  // N to the second page and back with P; A is the board with most wins;
+  // Q from its clubs goes back to the boards; B of the clubs of A.
+  Keys("NPAQAB");
+  std::optional<challenge::PickedClub> picked;
+  std::unique_ptr<Screen> boards, clubs;
+  ASSERT_EQ(call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, rosters, "QZ"); }),
+            -1);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->board.address, challenge_test::kAwayBoard);
+  EXPECT_EQ(picked->club.roster.owner, "Bo Second");  // second by wins
+
+  auto firstPage = ScreenAt("page 1 of 2");
+  ASSERT_TRUE(firstPage);
+  EXPECT_EQ(firstPage->Text(10, 2, 20), "A   Night?[2JOwl    ");
+  EXPECT_EQ(firstPage->Text(11, 2, 12), "B   Board l ");
+  EXPECT_EQ(firstPage->Text(20, 2, 12), "K   Board c ");
+  EXPECT_EQ(firstPage->Text(22, 4, 34), "A-K picks, N next page, Q goes bac");
+  auto secondPage = ScreenAt("page 2 of 2");
+  ASSERT_TRUE(secondPage);
+  EXPECT_EQ(secondPage->Text(10, 2, 12), "A   Board b ");
+  EXPECT_EQ(secondPage->Text(11, 2, 12), "B   Board a ");
+  EXPECT_EQ(secondPage->Text(12, 2, 1), " ");
+  EXPECT_EQ(secondPage->Text(22, 4, 40), "A-B picks, P page before, Q goes back   ");
+  EXPECT_TRUE(screen().Contains("Pick a Club of Night?[2JOwl"));
+  EXPECT_EQ(screen().Text(10, 2, 13), "A   Ann Other");
+  EXPECT_EQ(screen().Text(11, 2, 13), "B   Bo Second");
+  EXPECT_EQ(screen().Text(12, 2, 12), "C   Cy Third");
+  EXPECT_EQ(screen().Text(22, 4, 26), "A-C picks, Q goes back    ");
+}
+
+TEST_F(ChallengeScreen, NothingToPickIsSaid) {
+  challenge::NoRosters none;
+  Keys("x");
+  std::optional<challenge::PickedClub> picked;
+  call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, none, "QZ"); });
+  EXPECT_FALSE(picked);
+  EXPECT_TRUE(screen().Contains("No board of the league has sent its clubs yet."));
+}
+
+// A game directory of board 1:234/5 in the league, with INTERBBS.CFG.
+class ChallengeVisitTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    WriteConfig("");
+  }
+  void WriteConfig(const std::string& more) {
+    WriteFileBytes(dir_ / "INTERBBS.CFG",
+                   "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\noutbound = out\n"
+                   "inbound = in\npeer = 1:234/6 Night Owl BBS\n" + more);
+  }
+
+  // Runs a visit that picks Ann Other; `keys` follow the picks.
+  void Visit(const std::string& keys, uint64_t seed,
+             std::function<void(challenge::ChallengeVisit&)> onForfeit = nullptr) {
+    Keys("AA" + keys);
+    challenge::VisitSetup setup;
+    setup.gameDir = dir_.path();
+    setup.callerName = "Joe Caller";
+    setup.rosters = &rosters_;
+    setup.mail = &mail_;
+    setup.save = [this] {
+      ++saves_;
+      return true;
+    };
+    setup.now = [] { return int64_t{1798091002}; };
+    game::Random random = game::Random::Seeded(seed);
+    challenge::ChallengeVisit visit(setup, clubs_, random);
+    if (onForfeit) hook().onForfeit = [&] { onForfeit(visit); };
+    call().Run([&](door::Door& d) { visit.Run(d, hook()); });
+  }
+
+  TestRosters rosters_ = [] {
+    TestRosters r;
+    r.boards.push_back({challenge_test::kAwayBoard, "Night Owl BBS", 9, 2});
+    r.clubs[challenge_test::kAwayBoard].push_back({AwayRoster(), 9, 2});
+    return r;
+  }();
+  KeptResults mail_;
+  int saves_ = 0;
+  club::ClubData clubs_ = [] {
+    club::ClubData c;
+    c.userClub = challenge_test::CallerClub();
+    c.currentUser.userName.Set("Joe Caller");
+    return c;
+  }();
+};
+
+TEST_F(ChallengeVisitTest, AWholeGameIsSavedAndItsResultKeptForTheMail) {
+  // The keys that play the whole game: every menu's default choice, and a
+  // key for the game-over line.
+  Visit(std::string(3000, '\r'), 5);
+  ASSERT_EQ(mail_.results.size(), 1u);
+  const challenge::ChallengeResult& r = mail_.results[0];
+  EXPECT_EQ(challenge::ResultFault(r), "");
+  EXPECT_EQ(r.defender.owner, "Ann Other");
+  EXPECT_EQ(r.challenger.board, challenge_test::kHomeBoard);
+  EXPECT_EQ(r.challengerBoardName, "Byte Street BBS");
+  EXPECT_GE(r.id, int64_t{1798091002} * 1000);
+  EXPECT_EQ(saves_, 1);
+  EXPECT_EQ(clubs_.currentUser.wins + clubs_.currentUser.losses, 1);
+  EXPECT_EQ(clubs_.currentUser.wins == 1, !challenge::DefenderWon(r));
+  int atBats = 0;
+  for (const records::BatterRecord& b : clubs_.userClub) atBats += b.atBats;
+  EXPECT_GE(atBats, 24);
+  // The day's count: the default limit of 3 lets two more start, then no.
+  Visit(std::string(3000, '\r'), 6);
+  Visit(std::string(3000, '\r'), 7);
+  ASSERT_EQ(mail_.results.size(), 3u);
+  Visit("", 8);
+  EXPECT_EQ(mail_.results.size(), 3u);
+  EXPECT_TRUE(screen().Contains("You have played your 3 challenges of the day."));
+}
+
+TEST_F(ChallengeVisitTest, AForfeitSendsTheDefendersWin) {
+  // q in the first menu, confirmed: the call's forfeit saves, sends the
+  // result and ends the call.
+  Visit("q", 5, [this](challenge::ChallengeVisit& visit) {
+    visit.SendForfeit(call().door);
+    throw door::CallEnded(0);
+  });
+  ASSERT_EQ(mail_.results.size(), 1u);
+  EXPECT_EQ(mail_.results[0].ending, challenge::Ending::kForfeit);
+  EXPECT_EQ(challenge::ResultFault(mail_.results[0]), "");
+  EXPECT_TRUE(challenge::DefenderWon(mail_.results[0]));
+}
+
+TEST_F(ChallengeVisitTest, TheOwnerReadsHisNewsOnceBeforeTheMenu) {
+  records::UserRecord ann;
+  ann.userName.Set("Ann Other");
+  records::RecordFile<records::UserRecord> users(dir_ / records::kUserFile);
+  users.Write(1, ann);
+  users.Close();
+  interbbs::InterBbsConfig config;
+  config.address = challenge_test::kAwayBoard;
+  challenge::ChallengeResult r = challenge_test::HeadlessChallenge(3);
+  ASSERT_EQ(challenge::TakeResult(dir_.path(), config, r, 1798091002).kind,
+            challenge::Taking::kTaken);
+  Keys("x");
+  call().Run([&](door::Door& d) { challenge::ShowChallengeNews(d, dir_.path(), "Ann Other"); });
+  EXPECT_TRUE(screen().Contains("While You Were Away"));
+  const std::string score = std::to_string(r.defender.runs) + "-" + std::to_string(r.challenger.runs);
+  EXPECT_TRUE(screen().Contains("Joe Caller of Byte Street BBS (1:234/5): you " +
+                                std::string(challenge::DefenderWon(r) ? "won " : "lost ") + score))
+      << screen().Row(6);
+  EXPECT_TRUE(challenge::NewsFor(dir_.path(), "Ann Other").empty());
+  // Nothing more the next time.
+  StartCall(RemoteCaller());
+  call().Run([&](door::Door& d) { challenge::ShowChallengeNews(d, dir_.path(), "Ann Other"); });
+  EXPECT_FALSE(screen().Contains("While You Were Away"));
+}
+
+}  // namespace
+}  // namespace testing_support

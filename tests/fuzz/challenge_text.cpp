@@ -1,0 +1,34 @@
+// Fuzz target: the challenges' outside text, as any bytes: a club roster
+// and a challenge result from another board, and CHALLENG.DAT. What a
+// reader takes keeps to the limits, passes the checks and writes back to
+// the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "challenge/challenge_book.h"
+#include "challenge/challenge_result.h"
+#include "challenge/club_roster.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  challenge::RosterRead roster = challenge::DecodeRoster(bytes);
+  fuzzing::Check(roster.roster.has_value() != !roster.refusal.empty(), "a roster or a reason");
+  if (roster.roster) {
+    fuzzing::Check(challenge::RosterFault(*roster.roster).empty(), "a taken roster is sound");
+    fuzzing::Check(challenge::EncodeRoster(*roster.roster) == bytes, "a roster writes back the same");
+  }
+  challenge::ResultRead result = challenge::DecodeResult(bytes);
+  fuzzing::Check(result.result.has_value() != !result.refusal.empty(), "a result or a reason");
+  if (result.result) {
+    fuzzing::Check(challenge::ResultFault(*result.result).empty(), "a taken result is sound");
+    fuzzing::Check(challenge::EncodeResult(*result.result) == bytes, "a result writes back the same");
+  }
+  challenge::BookRead book = challenge::DecodeBook(bytes);
+  fuzzing::Check(book.book.has_value() != !book.refusal.empty(), "a book or a reason");
+  if (book.book) {
+    fuzzing::Check(challenge::EncodeBook(*book.book) == bytes, "CHALLENG.DAT writes back the same");
+  }
+  return 0;
+}

@@ -1,0 +1,368 @@
+// A league run by a coordinator, seven boards on a file-moving mailer: the
+// coordinator, two hubs and four boards, one of which joins by mail. The
+// node list goes down the hubs, every board's signed standings reach every
+// other board once, a forged packet is refused at the hub, a removed board
+// is told and leaves every table, and a reinstalled board is taken again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "door/door_log.h"
+#include "interbbs/interbbs_config.h"
+#include "interbbs/league_admin.h"
+#include "interbbs/league_exchange.h"
+#include "interbbs/league_key.h"
+#include "interbbs/league_mail.h"
+#include "interbbs/league_store.h"
+#include "interbbs/node_list.h"
+#include "interbbs/send_counter.h"
+#include "interbbs/standings_delta.h"
+#include "interbbs/standings_packet.h"
+#include "interbbs/world_standings.h"
+#include "tests/league/league_files.h"
+#include "tests/support/file_mailer.h"
+#include "tests/support/temp_dir.h"
+
+namespace interbbs {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
+
+struct BoardSpec {
+  const char* name;
+  const char* address;
+  const char* hub;  // "" for none
+};
+
+// 1:1/1 is the coordinator; 1:1/2 and 1:1/3 are hubs; 1:1/7 joins later.
+const BoardSpec kBoards[] = {
+    {"League Office", "1:1/1", ""},       {"East Hub", "1:1/2", ""},
+    {"West Hub", "1:1/3", ""},            {"Byte Street BBS", "1:1/4", "1:1/2"},
+    {"Night Owl BBS", "1:1/5", "1:1/2"},  {"Third Base", "1:1/6", "1:1/3"},
+    {"Late Night BBS", "1:1/7", "1:1/3"},
+};
+
+class CoordinatedLeague : public ::testing::Test {
+ protected:
+  CoordinatedLeague() {
+    for (size_t k = 0; k < std::size(kBoards); ++k) {
+      fs::path game = dir_.path() / ("board" + std::to_string(k + 1));
+      fs::create_directories(game / "in");
+      fs::create_directories(game / "out");
+      games_.push_back(game);
+      mailer_.Add({kBoards[k].address, game / "out", game / "in"});
+      // Every board's clubs: board k has k + 1 clubs of k + 1 wins.
+      std::vector<testing_support::ClubSpec> clubs;
+      for (size_t c = 0; c <= k; ++c) {
+        clubs.push_back({"Caller " + std::to_string(k + 1) + "-" + std::to_string(c + 1),
+                         static_cast<int16_t>(k + 1), 1});
+      }
+      testing_support::WriteClubs(game, clubs);
+    }
+    coordinatorKey_ = SigningKey::LoadOrMake(games_[0]).Public().Text();
+    for (size_t k = 0; k < games_.size(); ++k) WriteConfig(k);
+  }
+
+  void WriteConfig(size_t k) {
+    std::string text = std::string("board = ") + kBoards[k].name + "\naddress = " +
+                       kBoards[k].address + "\nleague = QZ World League\noutbound = out\n"
+                       "inbound = in\ncoordinator = 1:1/1 " + coordinatorKey_ + "\n";
+    if (*kBoards[k].hub) text += std::string("hub = ") + kBoards[k].hub + "\n";
+    WriteFileBytes(games_[k] / kInterBbsConfigFile, text);
+  }
+
+  InterBbsConfig Config(size_t k) {
+    ConfigRead read = ReadInterBbsConfig(games_[k]);
+    EXPECT_TRUE(read.config) << (read.errors.empty() ? "" : read.errors[0]);
+    return read.config ? *read.config : InterBbsConfig{};
+  }
+  std::string Key(size_t k) { return SigningKey::LoadOrMake(games_[k]).Public().Text(); }
+  ExchangeResult Admin(const std::vector<std::string>& words) {
+    return AdministerLeague(games_[0], Config(0), words, log_, now_);
+  }
+  ExchangeResult Send(size_t k) { return SendStandings(games_[k], Config(k), log_, now_); }
+  ExchangeResult Receive(size_t k) { return ReceiveStandings(games_[k], Config(k), log_); }
+  // Mail sessions and receives on every board until no mail is left.
+  int Settle() {
+    int sessions = 0;
+    while (mailer_.Session() > 0 && sessions < 20) {
+      ++sessions;
+      for (size_t k = 0; k < games_.size(); ++k) {
+        ExchangeResult r = Receive(k);
+        EXPECT_TRUE(r.ok) << kBoards[k].address << ": " << r.line;
+      }
+    }
+    return sessions;
+  }
+  // The boards board k holds standings of, and their club counts.
+  std::vector<std::pair<std::string, size_t>> Table(size_t k) {
+    std::vector<std::pair<std::string, size_t>> table;
+    for (const BoardEntry& b : ReadLeagueStore(games_[k]).store.boards) {
+      table.emplace_back(b.address.Text(), b.clubs);
+    }
+    return table;
+  }
+  std::vector<std::pair<std::string, size_t>> AllBut(size_t self, std::vector<size_t> boards) {
+    std::vector<std::pair<std::string, size_t>> table;
+    for (size_t k : boards) {
+      if (k != self) table.emplace_back(kBoards[k].address, k + 1);
+    }
+    return table;
+  }
+  std::vector<std::string> Bad(size_t k) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(games_[k] / "in" / "bad", error)) {
+      names.push_back(e.path().filename());
+    }
+    return names;
+  }
+
+  // Builds the league of the first six boards; the seventh joins by mail.
+  void BuildLeague() {
+    ASSERT_TRUE(Admin({"add", "1:1/2", "East", "Hub", "key", Key(1)}).ok);
+    ASSERT_TRUE(Admin({"add", "1:1/3", "West", "Hub", "key", Key(2)}).ok);
+    ASSERT_TRUE(Admin({"add", "1:1/4", "Byte", "Street", "BBS", "via", "1:1/2", "key", Key(3)}).ok);
+    ASSERT_TRUE(Admin({"add", "1:1/5", "Night", "Owl", "BBS", "via", "1:1/2", "key", Key(4)}).ok);
+    ExchangeResult last = Admin({"add", "1:1/6", "Third", "Base", "via", "1:1/3", "key", Key(5)});
+    ASSERT_TRUE(last.ok) << last.line;
+    EXPECT_EQ(last.line, "league admin: added 1:1/6 'Third Base'; node list version 5, 6 boards, "
+                         "sent to 1:1/2, 1:1/3");
+    Settle();
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Config(k).nodeList->version, 5) << k;
+
+    ExchangeResult join = JoinLeague(games_[6], Config(6), log_, now_);
+    ASSERT_TRUE(join.ok) << join.line;
+    EXPECT_EQ(join.line.substr(0, 50), "league join: asked 1:1/1 through 1:1/3 to add this");
+    Settle();
+    ExchangeResult listed = Admin({"list"});
+    EXPECT_NE(listed.line.find("asks to join: 1:1/7  Late Night BBS  via 1:1/3  key " + Key(6)),
+              std::string::npos)
+        << listed.line;
+    ExchangeResult added = Admin({"add", "1:1/7", "Late", "Night", "BBS"});
+    ASSERT_TRUE(added.ok) << added.line;
+    Settle();
+    EXPECT_EQ(Config(6).nodeList->version, 6);
+    EXPECT_EQ(Config(6).nodeList->HubOf({1, 1, 7}), (FtnAddress{1, 1, 3}))
+        << "the hub came with the request";
+  }
+
+  testing_support::TempDir dir_;
+  std::vector<fs::path> games_;
+  testing_support::FileMailer mailer_;
+  std::string coordinatorKey_;
+  door::DoorLog log_{dir_.path() / "BALLGAME.LOG"};
+  int64_t now_ = 1798891763;
+};
+
+TEST_F(CoordinatedLeague, EveryBoardGetsEveryBoardsStandingsThroughTheHubs) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    ExchangeResult sent = Send(k);
+    ASSERT_TRUE(sent.ok) << sent.line;
+  }
+  ExchangeResult again = Send(3);
+  EXPECT_EQ(again.line.substr(again.line.find(", for ")), ", for 1:1/2")
+      << "a board sends once, to its hub";
+  const int sessions = Settle();
+  EXPECT_LE(sessions, 5) << "one session a hop: board, hub, coordinator, hub, board";
+  for (size_t k = 0; k < games_.size(); ++k) {
+    EXPECT_EQ(Table(k), AllBut(k, {0, 1, 2, 3, 4, 5, 6})) << kBoards[k].address;
+    EXPECT_TRUE(Bad(k).empty()) << kBoards[k].address;
+  }
+  // The World league screen's boards: the node list's, under its names.
+  InterBbsConfig config = Config(3);
+  std::vector<WorldBoard> ranked =
+      RankBoards(config, ReadLeagueStore(games_[3]).store,
+                 WorldBoard{"Own", true, config.address, 0, 1, 1, 0});
+  ASSERT_EQ(ranked.size(), 7u);
+  EXPECT_EQ(ranked[0].name, "Late Night BBS");
+  EXPECT_EQ(ranked[0].wins, 49);
+}
+
+TEST_F(CoordinatedLeague, AForgedPacketPassedThroughAHubIsRefusedThere) {
+  BuildLeague();
+  // Night Owl (1:1/5) writes standings in Byte Street's name (1:1/4),
+  // signed with its own key, and mails them to their hub.
+  StandingsPacket forged;
+  forged.version = 2;
+  forged.league = "QZ World League";
+  forged.leagueId = Config(4).nodeList->leagueId;
+  forged.from = {1, 1, 4};
+  forged.board = "Byte Street BBS";
+  forged.epoch = 1;
+  forged.sequence = now_ + 100;
+  forged.time = now_;
+  forged.clubs = {{"Fake Champion", 999, 0}};
+  WriteFileBytes(games_[1] / "in" / "forged.lgs",
+                 EncodeSignedPacket(forged, SigningKey::LoadOrMake(games_[4])));
+  ExchangeResult r = Receive(1);
+  EXPECT_TRUE(r.ok);
+  ASSERT_EQ(Bad(1), std::vector<std::string>{"forged.lgs"});
+  EXPECT_NE(r.problems.at(0).find("its signature is not 1:1/4's: forged, or changed on the way"),
+            std::string::npos)
+      << r.problems.at(0);
+  EXPECT_EQ(Settle(), 0) << "nothing passed on";
+  for (size_t k = 0; k < games_.size(); ++k) EXPECT_TRUE(Table(k).empty()) << k;
+}
+
+TEST_F(CoordinatedLeague, ARemovedBoardIsToldAndLeavesEveryTable) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  ExchangeResult removed = Admin({"remove", "1:1/5"});
+  ASSERT_TRUE(removed.ok) << removed.line;
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 4) continue;
+    EXPECT_EQ(Table(k), AllBut(k, {0, 1, 2, 3, 5, 6})) << kBoards[k].address;
+  }
+  ExchangeResult told = Send(4);
+  EXPECT_FALSE(told.ok);
+  EXPECT_EQ(told.line, "league send: this board was removed from the league by its coordinator "
+                       "(node list version 7): nothing sent");
+  // A packet it still had on the way is refused with the reason.
+  fs::copy(games_[4] / kNodeListFile, dir_.path() / "saved.nod");
+  StandingsPacket late;
+  late.version = 2;
+  late.league = "QZ World League";
+  late.leagueId = Config(3).nodeList->leagueId;
+  late.from = {1, 1, 5};
+  late.board = "Night Owl BBS";
+  late.epoch = 1;
+  late.sequence = now_ + 50;
+  late.time = now_;
+  WriteFileBytes(games_[1] / "in" / "late.lgs",
+                 EncodeSignedPacket(late, SigningKey::LoadOrMake(games_[4])));
+  ExchangeResult r = Receive(1);
+  EXPECT_NE(r.problems.at(0).find("which the coordinator removed from the league"),
+            std::string::npos);
+}
+
+// Third Base (1:1/6) sent with its clock far ahead, then was set up anew:
+// a new key, no send counter, no table, no node list. The coordinator adds
+// it again with its new key; it is taken at once though its numbers are
+// far below the ones it sent before.
+TEST_F(CoordinatedLeague, AReinstalledBoardIsTakenAgainOnceTheCoordinatorAddsItAfresh) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  now_ += 365 * 86400;
+  Send(5);
+  Settle();
+  now_ -= 365 * 86400;
+  for (const char* file : {kLeagueKeyFile, kSendCounterFile, kLeagueFile, kNodeListFile}) {
+    fs::remove(games_[5] / file);
+  }
+  fs::remove(games_[5] / records::kTeamsFile);
+  fs::remove(games_[5] / records::kUserFile);
+  testing_support::WriteClubs(games_[5], {{"Fresh Start", 3, 0}});
+  ExchangeResult again = Admin({"add", "1:1/6", "Third", "Base", "via", "1:1/3", "key", Key(5)});
+  ASSERT_TRUE(again.ok) << again.line;
+  EXPECT_EQ(again.line.substr(0, 47), "league admin: took 1:1/6 afresh, epoch 2; node ");
+  Settle();
+  ExchangeResult sent = Send(5);
+  ASSERT_TRUE(sent.ok) << sent.line;
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 5) continue;
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* it = store.Find(FtnAddress{1, 1, 6});
+    ASSERT_NE(it, nullptr) << k;
+    EXPECT_EQ(it->epoch, 2);
+    ASSERT_EQ(it->clubs.size(), 1u) << kBoards[k].address;
+    EXPECT_EQ(it->clubs[0].owner, "Fresh Start");
+  }
+}
+
+TEST_F(CoordinatedLeague, AfterAWholeSendOnlyTheChangedClubsGoAndABoardWithoutThemAsks) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  // Byte Street's second caller wins a game.
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 4, 1}, {"Caller 4-2", 5, 1},
+                                          {"Caller 4-3", 4, 1}, {"Caller 4-4", 4, 1}});
+  ExchangeResult sent = Send(3);
+  EXPECT_EQ(sent.line.substr(sent.line.find(", ") + 2), "1 changed clubs of 4, for 1:1/2");
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 3) continue;
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* board = store.Find(FtnAddress{1, 1, 4});
+    ASSERT_TRUE(board) << k;
+    ASSERT_EQ(board->clubs.size(), 4u);
+    EXPECT_EQ(board->clubs[1].wins, 5) << kBoards[k].address;
+  }
+
+  // Third Base lost its table: the next changes cannot be merged there, so
+  // it asks Byte Street for a whole send, and gets one.
+  fs::remove(games_[5] / kLeagueFile);
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 5, 1}, {"Caller 4-2", 5, 1},
+                                          {"Caller 4-3", 4, 1}, {"Caller 4-4", 4, 1}});
+  Send(3);
+  Settle();
+  EXPECT_TRUE(fs::exists(games_[3] / kWholeAskedFile));
+  ExchangeResult whole = Send(3);
+  EXPECT_EQ(whole.line.substr(whole.line.find(", ") + 2), "4 clubs, for 1:1/2")
+      << "the ask makes the next send whole";
+  Settle();
+  EXPECT_FALSE(fs::exists(games_[3] / kWholeAskedFile));
+  LeagueStore third = ReadLeagueStore(games_[5]).store;
+  const BoardStandings* b = third.Find(FtnAddress{1, 1, 4});
+  EXPECT_TRUE(b && b->clubs.size() == 4 && b->clubs[0].wins == 5);
+}
+
+TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {
+  BuildLeague();
+  fs::remove(games_[3] / kSentSnapshotFile);
+  Send(3);
+  fs::remove(games_[3] / kSentSnapshotFile);
+  Send(3);
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ExchangeResult last = Send(3);
+  std::vector<std::string> waiting;
+  for (const auto& e : fs::directory_iterator(games_[3] / "out")) {
+    if (e.path().extension() == ".lgs") waiting.push_back(e.path().filename());
+  }
+  ASSERT_EQ(waiting.size(), 1u) << "a board off line for a month gets one, not thirty";
+  const std::string sequence = last.line.substr(22, last.line.find(',') - 22);
+  EXPECT_EQ(waiting[0].substr(0, 2 + sequence.size()), "lg" + sequence);
+  const std::string flo = FileBytes(games_[3] / "out" / "00010002.flo");
+  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 1) << flo;
+}
+
+TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
+  NodeList list;
+  list.coordinator = {1, 1, 1};
+  auto node = [](int n, int hub) {
+    NodeEntry e;
+    e.address = {1, 1, n};
+    if (hub) e.hub = FtnAddress{1, 1, hub};
+    return e;
+  };
+  list.nodes = {node(1, 0), node(2, 0), node(3, 0), node(4, 2), node(5, 2), node(6, 3)};
+  auto to = [&](int self, int origin) {
+    std::string text;
+    for (const FtnAddress& a : list.ForwardTo({1, 1, self}, {1, 1, origin})) {
+      text += std::to_string(a.node);
+    }
+    return text;
+  };
+  EXPECT_EQ(to(4, 4), "2") << "a board sends to its hub";
+  EXPECT_EQ(to(2, 4), "15") << "its hub to its other board and its own hub";
+  EXPECT_EQ(to(1, 4), "3") << "the coordinator down the other hubs";
+  EXPECT_EQ(to(3, 4), "6");
+  EXPECT_EQ(to(6, 4), "");
+  EXPECT_EQ(to(1, 1), "23");
+  EXPECT_EQ(to(2, 1), "45");
+  EXPECT_EQ(to(2, 9), "1") << "a board the list does not name: up towards the coordinator";
+  EXPECT_EQ(list.TreeFault(), "");
+  list.nodes[1].hub = FtnAddress{1, 1, 4};
+  EXPECT_NE(list.TreeFault().find("loop"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace interbbs
