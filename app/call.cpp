@@ -15,8 +15,8 @@
 #include "app/door_tables.h"
 #include "app/forfeit.h"
 #include "app/main_menu.h"
+#include "app/season_start.h"
 #include "app/title_and_bulletin.h"
-#include "club/season_start.h"
 #include "door/door.h"
 #include "door/exit_status.h"
 #include "game/forfeit_hook.h"
@@ -200,7 +200,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   club::ClubData data;
   try {
     if (recoveryFailure) throw *recoveryFailure;
-    club::StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
+    StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
                                random, data);
   } catch (const records::DataFileError& error) {
     door.Log().Write(std::string("error: ") + error.what());

@@ -10,6 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "club/club_data.h"
+#include "records/record_file.h"
+
 extern char** environ;
 
 namespace club {
@@ -49,6 +52,13 @@ bool WaitForExit(pid_t child) {
   return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool ComputerClubMissing(const std::filesystem::path& gameDir) {
+  records::RecordFile<records::BatterRecord> botnine(gameDir / records::kBotnineFile);
+  bool missing = botnine.RecordCount() < kClubSize;
+  botnine.Close();
+  return missing;
+}
+
 }  // namespace
 
 std::filesystem::path BotninePath() {
@@ -79,6 +89,21 @@ bool RunBotnine(const std::filesystem::path& program,
     return false;
   }
   return WaitForExit(child);
+}
+
+// A game directory without a whole computer club (a fresh install, a lost
+// file) would give nine nameless batters of no hitter type, and the first
+// pitch would end the call with an error: botnine writes the club first.
+// Without botnine (or when it fails) the call cannot be played.
+void MakeComputerClubIfMissing(const std::filesystem::path& gameDir) {
+  if (!ComputerClubMissing(gameDir)) return;
+  RunBotnine(BotninePath(), gameDir);
+  if (ComputerClubMissing(gameDir)) {
+    throw records::DataFileError(
+        std::string(records::kBotnineFile) +
+        ": the computer club is missing or short, and botnine (beside ballgame) could not "
+        "write it");
+  }
 }
 
 }  // namespace club

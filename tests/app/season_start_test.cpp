@@ -1,5 +1,5 @@
 // The start of a call under the title: greetings on screen and clubs on disk.
-#include "club/season_start.h"
+#include "app/season_start.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct StartCall {
   std::string Start(const std::string& name) {
     call.Start(RemoteCaller(name));
     call.caller.Type("k", Seconds(1));
-    club::StartSeasonAndClub(call.door, dir.path(), name, random, data);
+    app::StartSeasonAndClub(call.door, dir.path(), name, random, data);
     return call.caller.received();
   }
 };

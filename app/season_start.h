@@ -1,4 +1,4 @@
-// The start of every call under the title: the computer club's season reset
+// The start of every call under the title, on the caller's screen: the computer club's season reset
 // when its season is over, and the caller's club found or created, with the
 // greeting and "press any key".
 #pragma once
@@ -15,12 +15,12 @@ namespace game {
 class RandomSource;
 }
 
-namespace club {
+namespace app {
 
 // Leaves computerClub, userClub, userStaff and currentUser loaded. Data file
 // errors propagate as records::DataFileError.
 void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
                         std::string_view callerName, game::RandomSource& random,
-                        ClubData& data);
+                        club::ClubData& data);
 
-}  // namespace club
+}  // namespace app
