@@ -59,6 +59,12 @@ constexpr struct {
     {"bulletins", &CommandLine::bulletins},
 };
 
+// Two of the commands that run instead of a call: only one would run.
+constexpr const char* kOneCommand =
+    "--check, --bulletins and the league commands (--league-send, --league-receive, "
+    "--league-sync, --league-key, --league-join, --league-admin) each run alone; give one of "
+    "them";
+
 // Applies one option; returns the error text, empty when it was sound.
 // `value` is set for the options that take one.
 std::string ApplyOption(std::string_view name,
@@ -90,6 +96,9 @@ std::string ApplyOption(std::string_view name,
   }
   if (interbbs::LeagueCommand league = interbbs::LeagueCommandNamed(name);
       league != interbbs::LeagueCommand::kNone) {
+    if (line.league != interbbs::LeagueCommand::kNone && line.league != league) {
+      return kOneCommand;
+    }
     line.league = league;
     return {};
   }
@@ -133,6 +142,11 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     return parse;
   }
   CommandLine& line = parse.line;
+  if ((line.check ? 1 : 0) + (line.bulletins ? 1 : 0) +
+          (line.league != interbbs::LeagueCommand::kNone ? 1 : 0) > 1) {
+    parse.error = kOneCommand;
+    return parse;
+  }
   if (line.league == interbbs::LeagueCommand::kAdmin) {
     line.leagueWords = rest;
     return parse;

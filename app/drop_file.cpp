@@ -291,6 +291,15 @@ bool IsComPort(std::string_view text) {
                                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// DORINFO's port line: "COM1", or the bare number some boards write ("0"
+// for a caller on the console).
+bool IsComPortOrNumber(std::string_view text) {
+  std::string_view digits = door::TrimBlanks(text);
+  return IsComPort(text) ||
+         (!digits.empty() &&
+          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 // The line of its kind that every board writes as a port or a number.
 struct KindMark {
   int line;
@@ -307,7 +316,7 @@ struct LineKind {
   KindMark mark;
 };
 constexpr LineKind kLineKinds[] = {
-    {kind::kDorinfo, 12, ReadDorinfo, {4, IsComPort, "line 4 names no COM port"}},
+    {kind::kDorinfo, 12, ReadDorinfo, {4, IsComPortOrNumber, "line 4 names no COM port"}},
     {kind::kDoorSys, 20, ReadDoorSys, {1, IsComPort, "line 1 names no COM port"}},
     {kind::kInfoBbs, 8, ReadInfoBbs, {3, IsNumber, "line 3 holds no comm port number"}},
     {kind::kCallinfo, 29, ReadCallinfo, {2, IsNumber, "line 2 holds no speed"}},

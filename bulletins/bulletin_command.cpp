@@ -33,6 +33,9 @@ void Say(std::FILE* stream, const std::string& line) {
 int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::path& outDir,
                  int64_t now, std::FILE* out, std::FILE* err) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
+  // A log that cannot be written (a symbolic link in its place) is told
+  // first: the faults below would reach standard error alone.
+  if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
   auto fault = [&](const std::string& what) {
     Say(err, "ballgame: bulletins: " + what);
     log.Write("bulletins: " + what);

@@ -128,9 +128,9 @@ class Reader {
     }
     int32_t n = 0;
     bool number_ok = !value.empty() && value.size() <= 4;
-    for (char c : value) {
-      if (c < '0' || c > '9') number_ok = false;
-      n = n * 10 + (c - '0');
+    for (size_t k = 0; number_ok && k < value.size(); ++k) {
+      if (value[k] < '0' || value[k] > '9') number_ok = false;
+      n = n * 10 + (value[k] - '0');
     }
     if (!number_ok || n > kMostChallengesADay) {
       return Fault(number, "'" + key + "' is a number from 0 to " +

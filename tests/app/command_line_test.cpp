@@ -102,6 +102,10 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
 }
 
 TEST(ParseCommandLine, NamesWhatIsWrong) {
+  const char* const kOneCommand =
+      "--check, --bulletins and the league commands (--league-send, --league-receive, "
+      "--league-sync, --league-key, --league-join, --league-admin) each run alone; give one of "
+      "them";
   struct Case {
     std::vector<std::string> words;
     const char* error;
@@ -136,6 +140,12 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--repair"}, "--repair goes with --check"},
       {{"--league-sync=now"}, "--league-sync takes no value"},
       {{"--league"}, "unknown option '--league'"},
+      // Commands that run instead of a call: one would be dropped unsaid.
+      {{"--check", "--bulletins"}, kOneCommand},
+      {{"--league-sync", "--bulletins", "/var/www"}, kOneCommand},
+      {{"--check", "--repair", "--league-receive"}, kOneCommand},
+      {{"--league-send", "--league-receive"}, kOneCommand},
+      {{"--league-admin", "list", "--check"}, kOneCommand},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.words).error, c.error) << c.words.front();

@@ -170,6 +170,42 @@ TEST_F(PrepareCallTest, AnotherFileInTheDropFilesPlaceGivesNoCallerAndNoNode) {
   EXPECT_EQ(call.texts.callerName, "Jane Doe");
 }
 
+// The marked line as boards really write it, local calls included: none
+// of these may be taken for some other file in the drop file's place.
+TEST_F(PrepareCallTest, TheMarkedLineAsBoardsWriteItIsAccepted) {
+  auto with = [](std::vector<std::string> lines, int n, const std::string& value) {
+    lines.at(n - 1) = value;
+    return lines;
+  };
+  std::vector<std::string> door32 = {"2", "5", "38400", "BBS", "1", "Real Name",
+                                     "Handle", "100", "55", "1", "3"};
+  std::vector<std::string> chain(21, "x");
+  chain[13] = "1";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* port;
+  } cases[] = {
+      {"DORINFO1.DEF", with(Dorinfo("1"), 4, "COM0"), "0"},
+      {"DORINFO1.DEF", with(Dorinfo("1"), 4, "COM2"), "2"},
+      {"DORINFO1.DEF", with(Dorinfo("1"), 4, "0"), "0"},  // the console, as some boards write it
+      {"DORINFO1.DEF", with(Dorinfo("1"), 4, "1"), "1"},
+      {"DORINFO1.DEF", with(Dorinfo("1"), 4, "com1"), "1"},
+      {"DOOR.SYS", with(DoorSys("GR"), 1, "COM0:"), "0"},
+      {"DOOR.SYS", with(DoorSys("GR"), 1, "COM1:"), "1"},
+      {"DOOR.SYS", with(DoorSys("GR"), 1, "COM0"), "0"},
+      {"DOOR32.SYS", door32, "5"},
+      {"DOOR32.SYS", with(door32, 1, "0"), "0"},
+      {"DOOR32.SYS", with(door32, 2, "-1"), "-1"},
+      {"CHAIN.TXT", with(chain, 21, "0"), "0"},
+  };
+  for (const Case& c : cases) {
+    PreparedCall call = PrepareCall(Argument(Write(c.name, Lines(c.lines))));
+    EXPECT_TRUE(call.ok()) << c.name << ": " << call.error;
+    EXPECT_EQ(call.texts.commPortText, c.port) << c.name;
+  }
+}
+
 TEST_F(PrepareCallTest, TheKindIgnoresCaseButTheFileDoesNot) {
   const std::string lower = Write("door.sys", Lines(DoorSys("GR")));
   PreparedCall call = PrepareCall(Argument(lower));

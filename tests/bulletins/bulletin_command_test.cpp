@@ -101,6 +101,16 @@ TEST_F(Bulletins, ASymbolicLinkInAFilesPlaceIsRefusedAndItsTargetKept) {
   EXPECT_EQ(Said(out_), "");
 }
 
+TEST_F(Bulletins, ALogThatIsALinkIsToldAndLeftAlone) {
+  WriteFileBytes(game_ / "precious", "keep me");
+  std::filesystem::create_symlink(game_ / "precious", game_ / "BALLGAME.LOG");
+  EXPECT_EQ(Run(game_ / "nowhere"), 1);
+  EXPECT_EQ(FileBytes(game_ / "precious"), "keep me");
+  EXPECT_NE(Said(err_).find("ballgame: BALLGAME.LOG is a symbolic link"), std::string::npos)
+      << Said(err_);
+  EXPECT_NE(Said(err_).find("cannot open the folder"), std::string::npos);
+}
+
 TEST_F(Bulletins, ALeftoverNewFileThatIsALinkIsRemovedNotFollowed) {
   WriteFileBytes(game_ / "precious", "keep me");
   const std::string temp = "SCORES.ANS." + std::to_string(::getpid()) + ".tmp";

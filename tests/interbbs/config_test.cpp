@@ -100,6 +100,8 @@ TEST(InterBbsConfig, ChallengeLimitsWithTheirDefaults) {
       {"challenges-per-caller = -1", "line 10: 'challenges-per-caller' is a number from 0 to 1000"},
       {"challenges-per-club = 1001", "line 10: 'challenges-per-club' is a number from 0 to 1000"},
       {"challenges-per-club = 5x", "line 10: 'challenges-per-club' is a number from 0 to 1000"},
+      {"challenges-per-club = 99999999999",
+       "line 10: 'challenges-per-club' is a number from 0 to 1000"},
   };
   for (const Case& c : cases) {
     ConfigRead read = ParseInterBbsConfig(std::string(kSound) + c.line + "\n", "/g");
