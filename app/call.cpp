@@ -22,6 +22,7 @@
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
+#include "interbbs/interbbs_config.h"
 #include "interbbs/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_file.h"

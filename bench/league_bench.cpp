@@ -2,8 +2,10 @@
 // the table from TEAMS.DAT and USER.LST, and showing the first page of a
 // category after the caller's key (the category's figures read and sorted),
 // which should take well under 100 ms. The plain exchange sort the listing
-// stands for is timed beside it for comparison. The call runs on the test
-// fakes, so no time is spent waiting for keys.
+// stands for is timed beside it for comparison. The World league's first
+// page is timed the same way, files to page, for a world of 100 boards of
+// 10,000 clubs each (this board's in TEAMS.DAT, the rest in LEAGUE.DAT).
+// The call runs on the test fakes, so no time is spent waiting for keys.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -11,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "bench/world_league_files.h"
+#include "interbbs/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_types.h"
 #include "tests/support/temp_dir.h"
@@ -109,6 +113,28 @@ void BM_AverageFirstPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AverageFirstPage)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Entering the World league of `boards` boards of 10,000 clubs each: the
+// table read, this board's clubs summed, every board's best clubs merged,
+// to the first page of boards and its "More", answered "n".
+void BM_WorldFirstPage(benchmark::State& state) {
+  const auto& path = League(kClubs).path();
+  static bool written = false;
+  if (!written) {
+    bench_support::WriteWorldLeague(path, static_cast<int>(state.range(0)), kClubs);
+    written = true;
+  }
+  testing_support::TestCall call;
+  call.Start(testing_support::RemoteCaller());
+  for (auto _ : state) {
+    call.caller.Type("n").Type("k");
+    interbbs::WorldLeague(call.door, path, 1798090000);
+  }
+  if (!call.screen().Contains("Boards by Wins") || !call.screen().Contains("Bench Board")) {
+    state.SkipWithError("the World league was not shown");
+  }
+}
+BENCHMARK(BM_WorldFirstPage)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The N(N - 1)/2 exchange sort by wins on the same league, for comparison.
 void BM_PlainExchangeSort(benchmark::State& state) {

@@ -4,6 +4,9 @@
 //
 //   remote_call league GAME_DIR CLUBS   writes a league of CLUBS clubs whose
 //                                       last caller is "Bench Caller"
+//   remote_call world GAME_DIR BOARDS CLUBS
+//                                       writes INTERBBS.CFG and a LEAGUE.DAT
+//                                       of BOARDS - 1 peers of CLUBS clubs
 //   remote_call keys GAME_DIR [ROUNDS]  key to the door's first byte (I at
 //                                       the menu, N at the bulletin's prompt)
 //                                       and to the bulletin's whole first
@@ -32,7 +35,9 @@
 //   remote_call memory GAME_DIR         peak resident memory of a whole
 //                                       call: a game, both tables, league
 //                                       leaders (wins and the average),
-//                                       the bulletin
+//                                       the World league (every page of
+//                                       it) when the league is on, the
+//                                       bulletin
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -53,6 +58,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/world_league_files.h"
 #include "records/record_types.h"
 #include "tests/support/door_caller.h"
 
@@ -432,6 +438,21 @@ bool Leaders(DoorCaller& caller) {
   return true;
 }
 
+// The World league: every page of the boards and of both club lists, then
+// the main menu again.
+bool World(DoorCaller& caller) {
+  caller.Type("W");
+  bool averages = false;
+  for (int pages = 0; pages < 200; ++pages) {
+    if (!caller.AwaitKeyWait()) return false;
+    // Shown, not a fault's "sorry": the last list comes before the menu.
+    averages = averages || caller.screen().Contains("Highest Batting Average, All Boards");
+    if (caller.screen().Contains("MAIN MENU")) return averages;
+    caller.Type(caller.screen().Row(22).find("More") != std::string::npos ? "\r" : "k");
+  }
+  return false;
+}
+
 bool Bulletin(DoorCaller& caller) {
   caller.Type("I");
   if (!caller.AwaitKeyWait()) return false;
@@ -486,6 +507,10 @@ int Memory(const std::string& dir) {
   peakAfter("the batting order and the staff");
   if (!Leaders(*caller)) return Fail("league leaders did not end");
   peakAfter("league leaders");
+  if (access((dir + "/INTERBBS.CFG").c_str(), F_OK) == 0) {
+    if (!World(*caller)) return Fail("the world league did not end");
+    peakAfter("the world league");
+  }
   if (!Bulletin(*caller)) return Fail("the bulletin did not end");
   peakAfter("the bulletin");
   std::printf("call_peak_kb %lld\n", static_cast<long long>(caller->PeakResidentKb()));
@@ -497,6 +522,7 @@ int Memory(const std::string& dir) {
 int Usage() {
   std::fprintf(stderr,
                "usage: remote_call league GAME_DIR CLUBS\n"
+               "       remote_call world GAME_DIR BOARDS CLUBS\n"
                "       remote_call keys GAME_DIR [ROUNDS]\n"
                "       remote_call wait GAME_DIR SECONDS [DOORS] [RATE] [stdio]\n"
                "       remote_call mirror GAME_DIR [ROUNDS]\n"
@@ -517,6 +543,11 @@ int main(int argc, char** argv) {
     return argc > index ? std::atoi(argv[index]) : otherwise;
   };
   if (mode == "league" && argc > 3) return League(dir, number(3, 0));
+  if (mode == "world" && argc > 4) {
+    bench_support::WriteWorldLeague(dir, number(3, 100), number(4, 10000));
+    std::printf("world_boards %d\nworld_clubs %d\n", number(3, 100), number(3, 100) * number(4, 10000));
+    return 0;
+  }
   if (mode == "keys") return Keys(dir, number(3, 200));
   if (mode == "wait" && argc > 3) {
     return Wait(dir, std::atof(argv[3]), number(4, 1), number(5, 1),

@@ -13,7 +13,7 @@
 #include "bulletins/world_scores.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_store.h"
-#include "interbbs/local_standings.h"
+#include "interbbs/world_standings.h"
 #include "club/club_files.h"
 #include "door/door_log.h"
 #include "door/shown_name.h"
@@ -61,12 +61,12 @@ int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::pa
     std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
     if (!note.empty()) log.Write("bulletins: " + std::string(note));
     LocalScores scores;
-    std::vector<interbbs::ClubStanding> ownClubs;
+    interbbs::OwnStandings own;
     {
       // No node's save is half way through the clubs while they are read.
       club::ClubReadLock still(gameDir);
       scores = ReadLocalScores(gameDir);
-      if (config.config) ownClubs = interbbs::ReadLocalStandings(gameDir);
+      if (config.config) own = interbbs::ReadOwnStandings(gameDir, *config.config);
     }
     const BulletinScreen screen = DrawScores(scores, made);
     folder.Write("SCORES.ANS", screen.Ansi());
@@ -83,9 +83,9 @@ int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::pa
       fault(std::string(interbbs::kInterBbsConfigFile) + " has faults: no WORLD bulletin written");
       ok = false;
     } else {
-      const interbbs::LeagueStoreRead stored = interbbs::ReadLeagueStore(gameDir);
+      const interbbs::LeagueStoreRead stored = interbbs::ReadLeagueStoreShared(gameDir);
       if (!stored.note.empty()) log.Write("bulletins: " + stored.note);
-      const WorldScores world = RankWorld(*config.config, stored.store, std::move(ownClubs));
+      const WorldScores world = RankWorld(*config.config, stored.store, std::move(own));
       const BulletinScreen worldScreen = DrawWorld(world, made);
       folder.Write("WORLD.ANS", worldScreen.Ansi());
       folder.Write("WORLD.ASC", worldScreen.Plain());

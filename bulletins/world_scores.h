@@ -12,6 +12,7 @@
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_store.h"
 #include "interbbs/standings_text.h"
+#include "interbbs/world_standings.h"
 
 namespace bulletins {
 
@@ -36,9 +37,10 @@ struct WorldScores {
   std::vector<WorldClubLine> byAverage;
 };
 
-// This board's clubs (`ownClubs`, read from its data files) and the peers'
-// of `store`, ranked.
+// This board's part (`own`, read from its data files) and the peers' of
+// `store`, ranked as interbbs::RankWorldStandings ranks them for the W
+// screen.
 WorldScores RankWorld(const interbbs::InterBbsConfig& config, const interbbs::LeagueStore& store,
-                      std::vector<interbbs::ClubStanding> ownClubs);
+                      interbbs::OwnStandings own);
 
 }  // namespace bulletins

@@ -252,9 +252,34 @@ std::vector<std::string> ComputerClubFaults(const Views& images) {
   return faults;
 }
 
+// The faults found: every one counted, the first kListedFaults kept as
+// lines, so that files with millions of damaged records (callers by the
+// million sharing one base) are checked in bounded memory too.
+constexpr size_t kListedFaults = 1000;
+class FaultList {
+ public:
+  void push_back(std::string line) {
+    if (lines_.size() < kListedFaults) lines_.push_back(std::move(line));
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
+  std::vector<std::string>::const_iterator end() const { return lines_.end(); }
+  // The line that stands for the faults past the listed ones, or "".
+  std::string Unlisted() const {
+    if (count_ == lines_.size()) return "";
+    return "and " + std::to_string(count_ - lines_.size()) + " faults more, not listed";
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t count_ = 0;
+};
+
 // Every fault the files show.
-std::vector<std::string> Faults(const Views& images) {
-  std::vector<std::string> faults;
+FaultList Faults(const Views& images) {
+  FaultList faults;
   auto torn = [&faults](const char* name, const FileView& image, size_t length) {
     if (size_t piece = static_cast<size_t>(image.size()) % length; piece != 0) {
       faults.push_back(std::string(name) + " ends in a torn record (" + std::to_string(piece) +
@@ -576,7 +601,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
                            const UniformDraw& draw, const std::function<bool()>& runBotnine) {
   CheckResult result;
   const std::filesystem::path dir = gameDir.empty() ? std::filesystem::path(".") : gameDir;
-  std::vector<std::string> faults;
+  FaultList faults;
   bool botnineThere = false, computerClubBad = false;
   try {
     Views views(dir);
@@ -590,6 +615,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     return result;
   }
   for (const std::string& fault : faults) result.lines.push_back("fault: " + fault);
+  if (!faults.Unlisted().empty()) result.lines.push_back("fault: " + faults.Unlisted());
   result.faults = result.left = static_cast<int>(faults.size());
   if (!repair || faults.empty()) {
     result.lines.push_back(faults.empty() ? "all well"
@@ -654,8 +680,9 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
 
   // What a second look finds.
   try {
-    std::vector<std::string> left = Faults(Views(dir));
+    FaultList left = Faults(Views(dir));
     for (const std::string& fault : left) result.lines.push_back("still: " + fault);
+    if (!left.Unlisted().empty()) result.lines.push_back("still: " + left.Unlisted());
     result.left = static_cast<int>(left.size());
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("still: ") + error.what());

@@ -212,8 +212,11 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     // The table drops a removed board's standings at once.
     if (verb == "remove") {
       LeagueStoreRead read = ReadLeagueStore(gameDir);
-      std::erase_if(read.store.boards,
-                    [&](const BoardStandings& b) { return !list.Find(b.address); });
+      std::vector<FtnAddress> unlisted;
+      for (const BoardEntry& b : read.store.boards) {
+        if (!list.Find(b.address)) unlisted.push_back(b.address);
+      }
+      for (const FtnAddress& address : unlisted) read.store.Remove(address);
       WriteLeagueStore(gameDir, read.store);
     }
     std::string sent, failed;

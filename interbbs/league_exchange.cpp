@@ -756,13 +756,15 @@ class Receiver {
     UseNodeList(config_, std::move(list));
     taken_.push_back(newest->first);
     // Boards no longer listed leave the table (and so every W screen).
-    const size_t before_count = store_.boards.size();
-    std::erase_if(store_.boards,
-                  [&](const BoardStandings& b) { return !config_.nodeList->Find(b.address); });
+    std::vector<FtnAddress> unlisted;
+    for (const BoardEntry& b : store_.boards) {
+      if (!config_.nodeList->Find(b.address)) unlisted.push_back(b.address);
+    }
+    for (const FtnAddress& address : unlisted) store_.Remove(address);
     storeChanged_ = true;
-    if (store_.boards.size() != before_count) {
+    if (!unlisted.empty()) {
       log_.Write("league receive: dropped the standings of " +
-                 Plural(before_count - store_.boards.size(), "board", "boards") +
+                 Plural(unlisted.size(), "board", "boards") +
                  " the node list no longer names");
     }
   }
@@ -957,7 +959,7 @@ class Receiver {
       }
       std::vector<Taken> board(std::make_move_iterator(candidates.begin() + k),
                                std::make_move_iterator(candidates.begin() + end));
-      const BoardStandings* old = store_.Find(board[0].packet.from);
+      const BoardEntry* old = store_.Entry(board[0].packet.from);
       // A board the coordinator moved to a new epoch starts afresh.
       int64_t last = old ? old->sequence : 0;
       if (old && board[0].packet.version == 2 && old->epoch != board[0].packet.epoch) last = 0;
@@ -999,9 +1001,11 @@ class Receiver {
       }
       if (p.part != 1) continue;  // the later parts came with the first
       if (p.changes) {
-        const BoardStandings* old = store_.Find(p.from);
-        if (old && old->epoch == p.epoch && old->sequence == p.base) {
-          store_.Replace(ApplyChanges(*old, p));
+        // The old standings come from the board's file only when the
+        // changes follow them.
+        const BoardEntry* entry = store_.Entry(p.from);
+        if (entry && entry->epoch == p.epoch && entry->sequence == p.base) {
+          store_.Replace(ApplyChanges(*store_.Find(p.from), p));
           storeChanged_ = true;
         } else {
           // Changes of a send this board never had: its standings stay as

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "interbbs/standings_text.h"
@@ -14,5 +15,10 @@ namespace interbbs {
 // bytes gets "?" for each, so that every name is one a peer's reader
 // takes.
 std::vector<ClubStanding> ReadLocalStandings(const std::filesystem::path& gameDir);
+
+// The same a club at a time, in the files' order, read a run of clubs at a
+// time: for a list that needs only some of them.
+void ForEachLocalStanding(const std::filesystem::path& gameDir,
+                          const std::function<void(const ClubStanding&)>& visit);
 
 }  // namespace interbbs

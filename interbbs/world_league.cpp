@@ -8,7 +8,7 @@
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
-#include "interbbs/local_standings.h"
+#include "interbbs/world_standings.h"
 #include "league/league_leaders.h"
 
 namespace interbbs {
@@ -87,7 +87,7 @@ bool ListBoards(door::Door& door, const std::string& league,
     const WorldBoard& b = boards[place];
     WriteAt(door, row, 1, Place(place));
     WriteAt(door, row, 6, door.Shown(b.name));
-    WriteAt(door, row, 47, door::IntToText(static_cast<long>(b.clubs.size())));
+    WriteAt(door, row, 47, door::IntToText(static_cast<long>(b.clubs)));
     WriteAt(door, row, 54, door::IntToText(static_cast<long>(b.wins)));
     WriteAt(door, row, 61, door::IntToText(static_cast<long>(b.losses)));
     WriteAt(door, row, 69, AsOf(b, now));
@@ -95,36 +95,18 @@ bool ListBoards(door::Door& door, const std::string& league,
 }
 
 bool ListClubs(door::Door& door, const std::string& league, const std::string& heading,
-               const std::vector<ClubOfBoard>& clubs, const std::string& last) {
+               const WorldStandings& world, const std::vector<RankedClub>& clubs,
+               const std::string& last) {
   WriteHeading(door, league, heading, kClubColumns);
   return ListPages(door, clubs.size(), last, [&](int row, size_t place) {
-    const ClubStanding& c = *clubs[place].club;
+    const ClubStanding& c = clubs[place].club;
     WriteAt(door, row, 1, Place(place));
     WriteAt(door, row, 6, door.Shown(c.owner));
-    WriteAt(door, row, 32, Cut(door.Shown(clubs[place].board->name), 22));
+    WriteAt(door, row, 32, Cut(door.Shown(world.boards[clubs[place].board].name), 22));
     WriteAt(door, row, 55, door::IntToText(c.wins));
     WriteAt(door, row, 61, door::IntToText(c.losses));
     WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));
   });
-}
-
-// The best `kTopClubs` of all boards by `better`.
-template <class Better>
-std::vector<ClubOfBoard> TopClubs(const std::vector<WorldBoard>& boards, Better better) {
-  std::vector<ClubOfBoard> all;
-  for (const WorldBoard& b : boards) {
-    for (const ClubStanding& c : b.clubs) all.push_back({&c, &b});
-  }
-  size_t shown = std::min(all.size(), kTopClubs);
-  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown), all.end(),
-                    [&](const ClubOfBoard& x, const ClubOfBoard& y) {
-                      if (better(*x.club, *y.club)) return true;
-                      if (better(*y.club, *x.club)) return false;
-                      if (x.board->name != y.board->name) return x.board->name < y.board->name;
-                      return x.club->owner < y.club->owner;
-                    });
-  all.resize(shown);
-  return all;
 }
 
 // A fault the caller cannot mend: the sysop hears of it, the caller gets a
@@ -141,46 +123,8 @@ void ReportFault(door::Door& door, const std::vector<std::string>& faults) {
 
 }  // namespace
 
-std::vector<ClubOfBoard> TopClubsByWins(const std::vector<WorldBoard>& boards) {
-  return TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
-    if (x.wins != y.wins) return x.wins > y.wins;
-    return x.losses < y.losses;
-  });
-}
-
-std::vector<ClubOfBoard> TopClubsByAverage(const std::vector<WorldBoard>& boards) {
-  return TopClubs(boards, [](const ClubStanding& x, const ClubStanding& y) {
-    if (x.Average() != y.Average()) return x.Average() > y.Average();
-    return x.atBats > y.atBats;
-  });
-}
-
-std::vector<WorldBoard> RankBoards(const InterBbsConfig& config, const LeagueStore& store,
-                                   std::vector<ClubStanding> ownClubs) {
-  std::vector<WorldBoard> boards;
-  boards.push_back({config.board, true, 0, std::move(ownClubs), 0, 0});
-  for (const BoardStandings& b : store.boards) {
-    // A board whose peer line is gone is out of the league.
-    if (const Peer* peer = config.FindPeer(b.address)) {
-      boards.push_back({peer->board, false, b.time, b.clubs, 0, 0});
-    }
-  }
-  for (WorldBoard& b : boards) {
-    for (const ClubStanding& c : b.clubs) {
-      b.wins += c.wins;
-      b.losses += c.losses;
-    }
-  }
-  std::stable_sort(boards.begin(), boards.end(), [](const WorldBoard& x, const WorldBoard& y) {
-    if (x.wins != y.wins) return x.wins > y.wins;
-    if (x.losses != y.losses) return x.losses < y.losses;
-    return x.name < y.name;
-  });
-  return boards;
-}
-
 void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now) {
-  std::vector<WorldBoard> boards;
+  WorldStandings world;
   std::string league;
   try {
     ConfigRead read = ReadInterBbsConfig(gameDir);
@@ -188,19 +132,20 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
       if (read.errors.empty()) read.errors.push_back(std::string("no ") + kInterBbsConfigFile);
       return ReportFault(door, read.errors);
     }
-    LeagueStoreRead stored = ReadLeagueStore(gameDir);
-    if (!stored.note.empty()) door.Log().Write("world league: " + stored.note);
-    boards = RankBoards(*read.config, stored.store, ReadLocalStandings(gameDir));
+    world = ReadWorldStandings(gameDir, *read.config);
+    if (!world.note.empty()) door.Log().Write("world league: " + world.note);
     league = read.config->league;
   } catch (const std::runtime_error& error) {
     return ReportFault(door, {error.what()});
   }
 
-  if (!ListBoards(door, league, boards, now)) return;
-  std::vector<ClubOfBoard> byWins = TopClubsByWins(boards);
-  if (!ListClubs(door, league, "Most Wins, All Boards", byWins, "the batting averages")) return;
-  std::vector<ClubOfBoard> byAverage = TopClubsByAverage(boards);
-  ListClubs(door, league, "Highest Batting Average, All Boards", byAverage, "the menu");
+  if (!ListBoards(door, league, world.boards, now)) return;
+  if (!ListClubs(door, league, "Most Wins, All Boards", world, world.byWins,
+                 "the batting averages")) {
+    return;
+  }
+  ListClubs(door, league, "Highest Batting Average, All Boards", world, world.byAverage,
+            "the menu");
 }
 
 }  // namespace interbbs

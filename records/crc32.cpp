@@ -21,8 +21,10 @@ constexpr std::array<uint32_t, 256> kTable = MakeTable();
 
 }  // namespace
 
-uint32_t Crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
+uint32_t Crc32(std::string_view bytes) { return Crc32(0, bytes); }
+
+uint32_t Crc32(uint32_t before, std::string_view bytes) {
+  uint32_t c = before ^ 0xFFFFFFFFu;
   for (char ch : bytes) c = kTable[(c ^ static_cast<uint8_t>(ch)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }

@@ -12,7 +12,6 @@
 #include "bulletins/world_scores.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_store.h"
-#include "interbbs/local_standings.h"
 #include "interbbs/world_league.h"
 #include "tests/bulletins/html_tree.h"
 #include "tests/bulletins/wire_bytes.h"
@@ -53,7 +52,8 @@ class WorldBulletin : public ::testing::Test {
   bulletins::WorldScores Scores() {
     interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(dir_.path());
     EXPECT_TRUE(read.config) << (read.errors.empty() ? "" : read.errors.front());
-    return bulletins::RankWorld(*read.config, store_, interbbs::ReadLocalStandings(dir_.path()));
+    return bulletins::RankWorld(*read.config, store_,
+                                interbbs::ReadOwnStandings(dir_.path(), *read.config));
   }
   std::unique_ptr<Screen> Drawn() {
     auto screen = std::make_unique<Screen>(24, 80);

@@ -418,6 +418,26 @@ TEST(CheckGameFiles, ASparseRecordFileOfGigabytesIsCheckedInBoundedMemory) {
 }
 
 // A sparse USER.LST: its nameless records are named as one run.
+// Callers by the thousand on one base: each is a fault and is counted, but
+// the report lists a bounded number of them.
+TEST(CheckGameFiles, AFloodOfFaultsIsCountedWholeAndListedInPart) {
+  TempDir dir;
+  MakeLeague(dir);
+  RecordFile<UserRecord> users(dir / kUserFile);
+  UserRecord sharer = users.Read(1);
+  for (int n = 4; n <= 5003; ++n) {
+    sharer.userName.Set("Sharer " + std::to_string(n));
+    users.Write(n, sharer);
+  }
+  users.Close();
+  CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+  EXPECT_EQ(result.faults, 5000);
+  EXPECT_LE(result.lines.size(), 1010u);
+  EXPECT_NE(Joined(result.lines).find("fault: and 4000 faults more, not listed"),
+            std::string::npos);
+  EXPECT_EQ(result.lines.back(), "5000 faults");
+}
+
 TEST(CheckGameFiles, TheRepairNeverWritesItsCopyThroughASymbolicLink) {
   TempDir dir;
   MakeLeague(dir);

@@ -1,14 +1,15 @@
 // Fuzz target: the league across boards' outside text, as any bytes: a
-// standings packet from a peer (either form), LEAGUE.DAT and INTERBBS.CFG. A packet the
-// reader takes keeps to the limits and writes back to the same bytes; the
-// same holds for LEAGUE.DAT; the config reader either gives a config or
-// names a fault.
+// standings packet from a peer (either form), a text LEAGUE.DAT of older
+// doors and INTERBBS.CFG. A packet of the first form the reader takes keeps
+// to the limits and writes back to the same bytes, a signed one ends its
+// signed part where its signature begins; a text LEAGUE.DAT writes back the
+// same; the config reader either gives a config or names a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "interbbs/interbbs_config.h"
-#include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/standings_packet.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   try {
-    interbbs::LeagueStore store = interbbs::DecodeLeagueStore(bytes);
-    fuzzing::Check(interbbs::EncodeLeagueStore(store) == bytes, "LEAGUE.DAT writes back the same");
+    interbbs::LeagueText table = interbbs::DecodeLeagueText(bytes);
+    fuzzing::Check(interbbs::EncodeLeagueText(table) == bytes, "LEAGUE.DAT writes back the same");
   } catch (const interbbs::LeagueFileError&) {
   }
   interbbs::ConfigRead config = interbbs::ParseInterBbsConfig(bytes, "/game");

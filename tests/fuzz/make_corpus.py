@@ -242,9 +242,60 @@ def league_text():
             b"time: 2026-12-24T05:40:00Z\nbase: 16\nclubs: 1\n"
             b"club: 12 3 310 85 14 6 40 Joe Caller\nsignature: " + b"A" * 86 + b"==" + b"\n"),
         "league_dat": crc32_line(store),
+        "league_dat_epoch": crc32_line(store.replace(b"sequence: 42\n", b"sequence: 42\nepoch: 3\n")),
         "config": (b"board = Byte Street BBS  # name\naddress = 1:234/5\nleague = QZ\n"
                    b"outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n"),
         "config_bad": b"address = 1:234\npeer 1:2/3\n",
+    }
+
+
+def league_club(owner, wins, losses, at_bats, hits, doubles, homers, rbi):
+    name = owner.encode()
+    return (bytes([len(name)]) + name.ljust(25, b"\0") +
+            struct.pack("<7h", wins, losses, at_bats, hits, doubles, homers, rbi))
+
+
+def board_file(zone, net, node, sequence, time, clubs):
+    import zlib
+    records = b"".join(league_club(*c) for c in clubs)
+    by_wins = sorted(clubs, key=lambda c: (-c[1], c[2], c[0]))
+    by_average = sorted(clubs, key=lambda c: (-(c[4] / c[3] if c[3] and c[4] > 0 else 0),
+                                              -c[3], c[0]))
+    best = b"".join(league_club(*c) for c in by_wins + by_average)
+    header = (b"QZLBOARD" + struct.pack("<HHHH", 1, 64, 40, 0) +
+              struct.pack("<HHHH", zone, net, node, 0) + struct.pack("<qqI", sequence, time, len(clubs)) +
+              struct.pack("<HHII", len(clubs), len(clubs), zlib.crc32(best), zlib.crc32(records)) +
+              b"\0" * 4)
+    header += struct.pack("<I", zlib.crc32(header))
+    return header + records + best, zlib.crc32(records)
+
+
+def league_index(sent, next_file, boards):
+    import zlib
+    data = (b"QZLEAGUE" + struct.pack("<HHHH", 2, 48, 112, 0) +
+            struct.pack("<qqI", sent, next_file, len(boards)) + b"\0" * 12)
+    for (zone, net, node, sequence, time, number, clubs, crc, wins, losses, name, epoch) in boards:
+        entry = (struct.pack("<HHHH", zone, net, node, 0) +
+                 struct.pack("<qqqIIqq", sequence, time, number, clubs, crc, wins, losses) +
+                 bytes([len(name)]) + name.encode().ljust(40, b"\0")).ljust(100, b"\0")
+        data += (entry + struct.pack("<q", epoch)).ljust(112, b"\0")
+    return data + struct.pack("<I", zlib.crc32(data))
+
+
+def league_table():
+    clubs = [("Joe Caller", 12, 3, 310, 85, 14, 6, 40), ("Ann Other", 9, 6, 290, 71, 10, 2, 33),
+             ("Owl One", 12, 3, 300, 90, 1, 0, 5)]
+    board, crc = board_file(1, 234, 6, 42, 1798090000, clubs)
+    wins, losses = sum(c[1] for c in clubs), sum(c[2] for c in clubs)
+    index = league_index(1798091002, 3, [(1, 234, 6, 42, 1798090000, 1, 3, crc, wins, losses,
+                                          "Night Owl BBS", 2),
+                                         (1, 234, 7, 5, 1798000000, 2, 0, 0, 0, 0, "Third Base", 0)])
+    return {
+        "index": index,
+        "index_cut": index[:-9],
+        "board": board,
+        "board_cut": board[:-30],
+        "board_empty": board_file(2, 5, 0, 1, 0, [])[0],
     }
 
 
@@ -309,6 +360,7 @@ def main():
         "display_file": display_file(),
         "command_line": command_line(),
         "league_text": league_text(),
+        "league_table": league_table(),
         "challenge_text": challenge_text(),
         "league_mail": league_mail(),
     }

@@ -21,7 +21,7 @@
 #include "interbbs/send_counter.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
-#include "interbbs/world_league.h"
+#include "interbbs/world_standings.h"
 #include "tests/league/league_files.h"
 #include "tests/support/file_mailer.h"
 #include "tests/support/temp_dir.h"
@@ -104,8 +104,8 @@ class CoordinatedLeague : public ::testing::Test {
   // The boards board k holds standings of, and their club counts.
   std::vector<std::pair<std::string, size_t>> Table(size_t k) {
     std::vector<std::pair<std::string, size_t>> table;
-    for (const BoardStandings& b : ReadLeagueStore(games_[k]).store.boards) {
-      table.emplace_back(b.address.Text(), b.clubs.size());
+    for (const BoardEntry& b : ReadLeagueStore(games_[k]).store.boards) {
+      table.emplace_back(b.address.Text(), b.clubs);
     }
     return table;
   }
@@ -181,7 +181,8 @@ TEST_F(CoordinatedLeague, EveryBoardGetsEveryBoardsStandingsThroughTheHubs) {
   // The World league screen's boards: the node list's, under its names.
   InterBbsConfig config = Config(3);
   std::vector<WorldBoard> ranked =
-      RankBoards(config, ReadLeagueStore(games_[3]).store, {{"Own", 1, 0}});
+      RankBoards(config, ReadLeagueStore(games_[3]).store,
+                 WorldBoard{"Own", true, config.address, 0, 1, 1, 0});
   ASSERT_EQ(ranked.size(), 7u);
   EXPECT_EQ(ranked[0].name, "Late Night BBS");
   EXPECT_EQ(ranked[0].wins, 49);
@@ -272,10 +273,9 @@ TEST_F(CoordinatedLeague, AReinstalledBoardIsTakenAgainOnceTheCoordinatorAddsItA
   Settle();
   for (size_t k = 0; k < games_.size(); ++k) {
     if (k == 5) continue;
-    const LeagueStore store = ReadLeagueStore(games_[k]).store;
-    const auto it = std::find_if(store.boards.begin(), store.boards.end(),
-                                 [](const BoardStandings& b) { return b.address == FtnAddress{1, 1, 6}; });
-    ASSERT_NE(it, store.boards.end()) << k;
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* it = store.Find(FtnAddress{1, 1, 6});
+    ASSERT_NE(it, nullptr) << k;
     EXPECT_EQ(it->epoch, 2);
     ASSERT_EQ(it->clubs.size(), 1u) << kBoards[k].address;
     EXPECT_EQ(it->clubs[0].owner, "Fresh Start");
@@ -294,11 +294,8 @@ TEST_F(CoordinatedLeague, AfterAWholeSendOnlyTheChangedClubsGoAndABoardWithoutTh
   Settle();
   for (size_t k = 0; k < games_.size(); ++k) {
     if (k == 3) continue;
-    const LeagueStore store = ReadLeagueStore(games_[k]).store;
-    const BoardStandings* board = nullptr;
-    for (const BoardStandings& b : store.boards) {
-      if (b.address == FtnAddress{1, 1, 4}) board = &b;
-    }
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* board = store.Find(FtnAddress{1, 1, 4});
     ASSERT_TRUE(board) << k;
     ASSERT_EQ(board->clubs.size(), 4u);
     EXPECT_EQ(board->clubs[1].wins, 5) << kBoards[k].address;
@@ -317,11 +314,9 @@ TEST_F(CoordinatedLeague, AfterAWholeSendOnlyTheChangedClubsGoAndABoardWithoutTh
       << "the ask makes the next send whole";
   Settle();
   EXPECT_FALSE(fs::exists(games_[3] / kWholeAskedFile));
-  bool found = false;
-  for (const BoardStandings& b : ReadLeagueStore(games_[5]).store.boards) {
-    if (b.address == FtnAddress{1, 1, 4}) found = b.clubs.size() == 4 && b.clubs[0].wins == 5;
-  }
-  EXPECT_TRUE(found);
+  LeagueStore third = ReadLeagueStore(games_[5]).store;
+  const BoardStandings* b = third.Find(FtnAddress{1, 1, 4});
+  EXPECT_TRUE(b && b->clubs.size() == 4 && b->clubs[0].wins == 5);
 }
 
 TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {

@@ -22,6 +22,7 @@
 #include "door/door_log.h"
 #include "interbbs/league_command.h"
 #include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/standings_packet.h"
 #include "records/journal.h"
@@ -79,6 +80,18 @@ class Exchange : public ::testing::Test {
 
   ExchangeResult Receive() { return ReceiveStandings(game_, config_, log_); }
   LeagueStore Store() { return ReadLeagueStore(game_).store; }
+  // The whole table as text: every board and club, whatever numbers its
+  // board files got.
+  std::string Table() {
+    LeagueStore store = Store();
+    LeagueText text{store.sentSequence, {}};
+    for (const BoardEntry& b : store.boards) text.boards.push_back(*store.Find(b.address));
+    return EncodeLeagueText(text);
+  }
+  // The clubs of the table's first board.
+  static std::vector<ClubStanding> FirstClubs(LeagueStore store) {
+    return store.Find(store.boards.at(0).address)->clubs;
+  }
   std::string Log() { return FileBytes(game_ / "BALLGAME.LOG"); }
   std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
@@ -106,7 +119,7 @@ TEST_F(Exchange, APacketFromAPeerReplacesItsStandingsAndIsRemoved) {
   EXPECT_EQ(store.boards[0].board, "Night Owl BBS");
   EXPECT_EQ(store.boards[0].sequence, 6);
   EXPECT_EQ(store.boards[0].time, 1766554800);
-  EXPECT_EQ(store.boards[0].clubs, FromNightOwl(6, 11).clubs);
+  EXPECT_EQ(FirstClubs(std::move(store)), FromNightOwl(6, 11).clubs);
   EXPECT_EQ(Names(inbound_), std::vector<std::string>{"netmail.pkt"})
       << "taken packets go, other mail stays";
   EXPECT_NE(Log().find("league receive: took b.LGS from 1:234/6, sequence 6, 1 clubs"),
@@ -279,15 +292,15 @@ TEST_F(Exchange, AnyOrderAndAnyRerunGiveTheSameTable) {
       Arrive("p" + std::to_string(12 - seq) + ".lgs", FromNightOwl(seq, static_cast<int16_t>(seq)));
     }
     Receive();
-    tables.push_back(FileBytes(game_ / kLeagueFile));
+    tables.push_back(Table());
     // A packet that comes again later is refused; the table stays.
     Arrive("again.lgs", FromNightOwl(5, 5));
     Receive();
     Receive();
-    EXPECT_EQ(FileBytes(game_ / kLeagueFile), tables.back());
+    EXPECT_EQ(Table(), tables.back());
   }
   EXPECT_EQ(tables[0], tables[1]);
-  EXPECT_EQ(Store().boards.at(0).clubs.at(0).wins, 7);
+  EXPECT_EQ(FirstClubs(Store()).at(0).wins, 7);
 }
 
 TEST_F(Exchange, ACopyOfTheLastPacketTakenIsRemovedAsADuplicate) {
@@ -344,7 +357,7 @@ TEST_F(Exchange, ASendOfSeveralPartsIsTakenWhenAllAreThereAndHeldTillThen) {
   Arrive("s7p2.lgs", part(7, 2, 3, 2));
   EXPECT_EQ(Receive().line, "league receive: 3 packets taken (1:234/6)");
   ASSERT_EQ(Store().boards.size(), 1u);
-  const std::vector<ClubStanding> clubs = Store().boards[0].clubs;
+  const std::vector<ClubStanding> clubs = FirstClubs(Store());
   ASSERT_EQ(clubs.size(), 3u);
   EXPECT_EQ(clubs[0].owner, "Owner 1");
   EXPECT_EQ(clubs[2].owner, "Owner 3");
@@ -393,13 +406,13 @@ TEST_F(Exchange, ALeagueFileCutShortIsNeverHalfRead) {
   LeagueStoreRead read = ReadLeagueStore(game_);
   EXPECT_NE(read.note.find("LEAGUE.DAT is damaged"), std::string::npos);
   EXPECT_EQ(read.store.boards.at(0).sequence, 5);
-  EXPECT_EQ(read.store.boards.at(0).clubs.at(0).wins, 10);
+  EXPECT_EQ(FirstClubs(std::move(read.store)).at(0).wins, 10);
   // A receive then goes on from that table and never makes the damaged
   // file the backup.
   Arrive("c.lgs", FromNightOwl(7, 12));
   EXPECT_TRUE(Receive().ok);
   EXPECT_EQ(Store().boards.at(0).sequence, 7);
-  EXPECT_EQ(DecodeLeagueStore(FileBytes(game_ / kLeagueBackupFile)).boards.at(0).sequence, 5);
+  EXPECT_EQ(DecodeLeagueIndex(FileBytes(game_ / kLeagueBackupFile)).boards.at(0).sequence, 5);
   // Neither whole: the receive fails and writes nothing.
   WriteFileBytes(game_ / kLeagueFile, "ballgame league 1\nsent: 0\n");
   WriteFileBytes(game_ / kLeagueBackupFile, "");
@@ -528,7 +541,7 @@ TEST_F(Exchange, ABoardOfManyClubsSendsThemAllInPartsThatAPeerTakesWhole) {
             "league receive: 2 packets taken (1:234/5)");
   LeagueStore store = ReadLeagueStore(peer).store;
   ASSERT_EQ(store.boards.size(), 1u);
-  EXPECT_EQ(store.boards[0].clubs.size(), 12000u);
+  EXPECT_EQ(store.boards[0].clubs, 12000u);
 }
 
 // A file-size limit that cuts the attach entry short (as a full disk
