@@ -1,6 +1,7 @@
 // Where the challenge screen finds the clubs it offers: the boards of the
 // league that sent rosters, and each board's clubs with their rosters and
-// standings. The league mail store fills one; a test fills its own.
+// standings. LeagueRosters (challenge_mail.h) reads the rosters the league
+// mail brought; a test fills its own.
 #pragma once
 
 #include <cstdint>
