@@ -111,7 +111,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     }
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
-  void WorldLeague() override { interbbs::WorldLeague(door_, gameDir_, ::time(nullptr)); }
+  void WorldLeague() override {
+    interbbs::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_));
+  }
   void Challenge() override {
     challenge::VisitSetup setup;
     setup.gameDir = gameDir_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "challenge/challenge_book.h"
@@ -404,6 +405,44 @@ std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) 
     clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost});
   }
   return clubs;
+}
+
+interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDir) {
+  using Records = std::map<std::string, std::string>;  // owner -> "W-L"
+  auto boards = std::make_shared<std::map<interbbs::FtnAddress, Records>>();
+  std::optional<interbbs::FtnAddress> own;
+  if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
+    own = read.config->address;
+  }
+  auto text = [](int32_t won, int32_t lost) {
+    return std::to_string(won) + "-" + std::to_string(lost);
+  };
+  return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
+    auto found = boards->find(board);
+    if (found == boards->end()) {
+      Records records;
+      try {
+        if (own && board == *own) {
+          for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
+            records[c.owner] = text(c.won, c.lost);
+          }
+        } else if (std::optional<StoredRosters> stored = ReadStoredRosters(gameDir, board)) {
+          for (const RosterEntry& e : stored->entries) {
+            records[e.roster.owner] = text(e.challengesWon, e.challengesLost);
+          }
+        }
+      } catch (const std::runtime_error&) {
+        // A book that cannot be read shows no records; the C screen and
+        // the next receive tell the sysop why.
+      }
+      found = boards->emplace(board, std::move(records)).first;
+    }
+    auto record = found->second.find(owner);
+    if (record != found->second.end()) return record->second;
+    // A board that sent no rosters (closed to challenges, or an older
+    // door) has no record to show.
+    return own && board == *own ? "0-0" : found->second.empty() ? "" : "0-0";
+  };
 }
 
 }  // namespace challenge

@@ -36,6 +36,7 @@
 #include "challenge/result_mail.h"
 #include "challenge/roster_source.h"
 #include "interbbs/league_parcel.h"
+#include "interbbs/world_league.h"
 
 namespace door {
 class DoorLog;
@@ -131,5 +132,9 @@ class LeagueRosters final : public RosterSource {
  private:
   std::filesystem::path gameDir_;
 };
+
+// The W screen's challenge column: this board's clubs from CHALLENG.DAT,
+// another board's from the rosters it sent, each board read once.
+interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDir);
 
 }  // namespace challenge

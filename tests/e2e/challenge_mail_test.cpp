@@ -53,6 +53,36 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   text.replace(at, from.size(), to);
 }
 
+// The line of the screen that names both, or "".
+std::string LineWith(const std::string& dump, const std::string& a, const std::string& b) {
+  for (size_t at = 0; at < dump.size();) {
+    size_t end = dump.find('\n', at);
+    if (end == std::string::npos) end = dump.size();
+    const std::string line = dump.substr(at, end - at);
+    if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return line;
+    at = end + 1;
+  }
+  return "";
+}
+
+// The World league's list of the most winning clubs, as the sysop of the
+// call sees it, from the main menu and back.
+std::string WorldClubs(DrivenCall& call) {
+  std::string clubs;
+  if (call.ReachAll({{"w", "Press a key for the clubs"},
+                     {"x", "Press a key for the batting averages"}}) == "") {
+    clubs = call.Seen().Dump();
+  }
+  EXPECT_EQ(call.ReachAll({{"x", "Press a key for the menu"}, {"x", "Your call, skipper"}}), "");
+  return clubs;
+}
+
+// The row's end, trailing blanks left off.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 class ChallengeMail : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,7 +201,13 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
               "");
     EXPECT_NE(call.Seen().Dump().find("Unknown of Alpha Board (1:234/5): "), std::string::npos)
         << call.Seen().Dump();
-    EXPECT_EQ(call.ReachAll({{"x", "Your call, skipper"}, {"q", ""}}), "");
+    EXPECT_EQ(call.ReachAll({{"x", "Your call, skipper"}}), "");
+    // His W screen counts the game in his club's record against other boards.
+    const std::string row = Trimmed(LineWith(WorldClubs(call), "Unknown", "Bravo Board"));
+    EXPECT_TRUE(row.ends_with("   " + std::to_string(record.won) + "-" +
+                              std::to_string(record.lost)))
+        << row;
+    EXPECT_EQ(call.ReachAll({{"q", ""}}), "");
     call.door().WaitExit();
   }
   EXPECT_TRUE(challenge::NewsFor(b_.game.path(), "Unknown").empty());
@@ -186,6 +222,18 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   ASSERT_EQ(clubs.size(), 1u);
   EXPECT_EQ(clubs[0].challengesWon, record.won);
   EXPECT_EQ(clubs[0].challengesLost, record.lost);
+  {
+    LocalCall call(a_.game);
+    ASSERT_EQ(call.ReachAll({{"", "press any key"}, {"x", "Your call, skipper"}}), "");
+    const std::string seen = WorldClubs(call);
+    const std::string theirs = Trimmed(LineWith(seen, "Unknown", "Bravo Board"));
+    EXPECT_TRUE(theirs.ends_with("   " + std::to_string(record.won) + "-" +
+                                 std::to_string(record.lost)))
+        << seen;
+    EXPECT_TRUE(Trimmed(LineWith(seen, "Unknown", "Alpha Board")).ends_with("   0-0")) << seen;
+    EXPECT_EQ(call.ReachAll({{"q", ""}}), "");
+    call.door().WaitExit();
+  }
 }
 
 }  // namespace
