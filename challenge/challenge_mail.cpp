@@ -409,7 +409,10 @@ std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) 
 
 interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDir) {
   using Records = std::map<std::string, std::string>;  // owner -> "W-L"
-  auto boards = std::make_shared<std::map<interbbs::FtnAddress, Records>>();
+  // The boards read last, the newest at the back: a few, so that the call
+  // stays small in a league of many boards.
+  constexpr size_t kBoardsKept = 4;
+  auto boards = std::make_shared<std::vector<std::pair<interbbs::FtnAddress, Records>>>();
   std::optional<interbbs::FtnAddress> own;
   if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
     own = read.config->address;
@@ -418,7 +421,8 @@ interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDi
     return std::to_string(won) + "-" + std::to_string(lost);
   };
   return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
-    auto found = boards->find(board);
+    auto found = std::find_if(boards->begin(), boards->end(),
+                              [&](const auto& kept) { return kept.first == board; });
     if (found == boards->end()) {
       Records records;
       try {
@@ -435,7 +439,9 @@ interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDi
         // A book that cannot be read shows no records; the C screen and
         // the next receive tell the sysop why.
       }
-      found = boards->emplace(board, std::move(records)).first;
+      if (boards->size() == kBoardsKept) boards->erase(boards->begin());
+      boards->emplace_back(board, std::move(records));
+      found = boards->end() - 1;
     }
     auto record = found->second.find(owner);
     if (record != found->second.end()) return record->second;
