@@ -769,14 +769,19 @@ class Receiver {
     }
   }
 
+  // True, and the file left in the inbound for its own league's door, when
+  // `league` is another league than this board's.
+  bool LeftForOtherLeague(const std::filesystem::path& name, const std::string& what,
+                          const std::string& league) {
+    if (SameLeague(league, config_.league)) return false;
+    otherLeagues_.emplace_back(name, what + " for the league '" + ShownLeague(league) +
+                                         "', not '" + ShownLeague(config_.league) + "'");
+    return true;
+  }
+
   void TakeJoinRequest(const std::filesystem::path& name, const std::string& bytes) {
     JoinRequestRead read = DecodeJoinRequest(bytes);
-    if (read.request && !SameLeague(read.request->league, config_.league)) {
-      otherLeagues_.emplace_back(name, "a join request for the league '" +
-                                           ShownLeague(read.request->league) + "', not '" +
-                                           ShownLeague(config_.league) + "'");
-      return;
-    }
+    if (read.request && LeftForOtherLeague(name, "a join request", read.request->league)) return;
     if (!read.request) return sorting_.refused.emplace_back(name, read.refusal), void();
     const JoinRequest& r = *read.request;
     if (!config_.HasCoordinator()) {
@@ -849,12 +854,7 @@ class Receiver {
   // it is for this board.
   void TakeParcel(const std::filesystem::path& name, const std::string& bytes) {
     ParcelRead read = DecodeParcel(bytes);
-    if (read.parcel && !SameLeague(read.parcel->league, config_.league)) {
-      otherLeagues_.emplace_back(name, "a parcel for the league '" +
-                                           ShownLeague(read.parcel->league) + "', not '" +
-                                           ShownLeague(config_.league) + "'");
-      return;
-    }
+    if (read.parcel && LeftForOtherLeague(name, "a parcel", read.parcel->league)) return;
     if (std::string why = ParcelFault(config_, bytes, read); !why.empty()) {
       return sorting_.refused.emplace_back(name, why), void();
     }
