@@ -341,28 +341,6 @@ interbbs::Parcel ResultParcel(const ChallengeResult& result) {
   return p;
 }
 
-std::vector<std::string> SendWaitingResults(const std::filesystem::path& gameDir,
-                                            const interbbs::InterBbsConfig& config) {
-  std::vector<std::string> failures;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(gameDir / kResultOutbox, error), end;
-       !error && it != end; it.increment(error)) {
-    if (!it->path().filename().string().ends_with(".RES") || it->is_symlink()) continue;
-    std::optional<std::string> bytes = interbbs::ReadFileWhole(it->path());
-    ResultRead read = bytes ? DecodeResult(*bytes) : ResultRead{};
-    if (!read.result) continue;
-    try {
-      interbbs::SendParcel(gameDir, config, ResultParcel(*read.result), std::chrono::seconds(5));
-      std::filesystem::remove(it->path(), error);
-      error.clear();
-    } catch (const std::runtime_error& why) {
-      failures.push_back("the result " + std::to_string(read.result->id) + " waits in " +
-                         kResultOutbox + ": " + why.what());
-    }
-  }
-  return failures;
-}
-
 void LeagueResultMail::Send(const ChallengeResult& result) {
   OutboxResultMail(gameDir_).Send(result);
   interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir_);

@@ -104,11 +104,6 @@ class ChallengeMail final : public interbbs::ParcelHandler {
 // The parcel of a result, for its defender's board.
 interbbs::Parcel ResultParcel(const ChallengeResult& result);
 
-// Sends every result waiting in CHALLOUT; each sent leaves it. Returns why
-// each other one could not go.
-std::vector<std::string> SendWaitingResults(const std::filesystem::path& gameDir,
-                                            const interbbs::InterBbsConfig& config);
-
 // A result kept in CHALLOUT, then sent at once when the mail can take it;
 // one that cannot go yet waits there for the next --league-send.
 class LeagueResultMail final : public ResultMail {
