@@ -12,7 +12,7 @@ namespace door {
 class Door;
 }
 
-namespace interbbs {
+namespace world {
 
 // The whole visit; returns to the main menu. Faults of INTERBBS.CFG,
 // LEAGUE.DAT or the data files are told to the sysop (status line and door
@@ -20,4 +20,4 @@ namespace interbbs {
 // from today.
 void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now);
 
-}  // namespace interbbs
+}  // namespace world
