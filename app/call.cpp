@@ -23,7 +23,7 @@
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
 #include "interbbs/interbbs_config.h"
-#include "interbbs/world_league.h"
+#include "world/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_file.h"
 #include "roster/batting_order.h"
@@ -112,7 +112,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
   void WorldLeague() override {
-    interbbs::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_));
+    world::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_));
   }
   void Challenge() override {
     challenge::VisitSetup setup;

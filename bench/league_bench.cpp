@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/world_league_files.h"
-#include "interbbs/world_league.h"
+#include "world/world_league.h"
 #include "league/league_leaders.h"
 #include "records/record_types.h"
 #include "tests/support/temp_dir.h"
@@ -128,7 +128,7 @@ void BM_WorldFirstPage(benchmark::State& state) {
   call.Start(testing_support::RemoteCaller());
   for (auto _ : state) {
     call.caller.Type("n").Type("k");
-    interbbs::WorldLeague(call.door, path, 1798090000);
+    world::WorldLeague(call.door, path, 1798090000);
   }
   if (!call.screen().Contains("Boards by Wins") || !call.screen().Contains("Bench Board")) {
     state.SkipWithError("the World league was not shown");

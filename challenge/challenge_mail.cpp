@@ -385,7 +385,8 @@ std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) 
   return clubs;
 }
 
-interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDir) {
+std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
+    const std::filesystem::path& gameDir) {
   using Records = std::map<std::string, std::string>;  // owner -> "W-L"
   // The boards read last, the newest at the back: a few, so that the call
   // stays small in a league of many boards.

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,6 @@
 #include "challenge/result_mail.h"
 #include "challenge/roster_source.h"
 #include "interbbs/league_parcel.h"
-#include "interbbs/world_league.h"
 
 namespace door {
 class DoorLog;
@@ -128,8 +128,10 @@ class LeagueRosters final : public RosterSource {
   std::filesystem::path gameDir_;
 };
 
-// The W screen's challenge column: this board's clubs from CHALLENG.DAT,
-// another board's from the rosters it sent, each board read once.
-interbbs::ChallengeRecordOf ChallengeRecords(const std::filesystem::path& gameDir);
+// The W screen's challenge column (world::ChallengeRecordOf): "W-L" of
+// this board's clubs from CHALLENG.DAT, another board's from the rosters it
+// sent ("" for a board that sent none), the last few boards kept in memory.
+std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
+    const std::filesystem::path& gameDir);
 
 }  // namespace challenge

@@ -12,7 +12,7 @@
 #include "bulletins/world_scores.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_store.h"
-#include "interbbs/world_league.h"
+#include "world/world_league.h"
 #include "tests/bulletins/html_tree.h"
 #include "tests/bulletins/wire_bytes.h"
 #include "tests/league/league_files.h"
@@ -142,7 +142,7 @@ TEST_F(WorldBulletin, ListsTheClubsAsTheWorldLeagueScreenDoes) {
   call.Start(RemoteCaller());
   for (int k = 0; k < 8; ++k) call.caller.Type("\r", Seconds(1));
   call.caller.HangUp(Seconds(1));
-  call.Run([&](door::Door& door) { interbbs::WorldLeague(door, dir_.path(), kNow); });
+  call.Run([&](door::Door& door) { world::WorldLeague(door, dir_.path(), kNow); });
   auto bulletin = Drawn();
 
   const std::string& sent = call.caller.received();

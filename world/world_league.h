@@ -16,7 +16,7 @@ namespace door {
 class Door;
 }
 
-namespace interbbs {
+namespace world {
 
 // The whole visit; returns to the main menu. Faults of INTERBBS.CFG,
 // LEAGUE.DAT or the data files are told to the sysop (status line and door
@@ -25,8 +25,8 @@ namespace interbbs {
 // record against other boards' callers ("W-L", "" when none is known) in a
 // column of their own.
 using ChallengeRecordOf =
-    std::function<std::string(const FtnAddress& board, const std::string& owner)>;
+    std::function<std::string(const interbbs::FtnAddress& board, const std::string& owner)>;
 void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now,
                  const ChallengeRecordOf& challengeRecord = {});
 
-}  // namespace interbbs
+}  // namespace world

@@ -1,6 +1,6 @@
 // The World league lists: the boards, the most winning clubs and the best
 // hitting clubs, drawn like the League leaders listing.
-#include "interbbs/world_league.h"
+#include "world/world_league.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,7 +11,17 @@
 #include "interbbs/world_standings.h"
 #include "league/league_leaders.h"
 
-namespace interbbs {
+namespace world {
+
+using interbbs::ClubStanding;
+using interbbs::ConfigRead;
+using interbbs::IsoDate;
+using interbbs::kInterBbsConfigFile;
+using interbbs::ReadInterBbsConfig;
+using interbbs::RankedClub;
+using interbbs::ReadWorldStandings;
+using interbbs::WorldBoard;
+using interbbs::WorldStandings;
 
 namespace {
 
@@ -166,4 +176,4 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
             "the menu", challengeRecord);
 }
 
-}  // namespace interbbs
+}  // namespace world

@@ -1,7 +1,7 @@
 // The World league screen as the caller sees it: the boards ranked by
 // wins with the date of each board's standings, then the clubs of all
 // boards by wins and by batting average, paged with "More".
-#include "interbbs/world_league.h"
+#include "world/world_league.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ class WorldLeague : public ::testing::Test {
   int Visit(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) call_.caller.Type(key, Seconds(1));
     call_.caller.HangUp(Seconds(1));
-    return call_.Run([&](door::Door& door) { interbbs::WorldLeague(door, dir_.path(), kNow); });
+    return call_.Run([&](door::Door& door) { world::WorldLeague(door, dir_.path(), kNow); });
   }
 
   // The caller's screen as it stood when the `nth` `text` had been sent.
