@@ -10,7 +10,7 @@
 
 #include "challenge/challenge_news.h"
 #include "challenge/challenge_visit.h"
-#include "challenge/result_mail.h"
+#include "challenge/challenge_mail.h"
 #include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
@@ -111,7 +111,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     }
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
-  void WorldLeague() override { world::WorldLeague(door_, gameDir_, ::time(nullptr)); }
+  void WorldLeague() override {
+    world::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_));
+  }
   void Challenge() override {
     challenge::VisitSetup setup;
     setup.gameDir = gameDir_;
@@ -149,7 +151,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // what the call changed since.
   club::ClubData saved_;
   challenge::RosterSource& rosters_;
-  challenge::OutboxResultMail resultMail_;
+  challenge::LeagueResultMail resultMail_;
   challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
 };

@@ -21,6 +21,7 @@
 #include "app/game_directory.h"
 #include "app/prepare_call.h"
 #include "bulletins/bulletin_command.h"
+#include "challenge/challenge_mail.h"
 #include "club/club_check.h"
 #include "club/run_botnine.h"
 #include "door/door.h"
@@ -219,7 +220,8 @@ int RunDoor(const app::CommandLine& line) {
   door.AllowShell(line.sysopShell);
   int status = exit_status::kCallEnded;
   try {
-    app::RunCall(door, prepared, comm, random, ".");
+    challenge::LeagueRosters rosters(".");
+    app::RunCall(door, prepared, comm, random, ".", &rosters);
   } catch (const door::CallEnded& end) {
     status = end.status();
   } catch (const std::exception& error) {
@@ -253,8 +255,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
+    challenge::ChallengeMail challenges(".");
     return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr,
-                                      parsed.line.leagueWords);
+                                      parsed.line.leagueWords, &challenges);
   }
   if (parsed.line.bulletins) {
     const std::string& dir = parsed.line.bulletinsDir;

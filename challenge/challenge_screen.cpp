@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kBoardColumns =
     "     Board                                            Wins   Losses";
 constexpr const char* kClubColumns =
-    "     Owner                      Wins   Losses  Avg";
+    "     Owner                      Wins   Losses  Avg    Challenges";
 
 void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorLocate(row, col);
@@ -157,6 +157,10 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
       WriteAt(door, row, 33, door::IntToText(clubs[i].wins));
       WriteAt(door, row, 40, door::IntToText(clubs[i].losses));
       WriteAt(door, row, 48, game::LeagueAverageText(RosterAverage(clubs[i].roster)));
+      // Won-lost against other boards' callers.
+      WriteAt(door, row, 55,
+              door::IntToText(clubs[i].challengesWon) + "-" +
+                  door::IntToText(clubs[i].challengesLost));
     });
     if (c) return PickedClub{board, clubs[*c]};
   }

@@ -1,8 +1,8 @@
 // Where a challenge's result goes once the game is over: to the league
-// mail, which signs it and sends it to the defender's board. Until the
-// mail carries results, OutboxResultMail keeps each one as a file of its
-// own in the game directory's CHALLOUT folder (ID.RES, the result's text),
-// for the mail to pick up.
+// mail, which signs it and sends it to the defender's board
+// (LeagueResultMail, challenge_mail.h). OutboxResultMail keeps each one as
+// a file of its own in the game directory's CHALLOUT folder (ID.RES, the
+// result's text), where it waits until the mailer's outbound takes it.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,7 @@
 // Where the challenge screen finds the clubs it offers: the boards of the
 // league that sent rosters, and each board's clubs with their rosters and
-// standings. The league mail store fills one; a test fills its own.
+// standings. LeagueRosters (challenge_mail.h) reads the rosters the league
+// mail brought; a test fills its own.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ struct RosterClub {
   ClubRoster roster;  // the last one its board sent
   int32_t wins = 0;
   int32_t losses = 0;
+  // Its record against other boards' callers, as its board last sent it.
+  int32_t challengesWon = 0;
+  int32_t challengesLost = 0;
 };
 
 class RosterSource {

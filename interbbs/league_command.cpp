@@ -37,7 +37,8 @@ LeagueCommand LeagueCommandNamed(std::string_view option) {
 }
 
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
-                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words) {
+                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words,
+                     ParcelHandler* parcels) {
   door::DoorLog log(gameDir / door::kDoorLogFile);
   if (std::string problem = log.Problem(); !problem.empty()) Say(err, "ballgame: " + problem);
   if (command == LeagueCommand::kKey) {
@@ -90,16 +91,18 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     return done.ok ? 0 : 1;
   }
   if (command == LeagueCommand::kSend) {
-    ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
+    ExchangeResult sent =
+        SendStandings(gameDir, config, log, ::time(nullptr), std::chrono::seconds(30), parcels);
     Say(out, sent.line);
     return report(sent) ? 0 : 1;
   }
-  ExchangeResult received = ReceiveStandings(gameDir, config, log);
+  ExchangeResult received = ReceiveStandings(gameDir, config, log, parcels);
   if (command == LeagueCommand::kReceive || !received.ok) {
     Say(out, received.line);
     return report(received) ? 0 : 1;
   }
-  ExchangeResult sent = SendStandings(gameDir, config, log, ::time(nullptr));
+  ExchangeResult sent =
+        SendStandings(gameDir, config, log, ::time(nullptr), std::chrono::seconds(30), parcels);
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
   Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
   bool ok = report(received);

@@ -14,6 +14,8 @@
 
 namespace interbbs {
 
+class ParcelHandler;
+
 enum class LeagueCommand { kNone, kSend, kReceive, kSync, kKey, kJoin, kAdmin };
 
 // The command of the option name "league-send", ...; kNone for others.
@@ -21,7 +23,9 @@ LeagueCommand LeagueCommandNamed(std::string_view option);
 
 // `words` are --league-admin's: "add ADDRESS NAME [via HUB] [key KEY]",
 // "remove ADDRESS", "epoch ADDRESS" or "list".
+// `parcels` fills and takes the parcels that go with the standings.
 int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir,
-                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words = {});
+                     std::FILE* out, std::FILE* err, const std::vector<std::string>& words = {},
+                     ParcelHandler* parcels = nullptr);
 
 }  // namespace interbbs

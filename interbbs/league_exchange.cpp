@@ -22,6 +22,7 @@
 #include "interbbs/join_request.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
+#include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
 #include "interbbs/node_list.h"
@@ -282,8 +283,8 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
   }
 }
 
-// The league key of this board, checked against what the league knows of
-// it: the coordinator line (on the coordinator) or its node in the list.
+}  // namespace
+
 SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config) {
   SigningKey key = SigningKey::LoadOrMake(gameDir);
   const PublicKey mine = key.Public();
@@ -303,7 +304,6 @@ SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& co
   return key;
 }
 
-// Why this board cannot send into its league with a coordinator, or "".
 std::string CannotSend(const InterBbsConfig& config) {
   if (config.Removed()) {
     return "this board was removed from the league by its coordinator (node list version " +
@@ -319,6 +319,8 @@ std::string CannotSend(const InterBbsConfig& config) {
   }
   return {};
 }
+
+namespace {
 
 // Sends `bytes` to each link; the links it reached, and the failures.
 struct Spread {
@@ -341,6 +343,28 @@ void SendToEach(const InterBbsConfig& config, const std::vector<FtnAddress>& lin
       }
     } catch (const std::runtime_error& error) {
       spread.failures.push_back("nothing more for " + link.Text() + ": " + error.what());
+    }
+  }
+}
+
+// The handler's parcels of this send, each to every link it goes to.
+void SendParcels(const std::filesystem::path& gameDir, const InterBbsConfig& config,
+                 ParcelHandler& parcels, bool whole, int64_t sequence, int64_t now,
+                 std::chrono::milliseconds patience, Spread& spread) {
+  std::vector<Parcel> outgoing;
+  try {
+    outgoing = parcels.Outgoing(config, whole, sequence, now);
+  } catch (const std::runtime_error& error) {
+    spread.failures.push_back(std::string("parcels: none made: ") + error.what());
+  }
+  for (const Parcel& parcel : outgoing) {
+    try {
+      SendParcel(gameDir, config, parcel, patience);
+      parcels.Sent(parcel);
+    } catch (const std::runtime_error& error) {
+      spread.failures.push_back(std::string("parcels: a parcel of ") +
+                                (parcel.kind == ParcelKind::kResult ? "a result" : "rosters") +
+                                ": " + error.what());
     }
   }
 }
@@ -370,6 +394,7 @@ std::string ReceiveSummary(const ExchangeResult& receive) {
   std::string text = Plural(n.packets, "packet", "packets") + " taken";
   if (!n.takenFrom.empty()) text += " (" + Joined(n.takenFrom, ", ") + ")";
   if (n.nodeList > 0) text += ", node list version " + std::to_string(n.nodeList);
+  if (n.parcels > 0) text += ", " + Plural(n.parcels, "parcel", "parcels") + " taken";
   if (n.duplicates > 0) text += ", " + Plural(n.duplicates, "duplicate", "duplicates") + " removed";
   if (n.held > 0) text += ", " + std::to_string(n.held) + " held in the inbound";
   if (n.otherLeagues > 0) text += ", " + std::to_string(n.otherLeagues) + " left for other leagues";
@@ -386,7 +411,7 @@ std::string ReceiveSummary(const ExchangeResult& receive) {
 
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
-                             std::chrono::milliseconds mailerPatience) {
+                             std::chrono::milliseconds mailerPatience, ParcelHandler* parcels) {
   try {
     LeagueLock lock(gameDir);
     std::vector<FtnAddress> links;
@@ -517,6 +542,10 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
       WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
       if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
     }
+    // The parcels go after the standings are sent and noted: a failure of
+    // theirs leaves the standings' send as it is.
+    if (parcels) SendParcels(gameDir, config, *parcels, whole, packet.sequence, now,
+                             mailerPatience, spread);
     counts.anyPeer = true;
     counts.sentTo = spread.reached;
     counts.sequence = packet.sequence;
@@ -549,8 +578,9 @@ namespace {
 // One receive's work over the inbound.
 class Receiver {
  public:
-  Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log)
-      : gameDir_(gameDir), config_(std::move(config)), log_(log) {}
+  Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log,
+           ParcelHandler* parcels)
+      : gameDir_(gameDir), config_(std::move(config)), log_(log), parcels_(parcels) {}
 
   ExchangeResult Run() {
     LeagueLock lock(gameDir_);
@@ -584,6 +614,10 @@ class Receiver {
       }
       if (LooksLikeSnapshotRequest(bytes)) {
         TakeSnapshotRequest(name, bytes);
+        continue;
+      }
+      if (LooksLikeParcel(bytes)) {
+        TakeParcel(name, bytes);
         continue;
       }
       PacketRead packet = DecodePacket(bytes);
@@ -735,14 +769,19 @@ class Receiver {
     }
   }
 
+  // True, and the file left in the inbound for its own league's door, when
+  // `league` is another league than this board's.
+  bool LeftForOtherLeague(const std::filesystem::path& name, const std::string& what,
+                          const std::string& league) {
+    if (SameLeague(league, config_.league)) return false;
+    otherLeagues_.emplace_back(name, what + " for the league '" + ShownLeague(league) +
+                                         "', not '" + ShownLeague(config_.league) + "'");
+    return true;
+  }
+
   void TakeJoinRequest(const std::filesystem::path& name, const std::string& bytes) {
     JoinRequestRead read = DecodeJoinRequest(bytes);
-    if (read.request && !SameLeague(read.request->league, config_.league)) {
-      otherLeagues_.emplace_back(name, "a join request for the league '" +
-                                           ShownLeague(read.request->league) + "', not '" +
-                                           ShownLeague(config_.league) + "'");
-      return;
-    }
+    if (read.request && LeftForOtherLeague(name, "a join request", read.request->league)) return;
     if (!read.request) return sorting_.refused.emplace_back(name, read.refusal), void();
     const JoinRequest& r = *read.request;
     if (!config_.HasCoordinator()) {
@@ -809,6 +848,38 @@ class Receiver {
       }, {});
     }
     taken_.push_back(name);
+  }
+
+  // A parcel: passed on along the tree, then offered to the handler when
+  // it is for this board.
+  void TakeParcel(const std::filesystem::path& name, const std::string& bytes) {
+    ParcelRead read = DecodeParcel(bytes);
+    if (read.parcel && LeftForOtherLeague(name, "a parcel", read.parcel->league)) return;
+    if (std::string why = ParcelFault(config_, bytes, read); !why.empty()) {
+      return sorting_.refused.emplace_back(name, why), void();
+    }
+    const Parcel& p = *read.parcel;
+    Forward(ParcelLinks(config_, p), bytes,
+            [&](const FtnAddress& link) { return ParcelFileName(p, link); }, {});
+    if (!ParcelIsForThisBoard(config_, p)) {
+      taken_.push_back(name);
+      return;
+    }
+    if (!parcels_) {
+      return sorting_.refused.emplace_back(name, "a parcel, which this command does not take"),
+             void();
+    }
+    ParcelTaking taking = parcels_->Take(config_, p);
+    if (taking.kind == ParcelTaking::kRefused) {
+      sorting_.refused.emplace_back(name, taking.note);
+    } else if (taking.kind == ParcelTaking::kDuplicate) {
+      sorting_.duplicates.emplace_back(name, taking.note);
+    } else {
+      log_.Write("league receive: took " + ShownFileName(name) + " from " + p.from.Text() + ": " +
+                 taking.note);
+      ++parcelsTaken_;
+      taken_.push_back(name);
+    }
   }
 
   // Asks `origin` (once a receive) for its whole standings.
@@ -1011,6 +1082,7 @@ class Receiver {
       result_.problems.push_back(problem);
     }
     counts.nodeList = nodeListTaken_;
+    counts.parcels = parcelsTaken_;
     counts.duplicates = sorting_.duplicates.size();
     counts.held = sorting_.held.size() + held_.size();
     counts.otherLeagues = otherLeagues_.size();
@@ -1024,6 +1096,8 @@ class Receiver {
   std::filesystem::path gameDir_;
   InterBbsConfig config_;
   door::DoorLog& log_;
+  ParcelHandler* parcels_;
+  size_t parcelsTaken_ = 0;
   LeagueStore store_;
   bool storeChanged_ = false;
   Sorting sorting_;
@@ -1038,9 +1112,10 @@ class Receiver {
 }  // namespace
 
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
-                                const InterBbsConfig& config, door::DoorLog& log) {
+                                const InterBbsConfig& config, door::DoorLog& log,
+                                ParcelHandler* parcels) {
   try {
-    return Receiver(gameDir, config, log).Run();
+    return Receiver(gameDir, config, log, parcels).Run();
   } catch (const std::exception& error) {
     return Failed("league receive", ReceiveSummary, error.what(), log);
   }

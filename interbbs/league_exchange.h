@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interbbs/interbbs_config.h"
+#include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/standings_packet.h"
 
@@ -20,6 +21,8 @@ class DoorLog;
 }
 
 namespace interbbs {
+
+class ParcelHandler;
 
 // What a send did, in figures.
 struct SendCounts {
@@ -42,6 +45,7 @@ struct ReceiveCounts {
   std::vector<std::string> takenFrom;  // the boards packets were taken from
   size_t packets = 0;                  // the packets taken (a part each)
   int64_t nodeList = 0;                // the version of a node list taken, or 0
+  size_t parcels = 0;                  // the parcels taken for this board
   size_t duplicates = 0, held = 0, otherLeagues = 0;
   size_t refused = 0;
   size_t unmoved = 0;  // refused packets that could not leave the inbound
@@ -96,10 +100,11 @@ SendPlan PlanSend(std::vector<ClubStanding> clubs);
 // one), each with its attach entry. The sequence number comes from
 // LEAGUE.SEQ (see send_counter.h). A club change a killed node left in the
 // journal is finished before the clubs are read, and one under way on a
-// node is waited for.
+// node is waited for. The parcels of `parcels` go out with them.
 ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                              door::DoorLog& log, int64_t now,
-                             std::chrono::milliseconds mailerPatience = std::chrono::seconds(30));
+                             std::chrono::milliseconds mailerPatience = std::chrono::seconds(30),
+                             ParcelHandler* parcels = nullptr);
 
 // Every packet of the inbound: taken into LEAGUE.DAT and removed; a copy of
 // the last one taken removed as a duplicate; one of another league, or a
@@ -107,8 +112,16 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
 // other refused and moved to the inbound's bad/ folder. Each but the taken
 // is logged with its reason. Packets are taken in the order of their
 // boards' sequence numbers, whatever order they came in, so one run over
-// any set of packets leaves the same table.
+// any set of packets leaves the same table. Parcels (league_parcel.h) are
+// passed on and offered to `parcels`; without one they are refused.
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
-                                const InterBbsConfig& config, door::DoorLog& log);
+                                const InterBbsConfig& config, door::DoorLog& log,
+                                ParcelHandler* parcels = nullptr);
+
+// The league key of this board, checked against what the league knows of
+// it: the coordinator line (on the coordinator) or its node in the list.
+SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config);
+// Why this board cannot send into its league with a coordinator, or "".
+std::string CannotSend(const InterBbsConfig& config);
 
 }  // namespace interbbs

@@ -32,6 +32,10 @@ constexpr const char* kBoardColumns =
     "  #  Board                                    Clubs  Wins   Losses  As of";
 constexpr const char* kClubColumns =
     "  #  Owner                     Board                  Wins  Losses  Avg";
+// The challenge column's heading, at column 75: five columns to the 79th.
+constexpr const char* kChallengeColumn = "  W-L";
+constexpr int kChallengeColumnAt = 75;
+constexpr size_t kChallengeWidth = 5;
 
 void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorLocate(row, col);
@@ -106,8 +110,12 @@ bool ListBoards(door::Door& door, const std::string& league,
 
 bool ListClubs(door::Door& door, const std::string& league, const std::string& heading,
                const WorldStandings& world, const std::vector<RankedClub>& clubs,
-               const std::string& last) {
+               const std::string& last, const ChallengeRecordOf& challengeRecord) {
   WriteHeading(door, league, heading, kClubColumns);
+  if (challengeRecord) {
+    door.DoorLocate(7, kChallengeColumnAt);
+    door.DoorPrint(kChallengeColumn);
+  }
   return ListPages(door, clubs.size(), last, [&](int row, size_t place) {
     const ClubStanding& c = clubs[place].club;
     WriteAt(door, row, 1, Place(place));
@@ -116,6 +124,15 @@ bool ListClubs(door::Door& door, const std::string& league, const std::string& h
     WriteAt(door, row, 55, door::IntToText(c.wins));
     WriteAt(door, row, 61, door::IntToText(c.losses));
     WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));
+    if (challengeRecord) {
+      // A record too long for the column is cut to its wins.
+      std::string record = challengeRecord(world.boards[clubs[place].board].address, c.owner);
+      if (record.size() > kChallengeWidth) record = record.substr(0, record.find('-')) + "-";
+      if (record.size() <= kChallengeWidth) {
+        WriteAt(door, row, kChallengeColumnAt + static_cast<int>(kChallengeWidth - record.size()),
+                record);
+      }
+    }
   });
 }
 
@@ -133,7 +150,8 @@ void ReportFault(door::Door& door, const std::vector<std::string>& faults) {
 
 }  // namespace
 
-void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now) {
+void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now,
+                 const ChallengeRecordOf& challengeRecord) {
   WorldStandings world;
   std::string league;
   try {
@@ -151,11 +169,11 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
 
   if (!ListBoards(door, league, world.boards, now)) return;
   if (!ListClubs(door, league, "Most Wins, All Boards", world, world.byWins,
-                 "the batting averages")) {
+                 "the batting averages", challengeRecord)) {
     return;
   }
   ListClubs(door, league, "Highest Batting Average, All Boards", world, world.byAverage,
-            "the menu");
+            "the menu", challengeRecord);
 }
 
 }  // namespace world

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
+
+#include "interbbs/ftn_address.h"
 
 namespace door {
 class Door;
@@ -17,7 +21,12 @@ namespace world {
 // The whole visit; returns to the main menu. Faults of INTERBBS.CFG,
 // LEAGUE.DAT or the data files are told to the sysop (status line and door
 // log) and the caller gets a short "sorry". `now` decides which packets are
-// from today.
-void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now);
+// from today. With `challengeRecord`, the club lists show each club's
+// record against other boards' callers ("W-L", "" when none is known) in a
+// column of their own.
+using ChallengeRecordOf =
+    std::function<std::string(const interbbs::FtnAddress& board, const std::string& owner)>;
+void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now,
+                 const ChallengeRecordOf& challengeRecord = {});
 
 }  // namespace world

@@ -6,6 +6,7 @@
 
 #include "challenge/challenge_book.h"
 #include "challenge/result_mail.h"
+#include "interbbs/league_parcel.h"
 #include "challenge/roster_source.h"
 #include "door/door_log.h"
 #include "game/rules/random.h"
@@ -91,8 +92,8 @@ class OneClub final : public challenge::RosterSource {
 };
 
 // C, a club of the other board, the whole game on ENTER: the caller's
-// won-lost record holds the game, the result waits for the mail, and the
-// Byte Bombers are as they were.
+// won-lost record holds the game, the result goes to the other board's
+// outbound at once, and the Byte Bombers are as they were.
 TEST_F(Call, AChallengeCountsForTheCallerAndLeavesItsResultForTheMail) {
   call_.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
   ASSERT_EQ(Run(RemoteCaller("Joe Caller")), 0);
@@ -108,12 +109,17 @@ TEST_F(Call, AChallengeCountsForTheCallerAndLeavesItsResultForTheMail) {
   const records::UserRecord joe = users.Read(1);
   EXPECT_EQ(joe.wins + joe.losses, 1);
   EXPECT_EQ(FileBytes(dir_ / "BOTNINE.DAT"), bombers);
+  EXPECT_TRUE(fs::is_empty(dir_ / challenge::kResultOutbox)) << "nothing waits: it was sent";
   std::vector<fs::path> results;
-  for (const auto& entry : fs::directory_iterator(dir_ / challenge::kResultOutbox)) {
-    results.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+    if (entry.path().filename().string().starts_with("lx")) results.push_back(entry.path());
   }
   ASSERT_EQ(results.size(), 1u);
-  challenge::ResultRead read = challenge::DecodeResult(FileBytes(results[0]));
+  interbbs::ParcelRead parcel = interbbs::DecodeParcel(FileBytes(results[0]));
+  ASSERT_TRUE(parcel.parcel) << parcel.refusal;
+  EXPECT_FALSE(parcel.signed_) << "a league of peer lines: trusted by the link";
+  EXPECT_EQ(parcel.parcel->to, interbbs::FtnAddress({1, 234, 6}));
+  challenge::ResultRead read = challenge::DecodeResult(parcel.parcel->payload);
   ASSERT_TRUE(read.result) << read.refusal;
   EXPECT_EQ(read.result->defender.owner, "Ann Other");
   EXPECT_EQ(challenge::DefenderWon(*read.result), joe.losses == 1);

@@ -51,6 +51,8 @@ TestRosters ThirteenBoards() {
   for (auto [owner, wins] : {std::pair{"Cy Third", 1}, {"Ann Other", 9}, {"Bo Second", 4}}) {
     challenge::RosterClub club{AwayRoster(), wins, 2};
     club.roster.owner = owner;
+    club.challengesWon = wins / 2;
+    club.challengesLost = 1;
     rosters.clubs[challenge_test::kAwayBoard].push_back(club);
   }
   return rosters;
@@ -85,6 +87,9 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   EXPECT_EQ(secondPage->Text(22, 4, 40), "A-B picks, P page before, Q goes back   ");
   EXPECT_TRUE(screen().Contains("Pick a Club of Night?[2JOwl"));
   EXPECT_EQ(screen().Text(10, 2, 13), "A   Ann Other");
+  // Each club's record against other boards' callers, won-lost.
+  EXPECT_EQ(screen().Text(7, 55, 10), "Challenges");
+  EXPECT_EQ(screen().Text(10, 55, 4), "4-1 ");
   EXPECT_EQ(screen().Text(11, 2, 13), "B   Bo Second");
   EXPECT_EQ(screen().Text(12, 2, 12), "C   Cy Third");
   EXPECT_EQ(screen().Text(22, 4, 26), "A-C picks, Q goes back    ");

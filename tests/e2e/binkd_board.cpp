@@ -101,4 +101,22 @@ bool StartMailers(const std::vector<Board*>& boards) {
   return false;
 }
 
+void LayPeerPair(const std::filesystem::path& root, Board& a, Board& b) {
+  a.name = "Alpha Board";
+  a.address = "1:234/5";
+  b.name = "Bravo Board";
+  b.address = "1:234/6";
+  a.port = FreePort();
+  b.port = FreePort();
+  for (auto [board, peer] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    board->LayMailer(root, {peer});
+    board->game.Write("INTERBBS.CFG",
+                      "board = " + board->name + "\naddress = " + board->address +
+                          "\nleague = Loopback League\n"
+                          "outbound = " + board->Outbound().string() + "\n"
+                          "inbound = " + board->Inbound().string() + "\n"
+                          "peer = " + peer->address + " " + peer->name + "\n");
+  }
+}
+
 }  // namespace testing_support

@@ -47,6 +47,11 @@ struct Board {
   Ran Poll(const Board& link);
 };
 
+// Two boards of a league of peer lines, "Loopback League": Alpha Board
+// 1:234/5 and Bravo Board 1:234/6, each with the other as its peer, their
+// mailers laid under `root` on free ports (not started yet).
+void LayPeerPair(const std::filesystem::path& root, Board& a, Board& b);
+
 // Starts every board's binkd and waits until each listens; false when one
 // does not.
 bool StartMailers(const std::vector<Board*>& boards);

@@ -53,25 +53,10 @@ class LeagueMail : public ::testing::Test {
       GTEST_SKIP() << "binkd is not installed (apt-get install binkd): the league exchange "
                       "over a real mailer is not tested here";
     }
-    a_.name = "Alpha Board";
-    a_.address = "1:234/5";
-    b_.name = "Bravo Board";
-    b_.address = "1:234/6";
-    a_.port = FreePort();
-    b_.port = FreePort();
-    Lay(a_, b_);
-    Lay(b_, a_);
+    LayPeerPair(root_.path(), a_, b_);
     WriteClubs(a_.game.path(), {{"Amy Alpha", 7, 2, 20, 4, 2, 60, 11}, {"Al Alpha", 3, 6, 8, 1, 0, 40, 2}});
     WriteClubs(b_.game.path(), {{"Bob Bravo", 9, 1, 30, 5, 3, 80, 20}});
     StartMailers({&a_, &b_});
-  }
-  void Lay(Board& board, const Board& peer) {
-    board.LayMailer(root_.path(), {&peer});
-    board.game.Write("INTERBBS.CFG", "board = " + board.name + "\naddress = " + board.address +
-                                         "\nleague = Loopback League\n"
-                                         "outbound = " + board.Outbound().string() + "\n"
-                                         "inbound = " + board.Inbound().string() + "\n"
-                                         "peer = " + peer.address + " " + peer.name + "\n");
   }
   void TearDown() override {
     a_.StopMailer();
@@ -95,7 +80,8 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
   EXPECT_FALSE(fs::exists(a_.spool / "outb" / "00ea0006.flo")) << "the attach list is done";
   Ran taken = b_.League("--league-receive");
   ASSERT_EQ(taken.status, 0) << taken.out << taken.err;
-  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5)\n");
+  // The rosters of its clubs came with the standings.
+  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5), 1 parcel taken\n");
   EXPECT_TRUE(fs::is_empty(b_.spool / "in"));
 
   // The other way round, with sync: B takes nothing new and sends.
@@ -105,7 +91,7 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
       << synced.out;
   ASSERT_EQ(b_.Poll(a_).status, 0) << FileBytes(b_.spool / "binkd.log");
   Ran back = a_.League("--league-receive");
-  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6)\n") << back.err;
+  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6), 1 parcel taken\n") << back.err;
 
   // Each board: Bravo's 9 wins, Alpha's 7 + 3 and the sysop's new club.
   for (Board* board : {&a_, &b_}) {

@@ -275,7 +275,7 @@ TEST_F(LeagueTree, ASecondLeagueOfPeerLinesSharesTheMailers) {
   for (int s = 0; s < 2; ++s) {
     Ran taken = testing_support::Run(second[s].path(), {second[s].ballgame(), "--league-receive"}, root_.path());
     EXPECT_EQ(taken.out, std::string("league receive: 1 packet taken (") +
-                             B(spools[1 - s]).address + ")\n")
+                             B(spools[1 - s]).address + "), 1 parcel taken\n")
         << taken.err;
   }
   const std::string screen = WorldBoards(second[0]);

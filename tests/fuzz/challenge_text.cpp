@@ -1,12 +1,15 @@
 // Fuzz target: the challenges' outside text, as any bytes: a club roster
-// and a challenge result from another board, and CHALLENG.DAT. What a
+// and a challenge result from another board, a board's rosters as the
+// mail carries and ROSTERS/ keeps them, and CHALLENG.DAT. What a
 // reader takes keeps to the limits, passes the checks and writes back to
 // the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "challenge/challenge_book.h"
+#include "challenge/challenge_mail.h"
 #include "challenge/challenge_result.h"
 #include "challenge/club_roster.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -24,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.result) {
     fuzzing::Check(challenge::ResultFault(*result.result).empty(), "a taken result is sound");
     fuzzing::Check(challenge::EncodeResult(*result.result) == bytes, "a result writes back the same");
+  }
+  challenge::RosterEntries entries = challenge::DecodeRosterEntries(bytes, {1, 234, 6});
+  fuzzing::Check(entries.entries.size() <= challenge::kMostRosters, "within the limit");
+  if (entries.refusal.empty()) {
+    std::string again;
+    for (const challenge::RosterEntry& e : entries.entries) {
+      fuzzing::Check(challenge::RosterFault(e.roster).empty(), "a taken roster is sound");
+      again += challenge::EncodeRosterEntry(e);
+    }
+    fuzzing::Check(again == bytes, "rosters write back the same");
   }
   challenge::BookRead book = challenge::DecodeBook(bytes);
   fuzzing::Check(book.book.has_value() != !book.refusal.empty(), "a book or a reason");

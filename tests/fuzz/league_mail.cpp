@@ -1,12 +1,14 @@
 // Fuzz target: the mail of a league run by a coordinator, as any bytes: a
-// node list, a join request and a snapshot request. A node list the reader takes keeps to its
+// node list, a join request, a snapshot request and a parcel. A node list the reader takes keeps to its
 // limits and makes a sound tree; a join request it takes verified with the
-// key it carries; either reader gives a result or a reason.
+// key it carries; an unsigned parcel it takes writes back the same; every
+// reader gives a result or a reason.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "interbbs/join_request.h"
+#include "interbbs/league_parcel.h"
 #include "interbbs/node_list.h"
 #include "interbbs/snapshot_request.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -33,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Check(ask.request.has_value() != !ask.refusal.empty(), "a request or a reason");
   if (ask.request) {
     fuzzing::Check(bytes.substr(ask.signedLength, 11) == "signature: ", "the signed part");
+  }
+  interbbs::ParcelRead parcel = interbbs::DecodeParcel(bytes);
+  fuzzing::Check(parcel.parcel.has_value() != !parcel.refusal.empty(), "a parcel or a reason");
+  if (parcel.parcel && !parcel.signed_) {
+    fuzzing::Check(interbbs::EncodeParcel(*parcel.parcel, nullptr) == bytes,
+                   "a parcel writes back the same");
+  }
+  if (parcel.parcel && parcel.signed_) {
+    fuzzing::Check(bytes.substr(parcel.signedLength, 11) == "signature: ", "the signed part");
   }
   return 0;
 }

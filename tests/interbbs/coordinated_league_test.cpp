@@ -15,6 +15,7 @@
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
+#include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
@@ -85,7 +86,9 @@ class CoordinatedLeague : public ::testing::Test {
     return AdministerLeague(games_[0], Config(0), words, log_, now_);
   }
   ExchangeResult Send(size_t k) { return SendStandings(games_[k], Config(k), log_, now_); }
-  ExchangeResult Receive(size_t k) { return ReceiveStandings(games_[k], Config(k), log_); }
+  ExchangeResult Receive(size_t k) {
+    return ReceiveStandings(games_[k], Config(k), log_, parcels_.empty() ? nullptr : parcels_[k]);
+  }
   // Mail sessions and receives on every board until no mail is left.
   int Settle() {
     int sessions = 0;
@@ -154,6 +157,7 @@ class CoordinatedLeague : public ::testing::Test {
   testing_support::TempDir dir_;
   std::vector<fs::path> games_;
   testing_support::FileMailer mailer_;
+  std::vector<ParcelHandler*> parcels_;  // board by board, when parcels are taken
   std::string coordinatorKey_;
   door::DoorLog log_{dir_.path() / "BALLGAME.LOG"};
   int64_t now_ = 1798891763;
@@ -362,6 +366,88 @@ TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
   EXPECT_EQ(list.TreeFault(), "");
   list.nodes[1].hub = FtnAddress{1, 1, 4};
   EXPECT_NE(list.TreeFault().find("loop"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace interbbs
+
+namespace interbbs {
+namespace {
+
+// The parcels one board was offered, each taken once.
+class NotedParcels final : public ParcelHandler {
+ public:
+  std::vector<Parcel> Outgoing(const InterBbsConfig&, bool, int64_t, int64_t) override {
+    return {};
+  }
+  void Sent(const Parcel&) override {}
+  ParcelTaking Take(const InterBbsConfig&, const Parcel& parcel) override {
+    for (const Parcel& seen : taken) {
+      if (seen.from == parcel.from && seen.serial == parcel.serial) {
+        return {ParcelTaking::kDuplicate, "noted before"};
+      }
+    }
+    taken.push_back(parcel);
+    return {ParcelTaking::kTaken, "noted"};
+  }
+  std::vector<Parcel> taken;
+};
+
+// A result from Byte Street (under the east hub) for Third Base (under the
+// west hub) goes up and down the tree to Third Base alone, signed by Byte
+// Street; rosters reach every board; the same result in Byte Street's name
+// signed by Night Owl is refused at the first hub and goes no further.
+TEST_F(CoordinatedLeague, ParcelsAreRoutedThroughTheHubsAndTakenOnlyWithTheirOriginsSignature) {
+  BuildLeague();
+  std::vector<NotedParcels> noted(games_.size());
+  for (NotedParcels& n : noted) parcels_.push_back(&n);
+  Parcel result;
+  result.kind = ParcelKind::kResult;
+  result.to = FtnAddress{1, 1, 6};
+  result.serial = 17;
+  result.time = now_;
+  result.payload = "ballgame result 1\nid: 17\n";
+  SendParcel(games_[3], Config(3), result, std::chrono::milliseconds(0));
+  Parcel rosters;
+  rosters.serial = 3;
+  rosters.time = now_;
+  rosters.payload = "rosters: whole\n";
+  SendParcel(games_[4], Config(4), rosters, std::chrono::milliseconds(0));
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    SCOPED_TRACE(kBoards[k].address);
+    std::vector<std::string> seen;
+    for (const Parcel& p : noted[k].taken) seen.push_back(p.from.Text() + " " + p.payload);
+    std::vector<std::string> expected;
+    if (k == 5) expected.push_back("1:1/4 ballgame result 1\nid: 17\n");
+    if (k != 4) expected.push_back("1:1/5 rosters: whole\n");
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(Bad(k).empty());
+  }
+
+  // The forgery, mailed to the east hub.
+  const size_t before = noted[5].taken.size();
+  Parcel forged = result;
+  forged.league = "QZ World League";
+  forged.leagueId = Config(4).nodeList->leagueId;
+  forged.from = {1, 1, 4};
+  forged.serial = 18;
+  WriteFileBytes(games_[1] / "in" / "forged.lgs",
+                 EncodeParcel(forged, &static_cast<const SigningKey&>(
+                                          SigningKey::LoadOrMake(games_[4]))));
+  ExchangeResult r = Receive(1);
+  ASSERT_EQ(Bad(1), std::vector<std::string>{"forged.lgs"});
+  EXPECT_NE(r.problems.at(0).find("whose signature is not 1:1/4's"), std::string::npos)
+      << r.problems.at(0);
+  EXPECT_EQ(Settle(), 0) << "nothing passed on";
+  EXPECT_EQ(noted[5].taken.size(), before);
+
+  // Unsigned in a league with a coordinator: refused too.
+  WriteFileBytes(games_[5] / "in" / "unsigned.lgs", EncodeParcel(forged, nullptr));
+  r = Receive(5);
+  EXPECT_EQ(Bad(5), std::vector<std::string>{"unsigned.lgs"});
+  EXPECT_EQ(noted[5].taken.size(), before);
 }
 
 }  // namespace

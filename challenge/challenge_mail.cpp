@@ -1,0 +1,433 @@
+// Rosters and results as parcels of the league mail, and the rosters kept
+// for the challenge screen.
+#include "challenge/challenge_mail.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "challenge/challenge_book.h"
+#include "challenge/line_fields.h"
+#include "club/club_files.h"
+#include "door/shown_name.h"
+#include "interbbs/durable_file.h"
+#include "interbbs/league_mail.h"
+#include "interbbs/node_list.h"
+#include "records/crc32.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
+
+namespace challenge {
+
+namespace {
+
+constexpr std::string_view kStoreFirstLine = "ballgame rosters 1";
+constexpr int32_t kMostGames = 1'000'000'000;
+
+std::filesystem::path StoreFile(const std::filesystem::path& gameDir,
+                                const interbbs::FtnAddress& board) {
+  return gameDir / kRosterFolder / (interbbs::DottedAddress(board) + ".RST");
+}
+
+std::string Hex(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string EncodeStore(const StoredRosters& s) {
+  std::string text(kStoreFirstLine);
+  text += "\nboard: " + s.board.Text() + "\nserial: " + std::to_string(s.serial) + "\n";
+  for (const RosterEntry& e : s.entries) text += EncodeRosterEntry(e);
+  return text;
+}
+
+// Keeps the most winning kMostRosters.
+void Bound(std::vector<RosterEntry>& entries) {
+  if (entries.size() <= kMostRosters) return;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const RosterEntry& a, const RosterEntry& b) { return a.wins > b.wins; });
+  entries.resize(kMostRosters);
+}
+
+}  // namespace
+
+std::string EncodeRosterEntry(const RosterEntry& e) {
+  return "club: " + std::to_string(e.wins) + " " + std::to_string(e.losses) + " " +
+         std::to_string(e.challengesWon) + " " + std::to_string(e.challengesLost) + "\n" +
+         EncodeRoster(e.roster);
+}
+
+RosterEntries DecodeRosterEntries(std::string_view text, const interbbs::FtnAddress& board) {
+  RosterEntries out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t lineEnd = text.find('\n', at);
+    if (lineEnd == std::string_view::npos || !text.substr(at).starts_with("club: ")) {
+      out.refusal = "a roster entry without its club line";
+      return out;
+    }
+    LineFields fields(text.substr(at + 6, lineEnd - at - 6));
+    RosterEntry e;
+    std::optional<int64_t> figures[4];
+    for (int k = 0; k < 3; ++k) figures[k] = fields.Number(0, kMostGames);
+    figures[3] = CanonicalNumber(fields.Rest(), 0, kMostGames);
+    for (const auto& f : figures) {
+      if (!f) {
+        out.refusal = "a club line that is not four counts";
+        return out;
+      }
+    }
+    e.wins = static_cast<int32_t>(*figures[0]);
+    e.losses = static_cast<int32_t>(*figures[1]);
+    e.challengesWon = static_cast<int32_t>(*figures[2]);
+    e.challengesLost = static_cast<int32_t>(*figures[3]);
+    // The roster runs to its CRC line.
+    const size_t crc = text.find("\ncrc32: ", lineEnd);
+    const size_t end = crc == std::string_view::npos ? std::string_view::npos
+                                                     : text.find('\n', crc + 1);
+    if (end == std::string_view::npos || end - lineEnd > kMaxRosterBytes + 1) {
+      out.refusal = "a roster cut short or over " + std::to_string(kMaxRosterBytes) + " bytes";
+      return out;
+    }
+    RosterRead read = DecodeRoster(text.substr(lineEnd + 1, end - lineEnd));
+    if (!read.roster) {
+      out.refusal = "a roster refused: " + read.refusal;
+      return out;
+    }
+    if (read.roster->board != board) {
+      out.refusal = "a roster of " + read.roster->board.Text() + ", not of " + board.Text();
+      return out;
+    }
+    e.roster = std::move(*read.roster);
+    out.entries.push_back(std::move(e));
+    if (out.entries.size() > kMostRosters) {
+      out.refusal = "more than " + std::to_string(kMostRosters) + " rosters";
+      return out;
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir,
+                                            const interbbs::FtnAddress& board) {
+  std::vector<RosterEntry> entries;
+  std::error_code error;
+  if (!std::filesystem::exists(gameDir / records::kUserFile, error)) return entries;
+  const ChallengeBook book = ReadChallengeBook(gameDir);
+  club::ClubReadLock still(gameDir);
+  records::RecordFile<records::UserRecord> users(gameDir / records::kUserFile);
+  records::RecordFile<records::BatterRecord> teams(gameDir / records::kTeamsFile);
+  const int64_t userCount = users.RecordCount();
+  const int64_t teamRecords = teams.RecordCount();
+  constexpr int64_t kRun = 512;
+  for (int64_t first = 1; first <= userCount; first += kRun) {
+    const int64_t count = std::min(kRun, userCount - first + 1);
+    for (const records::UserRecord& user : users.ReadRange(first, count)) {
+      const std::string owner = user.userName.Trimmed();
+      if (owner.empty() || user.wins + user.losses <= 0) continue;
+      if (user.clubBaseRecord < 1 || user.clubBaseRecord + club::kClubSize - 1 > teamRecords) {
+        continue;
+      }
+      std::vector<records::BatterRecord> batters =
+          teams.ReadRange(user.clubBaseRecord, club::kClubSize);
+      club::Club club{};
+      std::copy(batters.begin(), batters.end(), club.begin());
+      RosterEntry e;
+      e.roster = RosterOfClub(board, owner, club);
+      if (!RosterFault(e.roster).empty()) continue;
+      e.wins = user.wins;
+      e.losses = user.losses;
+      const ClubChallenges record = book.RecordOf(e.roster.owner);
+      e.challengesWon = record.won;
+      e.challengesLost = record.lost;
+      entries.push_back(std::move(e));
+    }
+  }
+  users.Close();
+  teams.Close();
+  Bound(entries);
+  return entries;
+}
+
+std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& gameDir,
+                                               const interbbs::FtnAddress& board) {
+  std::optional<std::string> bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board));
+  if (!bytes) return std::nullopt;
+  const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
+  if (!bytes->starts_with(head)) return std::nullopt;
+  const size_t end = bytes->find('\n', head.size());
+  if (end == std::string::npos) return std::nullopt;
+  std::optional<int64_t> serial =
+      CanonicalNumber(std::string_view(*bytes).substr(head.size(), end - head.size()), 0,
+                      (int64_t{1} << 53) - 1);
+  if (!serial) return std::nullopt;
+  RosterEntries read = DecodeRosterEntries(std::string_view(*bytes).substr(end + 1), board);
+  if (!read.refusal.empty()) return std::nullopt;
+  return StoredRosters{board, *serial, std::move(read.entries)};
+}
+
+std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsConfig& config,
+                                                      bool whole, int64_t sequence, int64_t now) {
+  std::vector<interbbs::Parcel> parcels;
+  const std::optional<std::string> before = interbbs::ReadFileWhole(gameDir_ / kSentRostersFile);
+  std::map<std::string, std::string> sent;  // owner -> CRC of its entry, as last sent
+  for (size_t at = 0; before && at < before->size();) {
+    size_t end = before->find('\n', at);
+    if (end == std::string::npos) end = before->size();
+    const std::string line = before->substr(at, end - at);
+    if (line.size() > 9) sent[line.substr(9)] = line.substr(0, 8);
+    at = end + 1;
+  }
+  std::vector<RosterEntry> entries;
+  if (config.challenges.open) entries = LocalRosterEntries(gameDir_, config.address);
+  // A board closed to challenges sends its empty set at once, and again
+  // with every whole send.
+  if (!config.challenges.open && !sent.empty()) whole = true;
+  std::string after;
+  std::vector<std::string> texts;
+  for (const RosterEntry& e : entries) {
+    std::string text = EncodeRosterEntry(e);
+    const std::string crc = Hex(records::Crc32(text));
+    after += crc + " " + e.roster.owner + "\n";
+    auto it = sent.find(e.roster.owner);
+    if (whole || it == sent.end() || it->second != crc) texts.push_back(std::move(text));
+  }
+  sentRosters_ = after;
+  if (!whole && texts.empty()) {
+    rosterParts_ = 0;
+  } else {
+    const size_t parts = std::max<size_t>(1, (texts.size() + kRostersPerParcel - 1) / kRostersPerParcel);
+    rosterParts_ = parts;
+    for (size_t part = 0; part < parts; ++part) {
+      interbbs::Parcel p;
+      p.kind = interbbs::ParcelKind::kRosters;
+      p.serial = sequence;
+      p.part = static_cast<int>(part + 1);
+      p.parts = static_cast<int>(parts);
+      p.time = now;
+      p.payload = whole ? "rosters: whole\n" : "rosters: changes\n";
+      for (size_t k = part * kRostersPerParcel;
+           k < std::min(texts.size(), (part + 1) * kRostersPerParcel); ++k) {
+        p.payload += texts[k];
+      }
+      parcels.push_back(std::move(p));
+    }
+  }
+  rosterPartsSent_ = 0;
+  if (rosterParts_ == 0) interbbs::WriteFileWhole(gameDir_ / kSentRostersFile, sentRosters_);
+
+  // The results that wait.
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(gameDir_ / kResultOutbox, error), end;
+       !error && it != end; it.increment(error)) {
+    if (!it->path().filename().string().ends_with(".RES") || it->is_symlink()) continue;
+    std::optional<std::string> bytes = interbbs::ReadFileWhole(it->path());
+    if (!bytes) continue;
+    ResultRead read = DecodeResult(*bytes);
+    if (read.result) parcels.push_back(ResultParcel(*read.result));
+  }
+  return parcels;
+}
+
+void ChallengeMail::Sent(const interbbs::Parcel& parcel) {
+  if (parcel.kind == interbbs::ParcelKind::kResult) {
+    std::error_code error;
+    std::filesystem::remove(gameDir_ / kResultOutbox / (std::to_string(parcel.serial) + ".RES"),
+                            error);
+    return;
+  }
+  // What was sent is kept once every part is out.
+  if (++rosterPartsSent_ == rosterParts_) {
+    interbbs::WriteFileWhole(gameDir_ / kSentRostersFile, sentRosters_);
+  }
+}
+
+interbbs::ParcelTaking ChallengeMail::Take(const interbbs::InterBbsConfig& config,
+                                           const interbbs::Parcel& parcel) {
+  if (parcel.kind == interbbs::ParcelKind::kRosters) return TakeRosters(config, parcel);
+  return TakeResultParcel(config, parcel);
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeRosters(const interbbs::InterBbsConfig&,
+                                                  const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  std::string_view payload = parcel.payload;
+  bool whole = false;
+  if (payload.starts_with("rosters: whole\n")) {
+    whole = true;
+  } else if (!payload.starts_with("rosters: changes\n")) {
+    return {ParcelTaking::kRefused, "rosters without their first line"};
+  }
+  payload.remove_prefix(payload.find('\n') + 1);
+  RosterEntries read = DecodeRosterEntries(payload, parcel.from);
+  if (!read.refusal.empty()) return {ParcelTaking::kRefused, read.refusal};
+  std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, parcel.from);
+  if (stored && parcel.serial < stored->serial) {
+    return {ParcelTaking::kDuplicate, "rosters of sequence " + std::to_string(parcel.serial) +
+                                          ", older than the " + std::to_string(stored->serial) +
+                                          " taken"};
+  }
+  StoredRosters next{parcel.from, parcel.serial, {}};
+  if (stored && !(whole && parcel.part == 1)) next.entries = std::move(stored->entries);
+  for (RosterEntry& e : read.entries) {
+    auto same = std::find_if(next.entries.begin(), next.entries.end(), [&](const RosterEntry& o) {
+      return o.roster.owner == e.roster.owner;
+    });
+    if (same != next.entries.end()) {
+      *same = std::move(e);
+    } else {
+      next.entries.push_back(std::move(e));
+    }
+  }
+  Bound(next.entries);
+  const std::filesystem::path folder = gameDir_ / kRosterFolder;
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  if (error || std::filesystem::is_symlink(folder)) {
+    throw std::runtime_error(folder.string() + ": cannot be used for the rosters");
+  }
+  const std::filesystem::path file = StoreFile(gameDir_, parcel.from);
+  if (next.entries.empty()) {
+    std::filesystem::remove(file, error);
+  } else {
+    interbbs::WriteFileWhole(file, EncodeStore(next));
+  }
+  return {ParcelTaking::kTaken, std::to_string(read.entries.size()) + " rosters, " +
+                                    std::to_string(next.entries.size()) + " kept"};
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsConfig& config,
+                                                       const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  ResultRead read = DecodeResult(parcel.payload);
+  if (!read.result) return {ParcelTaking::kRefused, "an impossible result: " + read.refusal};
+  const ChallengeResult& r = *read.result;
+  if (r.challenger.board != parcel.from) {
+    return {ParcelTaking::kRefused, "a result of a challenge from " + r.challenger.board.Text() +
+                                        ", sent by " + parcel.from.Text()};
+  }
+  if (r.id != parcel.serial) {
+    return {ParcelTaking::kRefused, "a result of the id " + std::to_string(r.id) +
+                                        " in a parcel of " + std::to_string(parcel.serial)};
+  }
+  if (r.defender.board != config.address) {
+    return {ParcelTaking::kRefused,
+            "a result against a club of " + r.defender.board.Text() + ", not of this board"};
+  }
+  Taking taking = TakeResult(gameDir_, config, r, ::time(nullptr));
+  const std::string what = "the result " + std::to_string(r.id) + " of " +
+                           r.challenger.board.Text() + " against " +
+                           door::ShownName(r.defender.owner, door::ShownOn::kLogText);
+  if (taking.kind == Taking::kTaken) {
+    return {ParcelTaking::kTaken, what + ", " + std::to_string(r.defender.runs) + "-" +
+                                      std::to_string(r.challenger.runs)};
+  }
+  if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
+  return {ParcelTaking::kRefused, what + ": " + taking.reason};
+}
+
+interbbs::Parcel ResultParcel(const ChallengeResult& result) {
+  interbbs::Parcel p;
+  p.kind = interbbs::ParcelKind::kResult;
+  p.to = result.defender.board;
+  p.serial = result.id;
+  p.time = result.time;
+  p.payload = EncodeResult(result);
+  return p;
+}
+
+void LeagueResultMail::Send(const ChallengeResult& result) {
+  OutboxResultMail(gameDir_).Send(result);
+  interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir_);
+  if (!read.config) return;  // it waits for the next send
+  const std::filesystem::path kept = gameDir_ / kResultOutbox / (std::to_string(result.id) + ".RES");
+  try {
+    interbbs::SendParcel(gameDir_, *read.config, ResultParcel(result), std::chrono::seconds(5));
+    std::error_code error;
+    std::filesystem::remove(kept, error);
+  } catch (const std::runtime_error&) {
+    // It waits in CHALLOUT: the next --league-send sends it.
+  }
+}
+
+std::vector<RosterBoard> LeagueRosters::Boards() {
+  std::vector<RosterBoard> boards;
+  interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir_);
+  if (!read.config) return boards;
+  const interbbs::InterBbsConfig& config = *read.config;
+  for (const interbbs::Peer& peer : config.peers) {
+    if (peer.address == config.address) continue;
+    if (config.nodeList && config.nodeList->Gone(peer.address)) continue;
+    std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, peer.address);
+    if (!stored || stored->entries.empty()) continue;
+    RosterBoard board{peer.address, peer.board, 0, 0};
+    for (const RosterEntry& e : stored->entries) {
+      board.wins += e.wins;
+      board.losses += e.losses;
+    }
+    boards.push_back(std::move(board));
+  }
+  return boards;
+}
+
+std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) {
+  std::vector<RosterClub> clubs;
+  std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, board);
+  if (!stored) return clubs;
+  for (RosterEntry& e : stored->entries) {
+    clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost});
+  }
+  return clubs;
+}
+
+std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
+    const std::filesystem::path& gameDir) {
+  using Records = std::map<std::string, std::string>;  // owner -> "W-L"
+  // The boards read last, the newest at the back: a few, so that the call
+  // stays small in a league of many boards.
+  constexpr size_t kBoardsKept = 4;
+  auto boards = std::make_shared<std::vector<std::pair<interbbs::FtnAddress, Records>>>();
+  std::optional<interbbs::FtnAddress> own;
+  if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
+    own = read.config->address;
+  }
+  auto text = [](int32_t won, int32_t lost) {
+    return std::to_string(won) + "-" + std::to_string(lost);
+  };
+  return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
+    auto found = std::find_if(boards->begin(), boards->end(),
+                              [&](const auto& kept) { return kept.first == board; });
+    if (found == boards->end()) {
+      Records records;
+      try {
+        if (own && board == *own) {
+          for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
+            records[c.owner] = text(c.won, c.lost);
+          }
+        } else if (std::optional<StoredRosters> stored = ReadStoredRosters(gameDir, board)) {
+          for (const RosterEntry& e : stored->entries) {
+            records[e.roster.owner] = text(e.challengesWon, e.challengesLost);
+          }
+        }
+      } catch (const std::runtime_error&) {
+        // A book that cannot be read shows no records; the C screen and
+        // the next receive tell the sysop why.
+      }
+      if (boards->size() == kBoardsKept) boards->erase(boards->begin());
+      boards->emplace_back(board, std::move(records));
+      found = boards->end() - 1;
+    }
+    auto record = found->second.find(owner);
+    if (record != found->second.end()) return record->second;
+    // A board that sent no rosters (closed to challenges, or an older
+    // door) has no record to show.
+    return own && board == *own ? "0-0" : found->second.empty() ? "" : "0-0";
+  };
+}
+
+}  // namespace challenge

@@ -1,0 +1,150 @@
+// Rosters and results as the league mail carries them: what a send puts in
+// its parcels (the changed rosters only, none from a board closed to
+// challenges), what a receive keeps of another board's rosters, what the
+// challenge screen is offered, and which results are refused.
+#include "challenge/challenge_mail.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "challenge/challenge_book.h"
+#include "interbbs/interbbs_config.h"
+#include "tests/challenge/challenge_fixture.h"
+#include "tests/league/league_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace challenge {
+namespace {
+
+namespace fs = std::filesystem;
+using challenge_test::AwayRoster;
+using challenge_test::kAwayBoard;
+using challenge_test::kHomeBoard;
+
+interbbs::InterBbsConfig Config(const fs::path& dir, const std::string& extra = "") {
+  interbbs::ConfigRead read = interbbs::ParseInterBbsConfig(
+      "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\noutbound = out\ninbound = in\n"
+      "peer = 1:234/6 Night Owl BBS\n" + extra,
+      dir);
+  EXPECT_TRUE(read.config) << (read.errors.empty() ? "" : read.errors[0]);
+  return *read.config;
+}
+
+// The rosters of one parcel's payload.
+std::vector<std::string> OwnersIn(const interbbs::Parcel& parcel) {
+  std::string_view payload = parcel.payload;
+  payload.remove_prefix(payload.find('\n') + 1);
+  std::vector<std::string> owners;
+  for (const RosterEntry& e : DecodeRosterEntries(payload, parcel.from).entries) {
+    owners.push_back(e.roster.owner);
+  }
+  return owners;
+}
+
+class Mail : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir_;
+  ChallengeMail mail_{dir_.path()};
+};
+
+TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged) {
+  testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 1, 0}});
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  std::vector<interbbs::Parcel> first = mail_.Outgoing(config, true, 1, 1000);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].payload.substr(0, 15), "rosters: whole\n");
+  first[0].from = config.address;
+  EXPECT_EQ(OwnersIn(first[0]), (std::vector<std::string>{"Amy Alpha", "Al"}));
+  mail_.Sent(first[0]);
+
+  // Nothing changed: no parcel; then Al wins again: his roster alone.
+  EXPECT_TRUE(mail_.Outgoing(config, false, 2, 1001).empty());
+  testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 2, 0}});
+  std::vector<interbbs::Parcel> changed = mail_.Outgoing(config, false, 3, 1002);
+  ASSERT_EQ(changed.size(), 1u);
+  changed[0].from = config.address;
+  EXPECT_EQ(changed[0].payload.substr(0, 17), "rosters: changes\n");
+  EXPECT_EQ(OwnersIn(changed[0]), std::vector<std::string>{"Al"});
+  mail_.Sent(changed[0]);
+
+  // Closed to challenges: an empty whole set, once.
+  interbbs::InterBbsConfig closed = Config(dir_.path(), "challenges = no\n");
+  std::vector<interbbs::Parcel> none = mail_.Outgoing(closed, false, 4, 1003);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_EQ(none[0].payload, "rosters: whole\n");
+  mail_.Sent(none[0]);
+  EXPECT_TRUE(mail_.Outgoing(closed, false, 5, 1004).empty());
+}
+
+TEST_F(Mail, AnotherBoardsRostersAreKeptForTheScreenWhileItIsInTheLeague) {
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  testing_support::WriteFileBytes(dir_.path() / "INTERBBS.CFG",
+                                  "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\n"
+                                  "outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n");
+  RosterEntry ann{AwayRoster(), 3, 1, 2, 0};
+  interbbs::Parcel parcel;
+  parcel.from = kAwayBoard;
+  parcel.serial = 5;
+  parcel.payload = "rosters: whole\n" + EncodeRosterEntry(ann);
+  ASSERT_EQ(mail_.Take(config, parcel).kind, interbbs::ParcelTaking::kTaken);
+
+  LeagueRosters rosters(dir_.path());
+  std::vector<RosterBoard> boards = rosters.Boards();
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_EQ(boards[0].name, "Night Owl BBS");
+  EXPECT_EQ(boards[0].wins, 3);
+  std::vector<RosterClub> clubs = rosters.Clubs(kAwayBoard);
+  ASSERT_EQ(clubs.size(), 1u);
+  EXPECT_EQ(clubs[0].roster, ann.roster);
+  EXPECT_EQ(clubs[0].challengesWon, 2);
+
+  // An older parcel is a duplicate; a roster of another board is refused.
+  parcel.serial = 4;
+  EXPECT_EQ(mail_.Take(config, parcel).kind, interbbs::ParcelTaking::kDuplicate);
+  parcel.serial = 6;
+  parcel.from = kHomeBoard;
+  EXPECT_EQ(mail_.Take(config, parcel).kind, interbbs::ParcelTaking::kRefused);
+
+  // A board that left the league is offered no more.
+  testing_support::WriteFileBytes(dir_.path() / "INTERBBS.CFG",
+                                  "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\n"
+                                  "outbound = out\ninbound = in\npeer = 1:234/7 Other BBS\n");
+  EXPECT_TRUE(rosters.Boards().empty());
+}
+
+TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBoard) {
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  ChallengeResult r;
+  r.id = 9;
+  r.time = 1000;
+  r.ending = Ending::kForfeit;
+  r.challenger = {kAwayBoard, "Ann Other", 0, {}};
+  r.challengerBoardName = "Night Owl BBS";
+  r.defender = {kHomeBoard, "Nobody Here", 0, {}};
+  for (auto* side : {&r.challenger, &r.defender}) {
+    for (BatterGame& b : side->batters) b.name = "Batter";
+  }
+  ASSERT_EQ(ResultFault(r), "");
+  struct Case {
+    interbbs::FtnAddress from;
+    int64_t serial;
+    const char* reason;
+  } cases[] = {
+      {kHomeBoard, 9, "a result of a challenge from 1:234/6, sent by 1:234/5"},
+      {kAwayBoard, 8, "a result of the id 9 in a parcel of 8"},
+      {kAwayBoard, 9, "Nobody Here"},  // no such club here
+  };
+  for (const Case& c : cases) {
+    interbbs::Parcel parcel = ResultParcel(r);
+    parcel.from = c.from;
+    parcel.serial = c.serial;
+    interbbs::ParcelTaking taking = mail_.Take(config, parcel);
+    EXPECT_EQ(taking.kind, interbbs::ParcelTaking::kRefused);
+    EXPECT_NE(taking.note.find(c.reason), std::string::npos) << taking.note;
+  }
+}
+
+}  // namespace
+}  // namespace challenge
