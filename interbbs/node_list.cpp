@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "ballgame node list 1";
 
-std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) {
-  std::optional<std::string_view> value = reader.Take(key);
-  if (!value) return std::nullopt;
-  std::optional<FtnAddress> address = ParseFtnAddress(*value);
-  if (!address) reader.Refuse("'" + std::string(*value) + "' is no zone:net/node address");
-  return address;
-}
-
 // "ADDRESS HUB EPOCH KEY NAME".
 std::optional<NodeEntry> ParseNode(std::string_view text, std::string& why) {
   NodeEntry node;

@@ -10,14 +10,6 @@ namespace {
 constexpr std::string_view kFirstLine = "ballgame standings 1";
 constexpr std::string_view kSignedFirstLine = "ballgame standings 2";
 
-std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) {
-  std::optional<std::string_view> value = reader.Take(key);
-  if (!value) return std::nullopt;
-  std::optional<FtnAddress> address = ParseFtnAddress(*value);
-  if (!address) reader.Refuse("'" + std::string(*value) + "' is no zone:net/node address");
-  return address;
-}
-
 std::optional<std::string> TakeName(LineReader& reader, std::string_view key, size_t longest) {
   std::optional<std::string_view> value = reader.Take(key);
   if (!value) return std::nullopt;

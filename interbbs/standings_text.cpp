@@ -214,4 +214,12 @@ bool LineReader::AtEnd() {
   return true;
 }
 
+std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) {
+  std::optional<std::string_view> value = reader.Take(key);
+  if (!value) return std::nullopt;
+  std::optional<FtnAddress> address = ParseFtnAddress(*value);
+  if (!address) reader.Refuse("'" + std::string(*value) + "' is no zone:net/node address");
+  return address;
+}
+
 }  // namespace interbbs

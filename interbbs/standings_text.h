@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interbbs/ftn_address.h"
+
 namespace interbbs {
 
 // The longest owner name in a club line: USER.LST's 25 bytes.
@@ -77,5 +79,9 @@ class LineReader {
   int line_ = 0;
   std::string refusal_;
 };
+
+// The next line as "key: zone:net/node"; nullopt, with a refusal, when it is
+// not.
+std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key);
 
 }  // namespace interbbs
