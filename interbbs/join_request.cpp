@@ -75,9 +75,7 @@ JoinRequestRead DecodeJoinRequest(std::string_view bytes) {
   LineReader reader(bytes);
   reader.TakeFixed(kFirstLine);
   std::optional<JoinRequest> request = TakeRequest(reader);
-  std::optional<std::string_view> line = reader.Take("signature");
-  std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-  if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+  std::optional<Signature> signature = TakeSignature(reader);
   if (!reader.AtEnd()) return {std::nullopt, reader.refusal()};
   // Signed by the key it brings: whoever sent it holds that key.
   const std::string body = Body(*request);

@@ -111,9 +111,7 @@ ParcelRead DecodeParcel(std::string_view bytes) {
     p.payload += '\n';
   }
   if (reader.ok() && reader.PeekKey("signature")) {
-    std::optional<std::string_view> line = reader.Take("signature");
-    std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+    std::optional<Signature> signature = TakeSignature(reader);
     if (signature) {
       read.signed_ = true;
       read.signature = *signature;
@@ -127,8 +125,7 @@ ParcelRead DecodeParcel(std::string_view bytes) {
   p.serial = *serial;
   p.time = *when;
   if (read.signed_) {
-    const size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
-    read.signedLength = bytes.rfind('\n', crcLine - 2) + 1;
+    read.signedLength = SignedLength(bytes);
   }
   read.parcel = std::move(p);
   return read;

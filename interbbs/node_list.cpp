@@ -215,13 +215,10 @@ NodeListRead DecodeNodeList(std::string_view bytes) {
     if (gone) list.gone.push_back(*gone);
   }
   if (reader.ok()) {
-    std::optional<std::string_view> line = reader.Take("signature");
-    std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+    std::optional<Signature> signature = TakeSignature(reader);
     if (signature) {
       read.signature = *signature;
-      size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
-      read.signedLength = bytes.rfind('\n', crcLine - 2) + 1;
+      read.signedLength = SignedLength(bytes);
     }
   }
   if (!reader.AtEnd()) {

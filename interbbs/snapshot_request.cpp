@@ -45,9 +45,7 @@ SnapshotRequestRead DecodeSnapshotRequest(std::string_view bytes) {
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
-  std::optional<std::string_view> line = reader.Take("signature");
-  std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-  if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+  std::optional<Signature> signature = TakeSignature(reader);
   if (!reader.AtEnd()) {
     read.refusal = reader.refusal();
     return read;
@@ -57,8 +55,7 @@ SnapshotRequestRead DecodeSnapshotRequest(std::string_view bytes) {
   r.asked = *addresses[1];
   r.time = *when;
   read.signature = *signature;
-  size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
-  read.signedLength = bytes.rfind('\n', crcLine - 2) + 1;
+  read.signedLength = SignedLength(bytes);
   read.request = r;
   return read;
 }

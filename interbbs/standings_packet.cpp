@@ -133,14 +133,10 @@ PacketRead DecodePacket(std::string_view bytes) {
   }
   PacketRead read;
   if (signedForm && reader.ok()) {
-    std::optional<std::string_view> line = reader.Take("signature");
-    std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
-    if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+    std::optional<Signature> signature = TakeSignature(reader);
     if (signature) {
       read.signature = *signature;
-      // The signature line is the one before the CRC line.
-      size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
-      read.signedLength = bytes.rfind('\n', crcLine - 2) + 1;
+      read.signedLength = SignedLength(bytes);
     }
   }
   if (!reader.AtEnd()) return {std::nullopt, reader.refusal()};

@@ -222,4 +222,16 @@ std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key) 
   return address;
 }
 
+std::optional<Signature> TakeSignature(LineReader& reader) {
+  std::optional<std::string_view> line = reader.Take("signature");
+  std::optional<Signature> signature = line ? ParseSignature(*line) : std::nullopt;
+  if (line && !signature) reader.Refuse("the signature is no 88 characters of base64");
+  return signature;
+}
+
+size_t SignedLength(std::string_view bytes) {
+  const size_t crcLine = bytes.rfind('\n', bytes.size() - 2) + 1;
+  return bytes.rfind('\n', crcLine - 2) + 1;
+}
+
 }  // namespace interbbs

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interbbs/ftn_address.h"
+#include "interbbs/league_key.h"
 
 namespace interbbs {
 
@@ -83,5 +84,13 @@ class LineReader {
 // The next line as "key: zone:net/node"; nullopt, with a refusal, when it is
 // not.
 std::optional<FtnAddress> TakeAddress(LineReader& reader, std::string_view key);
+
+// The next line as "signature: BASE64"; nullopt, with a refusal, when it is
+// not one.
+std::optional<Signature> TakeSignature(LineReader& reader);
+
+// How many bytes of a signed text its signature covers: every line before
+// the signature line, which stands just before the CRC line.
+size_t SignedLength(std::string_view bytes);
 
 }  // namespace interbbs
