@@ -2,9 +2,13 @@
 // for the challenge screen.
 #include "challenge/challenge_mail.h"
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -61,54 +65,71 @@ std::string EncodeRosterEntry(const RosterEntry& e) {
          EncodeRoster(e.roster);
 }
 
+namespace {
+
+// The entry that begins at `at` of `text`, `at` then past it; nullopt with
+// `refusal` set when it is not a sound entry of `board`.
+std::optional<RosterEntry> DecodeEntryAt(std::string_view text, size_t& at,
+                                         const interbbs::FtnAddress& board,
+                                         std::string& refusal) {
+  const size_t lineEnd = text.find('\n', at);
+  if (lineEnd == std::string_view::npos || !text.substr(at).starts_with("club: ")) {
+    refusal = "a roster entry without its club line";
+    return std::nullopt;
+  }
+  LineFields fields(text.substr(at + 6, lineEnd - at - 6));
+  RosterEntry e;
+  std::optional<int64_t> figures[4];
+  for (int k = 0; k < 3; ++k) figures[k] = fields.Number(0, kMostGames);
+  figures[3] = CanonicalNumber(fields.Rest(), 0, kMostGames);
+  for (const auto& f : figures) {
+    if (!f) {
+      refusal = "a club line that is not four counts";
+      return std::nullopt;
+    }
+  }
+  e.wins = static_cast<int32_t>(*figures[0]);
+  e.losses = static_cast<int32_t>(*figures[1]);
+  e.challengesWon = static_cast<int32_t>(*figures[2]);
+  e.challengesLost = static_cast<int32_t>(*figures[3]);
+  // The roster runs to its CRC line.
+  const size_t crc = text.find("\ncrc32: ", lineEnd);
+  const size_t end = crc == std::string_view::npos ? std::string_view::npos
+                                                   : text.find('\n', crc + 1);
+  if (end == std::string_view::npos || end - lineEnd > kMaxRosterBytes + 1) {
+    refusal = "a roster cut short or over " + std::to_string(kMaxRosterBytes) + " bytes";
+    return std::nullopt;
+  }
+  RosterRead read = DecodeRoster(text.substr(lineEnd + 1, end - lineEnd));
+  if (!read.roster) {
+    refusal = "a roster refused: " + read.refusal;
+    return std::nullopt;
+  }
+  if (read.roster->board != board) {
+    refusal = "a roster of " + read.roster->board.Text() + ", not of " + board.Text();
+    return std::nullopt;
+  }
+  e.roster = std::move(*read.roster);
+  at = end + 1;
+  return e;
+}
+
+// The longest entry: its club line and its roster.
+constexpr size_t kLongestEntry = kMaxRosterBytes + 64;
+
+}  // namespace
+
 RosterEntries DecodeRosterEntries(std::string_view text, const interbbs::FtnAddress& board) {
   RosterEntries out;
   size_t at = 0;
   while (at < text.size()) {
-    const size_t lineEnd = text.find('\n', at);
-    if (lineEnd == std::string_view::npos || !text.substr(at).starts_with("club: ")) {
-      out.refusal = "a roster entry without its club line";
-      return out;
-    }
-    LineFields fields(text.substr(at + 6, lineEnd - at - 6));
-    RosterEntry e;
-    std::optional<int64_t> figures[4];
-    for (int k = 0; k < 3; ++k) figures[k] = fields.Number(0, kMostGames);
-    figures[3] = CanonicalNumber(fields.Rest(), 0, kMostGames);
-    for (const auto& f : figures) {
-      if (!f) {
-        out.refusal = "a club line that is not four counts";
-        return out;
-      }
-    }
-    e.wins = static_cast<int32_t>(*figures[0]);
-    e.losses = static_cast<int32_t>(*figures[1]);
-    e.challengesWon = static_cast<int32_t>(*figures[2]);
-    e.challengesLost = static_cast<int32_t>(*figures[3]);
-    // The roster runs to its CRC line.
-    const size_t crc = text.find("\ncrc32: ", lineEnd);
-    const size_t end = crc == std::string_view::npos ? std::string_view::npos
-                                                     : text.find('\n', crc + 1);
-    if (end == std::string_view::npos || end - lineEnd > kMaxRosterBytes + 1) {
-      out.refusal = "a roster cut short or over " + std::to_string(kMaxRosterBytes) + " bytes";
-      return out;
-    }
-    RosterRead read = DecodeRoster(text.substr(lineEnd + 1, end - lineEnd));
-    if (!read.roster) {
-      out.refusal = "a roster refused: " + read.refusal;
-      return out;
-    }
-    if (read.roster->board != board) {
-      out.refusal = "a roster of " + read.roster->board.Text() + ", not of " + board.Text();
-      return out;
-    }
-    e.roster = std::move(*read.roster);
-    out.entries.push_back(std::move(e));
+    std::optional<RosterEntry> e = DecodeEntryAt(text, at, board, out.refusal);
+    if (!e) return out;
+    out.entries.push_back(std::move(*e));
     if (out.entries.size() > kMostRosters) {
       out.refusal = "more than " + std::to_string(kMostRosters) + " rosters";
       return out;
     }
-    at = end + 1;
   }
   return out;
 }
@@ -169,6 +190,52 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
   RosterEntries read = DecodeRosterEntries(std::string_view(*bytes).substr(end + 1), board);
   if (!read.refusal.empty()) return std::nullopt;
   return StoredRosters{board, *serial, std::move(read.entries)};
+}
+
+bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
+                         const std::function<void(RosterEntry&)>& each) {
+  const int fd = ::open(StoreFile(gameDir, board).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  std::string window;  // the bytes read and not yet taken, from `at` on
+  size_t at = 0;
+  bool ended = false;
+  // Keeps at least one whole entry in the window while the file has more.
+  auto fill = [&]() {
+    while (!ended && window.size() - at < 2 * kLongestEntry) {
+      if (at > 0) {
+        window.erase(0, at);
+        at = 0;
+      }
+      char piece[16384];
+      const ssize_t n = ::read(fd, piece, sizeof piece);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended = true;
+        break;
+      }
+      window.append(piece, static_cast<size_t>(n));
+    }
+  };
+  fill();
+  bool sound = false;
+  const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
+  const size_t headEnd = window.find('\n', head.size());
+  if (window.starts_with(head) && headEnd != std::string::npos &&
+      CanonicalNumber(std::string_view(window).substr(head.size(), headEnd - head.size()), 0,
+                      (int64_t{1} << 53) - 1)) {
+    at = headEnd + 1;
+    sound = true;
+    std::string refusal;
+    for (size_t taken = 0; sound; ++taken) {
+      fill();
+      if (at == window.size()) break;
+      std::optional<RosterEntry> e = DecodeEntryAt(window, at, board, refusal);
+      sound = e && taken < kMostRosters;
+      if (sound) each(*e);
+    }
+  }
+  ::close(fd);
+  return sound;
 }
 
 std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsConfig& config,
@@ -363,13 +430,16 @@ std::vector<RosterBoard> LeagueRosters::Boards() {
   for (const interbbs::Peer& peer : config.peers) {
     if (peer.address == config.address) continue;
     if (config.nodeList && config.nodeList->Gone(peer.address)) continue;
-    std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, peer.address);
-    if (!stored || stored->entries.empty()) continue;
+    // A board's rosters are summed a piece of the file at a time: a league
+    // of a hundred boards holds a hundred files of up to a megabyte.
     RosterBoard board{peer.address, peer.board, 0, 0};
-    for (const RosterEntry& e : stored->entries) {
+    size_t clubs = 0;
+    auto sum = [&](RosterEntry& e) {
       board.wins += e.wins;
       board.losses += e.losses;
-    }
+      ++clubs;
+    };
+    if (!ForEachStoredRoster(gameDir_, peer.address, sum) || clubs == 0) continue;
     boards.push_back(std::move(board));
   }
   return boards;
@@ -409,10 +479,13 @@ std::function<std::string(const interbbs::FtnAddress&, const std::string&)> Chal
           for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
             records[c.owner] = text(c.won, c.lost);
           }
-        } else if (std::optional<StoredRosters> stored = ReadStoredRosters(gameDir, board)) {
-          for (const RosterEntry& e : stored->entries) {
-            records[e.roster.owner] = text(e.challengesWon, e.challengesLost);
-          }
+        } else {
+          Records read;
+          auto note = [&](RosterEntry& e) {
+            read[e.roster.owner] = text(e.challengesWon, e.challengesLost);
+          };
+          // A file that is not whole and sound shows no records at all.
+          if (ForEachStoredRoster(gameDir, board, note)) records = std::move(read);
         }
       } catch (const std::runtime_error&) {
         // A book that cannot be read shows no records; the C screen and

@@ -80,6 +80,12 @@ struct StoredRosters {
 };
 std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& gameDir,
                                                const interbbs::FtnAddress& board);
+// The same file read a piece at a time, each entry handed to `each` and
+// then dropped, so that a caller who needs a figure of every club holds
+// no more than one; false (after any entries it handed on) when there is
+// no file or it is not whole and sound.
+bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
+                         const std::function<void(RosterEntry&)>& each);
 
 class ChallengeMail final : public interbbs::ParcelHandler {
  public:

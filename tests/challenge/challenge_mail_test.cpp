@@ -114,6 +114,45 @@ TEST_F(Mail, AnotherBoardsRostersAreKeptForTheScreenWhileItIsInTheLeague) {
   EXPECT_TRUE(rosters.Boards().empty());
 }
 
+// The screens read a board's rosters a piece of the file at a time: the
+// same entries as the whole file gives, and none of a file cut short.
+TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  interbbs::Parcel parcel;
+  parcel.from = kAwayBoard;
+  parcel.serial = 5;
+  parcel.payload = "rosters: whole\n";
+  for (int k = 0; k < 400; ++k) {
+    RosterEntry e{AwayRoster(), k, 1, k % 3, 1};
+    e.roster.owner = "Owner " + std::to_string(k);
+    parcel.payload += EncodeRosterEntry(e);
+  }
+  ASSERT_EQ(mail_.Take(config, parcel).kind, interbbs::ParcelTaking::kTaken);
+
+  std::optional<StoredRosters> whole = ReadStoredRosters(dir_.path(), kAwayBoard);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->entries.size(), 400u);
+  std::vector<RosterEntry> pieces;
+  EXPECT_TRUE(ForEachStoredRoster(dir_.path(), kAwayBoard,
+                                  [&](RosterEntry& e) { pieces.push_back(e); }));
+  ASSERT_EQ(pieces.size(), whole->entries.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    EXPECT_EQ(pieces[k].roster, whole->entries[k].roster) << k;
+    EXPECT_EQ(pieces[k].wins, whole->entries[k].wins) << k;
+    EXPECT_EQ(pieces[k].challengesWon, whole->entries[k].challengesWon) << k;
+  }
+
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / kRosterFolder)) {
+    files.push_back(entry.path());
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const fs::path file = files[0];
+  fs::resize_file(file, fs::file_size(file) - 20);
+  EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard));
+  EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
+}
+
 TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBoard) {
   interbbs::InterBbsConfig config = Config(dir_.path());
   ChallengeResult r;
