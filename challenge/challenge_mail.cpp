@@ -167,6 +167,9 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
       e.challengesWon = record.won;
       e.challengesLost = record.lost;
       entries.push_back(std::move(e));
+      // The most winning kept as the files are read: a board of 100,000
+      // clubs that played held every roster before the cut.
+      if (entries.size() >= 2 * kMostRosters) Bound(entries);
     }
   }
   users.Close();

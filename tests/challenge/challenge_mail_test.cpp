@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,31 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
   EXPECT_EQ(none[0].payload, "rosters: whole\n");
   mail_.Sent(none[0]);
   EXPECT_TRUE(mail_.Outgoing(closed, false, 5, 1004).empty());
+}
+
+// A board of more clubs than a parcel set holds sends its most winning,
+// the earlier in the files first among equals, however many it has.
+TEST_F(Mail, ABoardOfManyClubsSendsItsMostWinningThousand) {
+  std::vector<testing_support::ClubSpec> clubs;
+  for (int k = 0; k < 2600; ++k) clubs.push_back({"Owner " + std::to_string(k), static_cast<int16_t>(k % 50 + 1), 0});
+  testing_support::WriteClubs(dir_.path(), clubs);
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  std::vector<std::string> sent;
+  for (interbbs::Parcel& parcel : mail_.Outgoing(config, true, 1, 1000)) {
+    parcel.from = config.address;
+    for (std::string& owner : OwnersIn(parcel)) sent.push_back(owner);
+  }
+  // 52 clubs of each of 50 win counts: the top 19 counts whole (988), then
+  // the first 12 clubs of the next.
+  std::vector<std::string> expected;
+  for (int wins = 50; expected.size() < kMostRosters; --wins) {
+    for (int k = wins - 1; k < 2600 && expected.size() < kMostRosters; k += 50) {
+      expected.push_back("Owner " + std::to_string(k));
+    }
+  }
+  std::sort(sent.begin(), sent.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sent, expected);
 }
 
 TEST_F(Mail, AnotherBoardsRostersAreKeptForTheScreenWhileItIsInTheLeague) {
