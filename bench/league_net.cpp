@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     fs::path game = dir.path() / ("b" + std::to_string(k + 1));
     fs::create_directories(game / "in");
     fs::create_directories(game / "out");
-    std::vector<testing_support::ClubSpec> specs;
+    std::vector<testing_support::ClubSpec> callers;
     for (size_t c = 0; c < clubs; ++c) {
-      specs.push_back({"Caller " + std::to_string(c + 1), static_cast<int16_t>(c % 20 + 1),
+      callers.push_back({"Caller " + std::to_string(c + 1), static_cast<int16_t>(c % 20 + 1),
                        static_cast<int16_t>(c % 7), static_cast<int16_t>(c % 40),
                        static_cast<int16_t>(c % 9), static_cast<int16_t>(c % 5),
                        static_cast<int16_t>(100 + c % 50), static_cast<int16_t>(c % 30)});
     }
-    testing_support::WriteClubs(game, specs);
+    testing_support::WriteClubs(game, callers);
     games.push_back(game);
     mailer.Add({Address(k), game / "out", game / "in"});
     isHub[k] = k >= 1 && k <= hubs;

@@ -28,14 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Spec {
+struct TreeBoard {
   const char* name;
   const char* address;
-  int hub;  // index of its hub in kSpecs, -1 for the coordinator
+  int hub;  // index of its hub in kTree, -1 for the coordinator
   int wins;
 };
 
-const Spec kSpecs[] = {
+const TreeBoard kTree[] = {
     {"League Office", "1:1/1", -1, 1}, {"East Hub", "1:1/2", 0, 2},
     {"West Hub", "1:1/3", 0, 3},       {"Byte Street", "1:1/4", 1, 4},
     {"Night Owl", "1:1/5", 1, 5},      {"Third Base", "1:1/6", 2, 6},
@@ -70,7 +70,7 @@ class LeagueTree : public ::testing::Test {
     if (::access(kBinkd, X_OK) != 0) {
       GTEST_SKIP() << "binkd is not installed (apt-get install binkd)";
     }
-    for (const Spec& s : kSpecs) {
+    for (const TreeBoard& s : kTree) {
       auto board = std::make_unique<Board>();
       board->name = s.name;
       board->address = s.address;
@@ -80,13 +80,13 @@ class LeagueTree : public ::testing::Test {
     for (size_t k = 0; k < boards_.size(); ++k) {
       std::vector<const Board*> links;
       for (size_t j = 0; j < boards_.size(); ++j) {
-        if (kSpecs[k].hub == static_cast<int>(j) || kSpecs[j].hub == static_cast<int>(k)) {
+        if (kTree[k].hub == static_cast<int>(j) || kTree[j].hub == static_cast<int>(k)) {
           links.push_back(boards_[j].get());
         }
       }
       boards_[k]->LayMailer(root_.path(), links);
       WriteClubs(boards_[k]->game.path(),
-                 {{std::string("Ace of ") + kSpecs[k].name, static_cast<int16_t>(kSpecs[k].wins),
+                 {{std::string("Ace of ") + kTree[k].name, static_cast<int16_t>(kTree[k].wins),
                    1, 10, 2, 1, 40, 5}});
     }
     Ran key = B(0).League("--league-key");
@@ -107,14 +107,14 @@ class LeagueTree : public ::testing::Test {
                        "\nleague = QZ World League\noutbound = " + B(k).Outbound().string() +
                        "\ninbound = " + B(k).Inbound().string() + "\ncoordinator = 1:1/1 " +
                        coordinatorKey_ + "\n";
-    if (kSpecs[k].hub > 0) text += "hub = " + B(static_cast<size_t>(kSpecs[k].hub)).address + "\n";
+    if (kTree[k].hub > 0) text += "hub = " + B(static_cast<size_t>(kTree[k].hub)).address + "\n";
     B(k).game.Write("INTERBBS.CFG", text);
   }
   std::string Key(size_t k) { return B(k).League("--league-key").out.substr(0, 64); }
   Ran Admin(const std::vector<std::string>& words) { return B(0).League("--league-admin", words); }
   void Add(size_t k) {
-    std::vector<std::string> words = {"add", B(k).address, kSpecs[k].name};
-    if (kSpecs[k].hub > 0) words.insert(words.end(), {"via", B(kSpecs[k].hub).address});
+    std::vector<std::string> words = {"add", B(k).address, kTree[k].name};
+    if (kTree[k].hub > 0) words.insert(words.end(), {"via", B(kTree[k].hub).address});
     words.insert(words.end(), {"key", Key(k)});
     Ran added = Admin(words);
     ASSERT_EQ(added.status, 0) << added.out << added.err;
@@ -124,7 +124,7 @@ class LeagueTree : public ::testing::Test {
   void Sessions(int rounds) {
     for (int r = 0; r < rounds; ++r) {
       for (size_t k = boards_.size(); k-- > 1;) {
-        Ran polled = B(k).Poll(B(kSpecs[k].hub));
+        Ran polled = B(k).Poll(B(kTree[k].hub));
         ASSERT_EQ(polled.status, 0) << B(k).address << polled.err;
       }
       for (size_t k = 0; k < boards_.size(); ++k) {
@@ -139,12 +139,12 @@ class LeagueTree : public ::testing::Test {
       EXPECT_EQ(sent.status, 0) << B(k).address << ": " << sent.out << sent.err;
     }
   }
-  // The World league board line of kSpecs[k] as board `on` shows it.
+  // The World league board line of kTree[k] as board `on` shows it.
   static std::string BoardLine(size_t k, size_t on) {
-    std::string name = kSpecs[k].name;
+    std::string name = kTree[k].name;
     name.resize(41, ' ');
     // The sysop's own call adds a club of no games on his board.
-    return name + (k == on ? "2" : "1") + "      " + std::to_string(kSpecs[k].wins);
+    return name + (k == on ? "2" : "1") + "      " + std::to_string(kTree[k].wins);
   }
 
   TempDir root_;
@@ -175,7 +175,7 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
     const std::string screen = WorldBoards(B(on).game);
     ASSERT_FALSE(screen.empty());
     for (size_t k = 0; k < boards_.size(); ++k) {
-      EXPECT_NE(screen.find(BoardLine(k, on)), std::string::npos) << kSpecs[k].name << "\n"
+      EXPECT_NE(screen.find(BoardLine(k, on)), std::string::npos) << kTree[k].name << "\n"
                                                                   << screen;
     }
   }

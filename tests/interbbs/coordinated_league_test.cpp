@@ -33,14 +33,14 @@ namespace fs = std::filesystem;
 using testing_support::FileBytes;
 using testing_support::WriteFileBytes;
 
-struct BoardSpec {
+struct TreeBoard {
   const char* name;
   const char* address;
   const char* hub;  // "" for none
 };
 
 // 1:1/1 is the coordinator; 1:1/2 and 1:1/3 are hubs; 1:1/7 joins later.
-const BoardSpec kBoards[] = {
+const TreeBoard kBoards[] = {
     {"League Office", "1:1/1", ""},       {"East Hub", "1:1/2", ""},
     {"West Hub", "1:1/3", ""},            {"Byte Street BBS", "1:1/4", "1:1/2"},
     {"Night Owl BBS", "1:1/5", "1:1/2"},  {"Third Base", "1:1/6", "1:1/3"},
