@@ -2,7 +2,6 @@
 // for the challenge screen.
 #include "challenge/challenge_mail.h"
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "challenge/challenge_book.h"
 #include "challenge/line_fields.h"
 #include "club/club_files.h"
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/league_mail.h"
@@ -208,7 +208,9 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
 
 bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
                          const std::function<void(RosterEntry&)>& each) {
-  const int fd = ::open(StoreFile(gameDir, board).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // As ReadStoredRosters opens it: a FIFO or a device there never blocks
+  // the screen.
+  const int fd = door::OpenRegularFile(StoreFile(gameDir, board).string());
   if (fd < 0) return false;
   std::string window;  // the bytes read and not yet taken, from `at` on
   size_t at = 0;

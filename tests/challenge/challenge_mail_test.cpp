@@ -4,6 +4,8 @@
 // challenge screen is offered, and which results are refused.
 #include "challenge/challenge_mail.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +195,11 @@ TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
   }
   testing_support::WriteFileBytes(file, stored);
   EXPECT_TRUE(ReadStoredRosters(dir_.path(), kAwayBoard));
+  // A FIFO in the file's place is no store, and no reader waits for a writer.
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard));
+  EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
 }
 
 TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBoard) {
