@@ -2,7 +2,6 @@
 // for the challenge screen.
 #include "challenge/challenge_mail.h"
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "challenge/challenge_book.h"
 #include "challenge/line_fields.h"
 #include "club/club_files.h"
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/league_mail.h"
@@ -47,6 +47,23 @@ std::string EncodeStore(const StoredRosters& s) {
   text += "\nboard: " + s.board.Text() + "\nserial: " + std::to_string(s.serial) + "\n";
   for (const RosterEntry& e : s.entries) text += EncodeRosterEntry(e);
   return text;
+}
+
+// The serial in the first lines of a store file of `board`, and where its
+// entries begin; nothing when the lines are not the store's.
+struct StoreHead {
+  int64_t serial;
+  size_t entriesAt;
+};
+std::optional<StoreHead> ReadStoreHead(std::string_view bytes, const interbbs::FtnAddress& board) {
+  const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
+  if (!bytes.starts_with(head)) return std::nullopt;
+  const size_t end = bytes.find('\n', head.size());
+  if (end == std::string_view::npos) return std::nullopt;
+  std::optional<int64_t> serial =
+      CanonicalNumber(bytes.substr(head.size(), end - head.size()), 0, (int64_t{1} << 53) - 1);
+  if (!serial) return std::nullopt;
+  return StoreHead{*serial, end + 1};
 }
 
 // Keeps the most winning kMostRosters.
@@ -182,22 +199,18 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
                                                const interbbs::FtnAddress& board) {
   std::optional<std::string> bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board));
   if (!bytes) return std::nullopt;
-  const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
-  if (!bytes->starts_with(head)) return std::nullopt;
-  const size_t end = bytes->find('\n', head.size());
-  if (end == std::string::npos) return std::nullopt;
-  std::optional<int64_t> serial =
-      CanonicalNumber(std::string_view(*bytes).substr(head.size(), end - head.size()), 0,
-                      (int64_t{1} << 53) - 1);
-  if (!serial) return std::nullopt;
-  RosterEntries read = DecodeRosterEntries(std::string_view(*bytes).substr(end + 1), board);
+  const std::optional<StoreHead> head = ReadStoreHead(*bytes, board);
+  if (!head) return std::nullopt;
+  RosterEntries read = DecodeRosterEntries(std::string_view(*bytes).substr(head->entriesAt), board);
   if (!read.refusal.empty()) return std::nullopt;
-  return StoredRosters{board, *serial, std::move(read.entries)};
+  return StoredRosters{board, head->serial, std::move(read.entries)};
 }
 
 bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
                          const std::function<void(RosterEntry&)>& each) {
-  const int fd = ::open(StoreFile(gameDir, board).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // As ReadStoredRosters opens it: a FIFO or a device there never blocks
+  // the screen.
+  const int fd = door::OpenRegularFile(StoreFile(gameDir, board).string());
   if (fd < 0) return false;
   std::string window;  // the bytes read and not yet taken, from `at` on
   size_t at = 0;
@@ -221,12 +234,8 @@ bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::F
   };
   fill();
   bool sound = false;
-  const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
-  const size_t headEnd = window.find('\n', head.size());
-  if (window.starts_with(head) && headEnd != std::string::npos &&
-      CanonicalNumber(std::string_view(window).substr(head.size(), headEnd - head.size()), 0,
-                      (int64_t{1} << 53) - 1)) {
-    at = headEnd + 1;
+  if (const std::optional<StoreHead> head = ReadStoreHead(window, board)) {
+    at = head->entriesAt;
     sound = true;
     std::string refusal;
     for (size_t taken = 0; sound; ++taken) {

@@ -1,25 +1,20 @@
 // Splitting a roster or result line into its figures.
 #include "challenge/line_fields.h"
 
+#include <charconv>
 #include <string>
 
 namespace challenge {
 
 std::optional<int64_t> CanonicalNumber(std::string_view text, int64_t low, int64_t high) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  bool negative = text.front() == '-';
-  std::string_view digits = negative ? text.substr(1) : text;
-  if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
   int64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (text.empty() || status != std::errc() || stop != end || value < low || value > high) {
+    return std::nullopt;
   }
-  if (negative) {
-    if (value == 0) return std::nullopt;
-    value = -value;
-  }
-  if (value < low || value > high) return std::nullopt;
+  // One way to write each number: no leading zeros, no "-0".
+  if (text != std::to_string(value)) return std::nullopt;
   return value;
 }
 

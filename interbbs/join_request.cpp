@@ -66,7 +66,7 @@ std::string EncodeJoinRequest(const JoinRequest& request, const SigningKey& key)
 }
 
 bool LooksLikeJoinRequest(std::string_view bytes) {
-  return bytes.substr(0, kFirstLine.size() + 1) == std::string(kFirstLine) + "\n";
+  return OpensWithLine(bytes, kFirstLine);
 }
 
 JoinRequestRead DecodeJoinRequest(std::string_view bytes) {

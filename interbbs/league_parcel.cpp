@@ -47,7 +47,7 @@ std::string EncodeParcel(const Parcel& parcel, const SigningKey* key) {
 }
 
 bool LooksLikeParcel(std::string_view bytes) {
-  return bytes.substr(0, kFirstLine.size() + 1) == std::string(kFirstLine) + "\n";
+  return OpensWithLine(bytes, kFirstLine);
 }
 
 ParcelRead DecodeParcel(std::string_view bytes) {

@@ -165,7 +165,7 @@ std::string EncodeNodeList(const NodeList& list, const SigningKey& key) {
 }
 
 bool LooksLikeNodeList(std::string_view bytes) {
-  return bytes.substr(0, kFirstLine.size() + 1) == std::string(kFirstLine) + "\n";
+  return OpensWithLine(bytes, kFirstLine);
 }
 
 NodeListRead DecodeNodeList(std::string_view bytes) {

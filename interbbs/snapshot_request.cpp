@@ -21,7 +21,7 @@ std::string EncodeSnapshotRequest(const SnapshotRequest& r, const SigningKey& ke
 }
 
 bool LooksLikeSnapshotRequest(std::string_view bytes) {
-  return bytes.substr(0, kFirstLine.size() + 1) == std::string(kFirstLine) + "\n";
+  return OpensWithLine(bytes, kFirstLine);
 }
 
 SnapshotRequestRead DecodeSnapshotRequest(std::string_view bytes) {

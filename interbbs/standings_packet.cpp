@@ -87,9 +87,9 @@ PacketRead DecodePacket(std::string_view bytes) {
                               std::to_string(kMaxPacketBytes)};
   }
   StandingsPacket p;
-  if (bytes.substr(0, kSignedFirstLine.size() + 1) == std::string(kSignedFirstLine) + "\n") {
+  if (OpensWithLine(bytes, kSignedFirstLine)) {
     p.version = 2;
-  } else if (bytes.substr(0, kFirstLine.size() + 1) != std::string(kFirstLine) + "\n") {
+  } else if (!OpensWithLine(bytes, kFirstLine)) {
     return {std::nullopt, "not a standings packet"};
   }
   const bool signedForm = p.version == 2;

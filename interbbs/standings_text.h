@@ -48,6 +48,12 @@ std::string ClubLine(const ClubStanding& club);
 // `body` followed by its CRC line.
 std::string WithCrc(std::string body);
 
+// True when `bytes` opens with the line `first` and its LF: how each kind of
+// file is told from the others before it is read.
+inline bool OpensWithLine(std::string_view bytes, std::string_view first) {
+  return bytes.size() > first.size() && bytes.starts_with(first) && bytes[first.size()] == '\n';
+}
+
 // Reads a file written with WithCrc line by line.
 class LineReader {
  public:

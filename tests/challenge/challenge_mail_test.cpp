@@ -4,6 +4,8 @@
 // challenge screen is offered, and which results are refused.
 #include "challenge/challenge_mail.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,7 +176,28 @@ TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
   }
   ASSERT_EQ(files.size(), 1u);
   const fs::path file = files[0];
+  const std::string stored = testing_support::FileBytes(file);
   fs::resize_file(file, fs::file_size(file) - 20);
+  EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard));
+  EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
+  // A serial written some other way, and a file of another board, are no store.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nserial: ", "\nserial: 0"},
+                                 {"\nboard: 1:234/6\n", "\nboard: 1:234/7\n"}}) {
+    std::string damaged = stored;
+    ASSERT_NE(damaged.find(from), std::string::npos) << from;
+    damaged.replace(damaged.find(from), from.size(), to);
+    testing_support::WriteFileBytes(file, damaged);
+    bool any = false;
+    EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard)) << to;
+    EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [&](RosterEntry&) { any = true; }))
+        << to;
+    EXPECT_FALSE(any) << to;
+  }
+  testing_support::WriteFileBytes(file, stored);
+  EXPECT_TRUE(ReadStoredRosters(dir_.path(), kAwayBoard));
+  // A FIFO in the file's place is no store, and no reader waits for a writer.
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard));
   EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
 }

@@ -66,7 +66,6 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   // Q from its clubs goes back to the boards; B of the clubs of A.
   Keys("NPAQAB");
   std::optional<challenge::PickedClub> picked;
-  std::unique_ptr<Screen> boards, clubs;
   ASSERT_EQ(call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, rosters, "QZ"); }),
             -1);
   ASSERT_TRUE(picked);

@@ -62,6 +62,8 @@ TEST(Roster, RefusesWhatNoClubHolds) {
       {3, "batter: 1 1 10 20 5 1 0 15 Ada Bytes", "more hits than at-bats"},
       {3, "batter: 1 1 100 -1 5 1 0 15 Ada Bytes", "below 0"},
       {3, "batter: 1 1 0100 20 5 1 0 15 Ada Bytes", "eight figures"},
+      {3, "batter: 1 1 9999999999999999999 20 5 1 0 15 Ada Bytes", "eight figures"},
+      {3, "batter: 1 1 +100 20 5 1 0 15 Ada Bytes", "eight figures"},
       {3, "batter: 1 1 100 20 5 1 0 15 ", "a batter's name is empty"},
       {3, "batter: 1 1 100 20 5 1 0 15 Ada\x07" "Bytes", "a control byte in a batter's name"},
       {3, "batter: 1 1 100 20 5 1 0 15 Ada Bytes Ada Bytes", "longer than 18 bytes"},

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/e2e/driven_call.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -117,6 +119,27 @@ void LayPeerPair(const std::filesystem::path& root, Board& a, Board& b) {
                           "inbound = " + board->Inbound().string() + "\n"
                           "peer = " + peer->address + " " + peer->name + "\n");
   }
+}
+
+std::pair<std::string, std::string> WorldScreens(const GameDir& dir) {
+  PtySession door(dir.ballgame(), {}, dir.path().string(), kFastClock);
+  std::string boards, clubs;
+  if (door.WaitFor("press any key")) {
+    door.Type("x");
+    if (door.WaitFor("World league")) {
+      door.Type("w");
+      if (door.WaitFor("Press a key for the clubs")) boards = door.screen().Dump();
+      door.Type("x");
+      if (door.WaitFor("Press a key for the batting averages")) clubs = door.screen().Dump();
+      door.Type("x");
+      door.WaitFor("Press a key for the menu");
+      door.Type("x");
+      door.WaitFor("World league");
+    }
+  }
+  door.Type("q");
+  door.WaitExit();
+  return {boards, clubs};
 }
 
 }  // namespace testing_support

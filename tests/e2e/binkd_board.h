@@ -1,6 +1,7 @@
 // Boards of the league tests over a real mailer: a game directory, a mail
 // spool and a binkd daemon on a loopback port per board, the league
-// commands run as a sysop runs them, and binkd polls that call a link once.
+// commands run as a sysop runs them, binkd polls that call a link once, and
+// the World league screens a caller then sees.
 #pragma once
 
 #include <sys/types.h>
@@ -55,5 +56,9 @@ void LayPeerPair(const std::filesystem::path& root, Board& a, Board& b);
 // Starts every board's binkd and waits until each listens; false when one
 // does not.
 bool StartMailers(const std::vector<Board*>& boards);
+
+// The World league screens of a local call on the board in `dir`: the
+// boards, then the clubs by wins, each as the caller saw it.
+std::pair<std::string, std::string> WorldScreens(const GameDir& dir);
 
 }  // namespace testing_support

@@ -23,29 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The World league screens of a local call: the boards, then the clubs by
-// wins, each as the caller saw it.
-std::pair<std::string, std::string> WorldScreens(const GameDir& dir) {
-  PtySession door(dir.ballgame(), {}, dir.path().string(), kFastClock);
-  std::string boards, clubs;
-  if (door.WaitFor("press any key")) {
-    door.Type("x");
-    if (door.WaitFor("World league")) {
-      door.Type("w");
-      if (door.WaitFor("Press a key for the clubs")) boards = door.screen().Dump();
-      door.Type("x");
-      if (door.WaitFor("Press a key for the batting averages")) clubs = door.screen().Dump();
-      door.Type("x");
-      door.WaitFor("Press a key for the menu");
-      door.Type("x");
-      door.WaitFor("World league");
-    }
-  }
-  door.Type("q");
-  door.WaitExit();
-  return {boards, clubs};
-}
-
 class LeagueMail : public ::testing::Test {
  protected:
   void SetUp() override {

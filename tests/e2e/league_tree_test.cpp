@@ -42,28 +42,6 @@ const TreeBoard kTree[] = {
     {"Late Night", "1:1/7", 2, 7},
 };
 
-// The boards page of a local call's World league screen.
-std::string WorldBoards(const GameDir& dir) {
-  PtySession door(dir.ballgame(), {}, dir.path().string(), kFastClock);
-  std::string boards;
-  if (door.WaitFor("press any key")) {
-    door.Type("x");
-    if (door.WaitFor("World league")) {
-      door.Type("w");
-      if (door.WaitFor("Press a key for the clubs")) boards = door.screen().Dump();
-      door.Type("x");
-      door.WaitFor("Press a key for the batting averages");
-      door.Type("x");
-      door.WaitFor("Press a key for the menu");
-      door.Type("x");
-      door.WaitFor("World league");
-    }
-  }
-  door.Type("q");
-  door.WaitExit();
-  return boards;
-}
-
 class LeagueTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +150,7 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   Sessions(4);
   for (size_t on = 0; on < boards_.size(); ++on) {
     SCOPED_TRACE(B(on).address);
-    const std::string screen = WorldBoards(B(on).game);
+    const std::string screen = WorldScreens(B(on).game).first;
     ASSERT_FALSE(screen.empty());
     for (size_t k = 0; k < boards_.size(); ++k) {
       EXPECT_NE(screen.find(BoardLine(k, on)), std::string::npos) << kTree[k].name << "\n"
@@ -209,7 +187,7 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
             std::string::npos)
       << told.out << told.err;
   for (size_t on : {0, 3, 6}) {
-    EXPECT_EQ(WorldBoards(B(on).game).find("Night Owl"), std::string::npos) << B(on).address;
+    EXPECT_EQ(WorldScreens(B(on).game).first.find("Night Owl"), std::string::npos) << B(on).address;
   }
 
   // Third Base sent with its clock a year ahead, so its count is far up;
@@ -234,7 +212,7 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   ASSERT_EQ(B(2).League("--league-send").status, 0);
   Sessions(3);
   for (size_t on : {0, 3, 6}) {
-    const std::string screen = WorldBoards(B(on).game);
+    const std::string screen = WorldScreens(B(on).game).first;
     EXPECT_NE(screen.find(std::string("West Hub") + std::string(33, ' ') + "1      9"),
               std::string::npos)
         << B(on).address << "\n" << screen;
@@ -278,7 +256,7 @@ TEST_F(LeagueTree, ASecondLeagueOfPeerLinesSharesTheMailers) {
                              B(spools[1 - s]).address + "), 1 parcel taken\n")
         << taken.err;
   }
-  const std::string screen = WorldBoards(second[0]);
+  const std::string screen = WorldScreens(second[0]).first;
   EXPECT_NE(screen.find("Second Byte Street"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Night Owl"), std::string::npos);
   for (size_t k = 0; k < boards_.size(); ++k) {

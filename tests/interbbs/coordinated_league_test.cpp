@@ -116,6 +116,19 @@ class CoordinatedLeague : public ::testing::Test {
     }
     return table;
   }
+  // A signed packet in board k's name and the league's, with no clubs.
+  StandingsPacket PacketAs(size_t k, int64_t sequence) {
+    StandingsPacket p;
+    p.version = 2;
+    p.league = "QZ World League";
+    p.leagueId = Config(1).nodeList->leagueId;
+    p.from = *ParseFtnAddress(kBoards[k].address);
+    p.board = kBoards[k].name;
+    p.epoch = 1;
+    p.sequence = sequence;
+    p.time = now_;
+    return p;
+  }
   std::vector<std::string> Bad(size_t k) {
     std::vector<std::string> names;
     std::error_code error;
@@ -192,15 +205,7 @@ TEST_F(CoordinatedLeague, AForgedPacketPassedThroughAHubIsRefusedThere) {
   BuildLeague();
   // Night Owl (1:1/5) writes standings in Byte Street's name (1:1/4),
   // signed with its own key, and mails them to their hub.
-  StandingsPacket forged;
-  forged.version = 2;
-  forged.league = "QZ World League";
-  forged.leagueId = Config(4).nodeList->leagueId;
-  forged.from = {1, 1, 4};
-  forged.board = "Byte Street BBS";
-  forged.epoch = 1;
-  forged.sequence = now_ + 100;
-  forged.time = now_;
+  StandingsPacket forged = PacketAs(3, now_ + 100);
   forged.clubs = {{"Fake Champion", 999, 0}};
   WriteFileBytes(games_[1] / "in" / "forged.lgs",
                  EncodeSignedPacket(forged, SigningKey::LoadOrMake(games_[4])));
@@ -231,15 +236,7 @@ TEST_F(CoordinatedLeague, ARemovedBoardIsToldAndLeavesEveryTable) {
                        "(node list version 7): nothing sent");
   // A packet it still had on the way is refused with the reason.
   fs::copy(games_[4] / kNodeListFile, dir_.path() / "saved.nod");
-  StandingsPacket late;
-  late.version = 2;
-  late.league = "QZ World League";
-  late.leagueId = Config(3).nodeList->leagueId;
-  late.from = {1, 1, 5};
-  late.board = "Night Owl BBS";
-  late.epoch = 1;
-  late.sequence = now_ + 50;
-  late.time = now_;
+  StandingsPacket late = PacketAs(4, now_ + 50);
   WriteFileBytes(games_[1] / "in" / "late.lgs",
                  EncodeSignedPacket(late, SigningKey::LoadOrMake(games_[4])));
   ExchangeResult r = Receive(1);
