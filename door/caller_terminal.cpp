@@ -28,20 +28,6 @@ std::size_t Utf8Length(unsigned char byte) {
   return 0;
 }
 
-char32_t DecodeUtf8(const std::string& bytes) {
-  auto unit = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  char32_t cp = unit(0) & (0x7F >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (unit(i) & 0x3F);
-  return cp;
-}
-
-// The code page 437 byte showing a character, '?' when it has none.
-unsigned char Cp437Of(char32_t cp) {
-  if (cp < 0x80) return static_cast<unsigned char>(cp);
-  int byte = HighCp437ByteOf(cp);
-  return byte != 0 ? static_cast<unsigned char>(byte) : '?';
-}
-
 // True while `held` (from its ESC) can still grow into a report.
 bool ReportSoFar(std::string_view held) {
   if (held.size() > kLongestReport) return false;
@@ -195,7 +181,7 @@ void CallerTerminal::Decode(unsigned char byte) {
     if ((byte & 0xC0) == 0x80) {
       pending_ += static_cast<char>(byte);
       if (pending_.size() == needed_) {
-        keys_.push_back(Cp437Of(DecodeUtf8(pending_)));
+        keys_.push_back(Cp437ByteOf(DecodeUtf8(pending_)));
         pending_.clear();
       }
       return;

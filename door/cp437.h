@@ -75,4 +75,19 @@ inline int HighCp437ByteOf(char32_t cp) {
   return 0;
 }
 
+// The code page 437 byte showing a character, '?' when it has none.
+inline unsigned char Cp437ByteOf(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  const int byte = HighCp437ByteOf(cp);
+  return byte != 0 ? static_cast<unsigned char>(byte) : '?';
+}
+
+// The code point of one well-formed UTF-8 character, all of `bytes`.
+inline char32_t DecodeUtf8(std::string_view bytes) {
+  auto unit = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  char32_t cp = unit(0) & (0x7F >> bytes.size());
+  for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (unit(i) & 0x3F);
+  return cp;
+}
+
 }  // namespace door

@@ -155,7 +155,7 @@ class Door {
   // A name, city or other outside text made safe to show on the caller's
   // line, in code page 437 bytes either way (ShownName).
   std::string Shown(std::string_view text) const {
-    return ShownName(text, utf8Line_ ? ShownOn::kUtf8Line : ShownOn::kCp437Line);
+    return ShownName(text, terminal_.utf8() ? ShownOn::kUtf8Line : ShownOn::kCp437Line);
   }
 
   // --- State read by the rest of the program and by tests ---------------
@@ -210,7 +210,6 @@ class Door {
 
   MessageTable messages_;
   SettingsTable settings_;
-  bool utf8Line_ = false;
   TerminalChoice terminalChoice_ = TerminalChoice::kProbe;
   // The caller's screen as the door drew it, the cells a notice or chat
   // covers, and when a notice goes by itself.

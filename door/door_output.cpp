@@ -84,8 +84,7 @@ void Door::SendDirect(std::string_view text) {
   // A chat or the shell's notices are drawn over the door's screen, which
   // comes back after them.
   if (!drawingOver_) screen_.Feed(text);
-  if (!localMode_) SendToCaller(text);
-  LocalWrite(text);
+  SendOver(text);
 }
 
 void Door::SendOver(std::string_view text) {

@@ -12,8 +12,7 @@ namespace door {
 
 void Door::SetTerminalChoice(TerminalChoice choice) {
   terminalChoice_ = choice;
-  utf8Line_ = choice == TerminalChoice::kUtf8;
-  terminal_.SetUtf8(utf8Line_);
+  terminal_.SetUtf8(choice == TerminalChoice::kUtf8);
 }
 
 void Door::ProbeTerminal() {

@@ -75,14 +75,6 @@ size_t Utf8NameLength(std::string_view stored) {
   return wide ? stored.size() : 0;
 }
 
-// The code point of the well-formed character of `length` bytes at `i`.
-char32_t CodePointAt(std::string_view text, size_t i, size_t length) {
-  auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  char32_t cp = at(i) & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (at(i + k) & 0x3F);
-  return cp;
-}
-
 char LineByte(unsigned char byte) {
   if (byte == 0) return ' ';  // an empty field reads as blanks
   if (byte < 32 || byte == 127) return '?';
@@ -105,8 +97,7 @@ std::string LineText(std::string_view stored) {
     if (length == 1) {
       shown += LineByte(static_cast<unsigned char>(stored[i]));
     } else {
-      const int byte = HighCp437ByteOf(CodePointAt(stored, i, length));
-      shown += byte != 0 ? static_cast<char>(byte) : '?';
+      shown += static_cast<char>(Cp437ByteOf(DecodeUtf8(stored.substr(i, length))));
     }
     i += length;
   }
