@@ -5,6 +5,7 @@
 
 #include "door/door.h"
 #include "door/text.h"
+#include "records/figure_limits.h"
 
 namespace app {
 
@@ -44,7 +45,7 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
   door.DoorPrint("Are you sure (" + blue + "Y" + yellow + "/" + blue + "N" +
                  yellow + ") - forfeiture will result in a loss");
   if (YesOrNo(door) == "Y") {
-    ++data.currentUser.losses;
+    records::AddWhole({{data.currentUser.losses, 1}});
     door.Log().Write("forfeit: the game counts as a loss");
     bool saved = save();
     BlankPromptRow(door);

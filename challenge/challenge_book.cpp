@@ -14,6 +14,7 @@
 #include "club/club_data.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/standings_text.h"
+#include "records/figure_limits.h"
 
 namespace challenge {
 
@@ -290,7 +291,7 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
     book.clubs.push_back({ownerName, 0, 0});
     club = book.clubs.end() - 1;
   }
-  ++(won ? club->won : club->lost);
+  records::AddWhole(won ? club->won : club->lost, 1);
   book.taken.push_back({result.challenger.board, result.id, now, ownerName});
   book.news.push_back({ownerName, result.time, result.ending, result.defender.runs,
                        result.challenger.runs, result.challenger.board,

@@ -3,12 +3,12 @@
 #include "club/club_change.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <string>
 
 #include "game/rules/batter.h"
 #include "game/rules/statistics.h"
+#include "records/figure_limits.h"
 
 namespace club {
 namespace {
@@ -25,18 +25,15 @@ bool AnyBelow(const BatterFigures& figures, const BatterFigures& floor) {
          figures.atBats < floor.atBats || figures.runsBattedIn < floor.runsBattedIn;
 }
 
-int16_t Clamped(int value) {
-  return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
-                                              std::numeric_limits<int16_t>::max()));
-}
-
+// The batter's line takes the additions whole, or stays as it is when one
+// of its figures would pass its limit.
 void Add(records::BatterRecord& batter, const BatterFigures& added) {
-  batter.singles = Clamped(batter.singles + added.singles);
-  batter.doubles = Clamped(batter.doubles + added.doubles);
-  batter.triples = Clamped(batter.triples + added.triples);
-  batter.homeRuns = Clamped(batter.homeRuns + added.homeRuns);
-  batter.atBats = Clamped(batter.atBats + added.atBats);
-  batter.runsBattedIn = Clamped(batter.runsBattedIn + added.runsBattedIn);
+  records::AddWhole({{batter.singles, added.singles},
+                     {batter.doubles, added.doubles},
+                     {batter.triples, added.triples},
+                     {batter.homeRuns, added.homeRuns},
+                     {batter.atBats, added.atBats},
+                     {batter.runsBattedIn, added.runsBattedIn}});
 }
 
 void RecomputeAverages(Club& club) {
@@ -202,8 +199,8 @@ bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
   if (change.battingOrder) Reorder(club, *change.battingOrder);
   if (change.staffOrder) Reorder(staff, *change.staffOrder);
   RecomputeAverages(club);
-  user.wins = Clamped(user.wins + change.wins);
-  user.losses = Clamped(user.losses + change.losses);
+  records::AddWhole({{user.wins, change.wins}});
+  records::AddWhole({{user.losses, change.losses}});
   const bool newSeason =
       change.TouchesComputer() && NewSeasonSince(change.computer->seen, computer);
   if (change.TouchesComputer() && !newSeason) {

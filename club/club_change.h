@@ -97,7 +97,9 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 // they name (a batter no longer there gets none), the orders, the won-lost
 // record, and the batting averages recomputed from the merged figures: all
 // of the caller's club, and of the computer club when it gained figures.
-// Figures stop at the limits of their 16-bit fields. Returns false when the computer club had been reset since the change
+// A batter's line, and each half of the won-lost record, takes its
+// additions whole or stays as it is when a figure would pass the limit of
+// its 16-bit field (records/figure_limits.h). Returns false when the computer club had been reset since the change
 // was made, so its additions were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer);

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "club/club_files.h"
+#include "club/season_figures.h"
 #include "records/journal.h"
 #include "door/shown_name.h"
 #include "door/text.h"
@@ -247,6 +248,9 @@ std::vector<std::string> ComputerClubFaults(const Views& images) {
                          std::to_string(batter.hitterType) + ", name '" +
                          Shown(batter.name.Text()) + "')");
       }
+      if (std::string figures = SeasonLineFault(batter); !figures.empty()) {
+        faults.push_back("BOTNINE.DAT record " + std::to_string(k) + ": " + figures);
+      }
     }
   }
   return faults;
@@ -319,6 +323,10 @@ FaultList Faults(const Views& images) {
       faults.push_back("USER.LST record " + std::to_string(n) + ": the name '" +
                        Shown(user.userName.Text()) + "' holds control bytes");
     }
+    if (std::string record = WonLostFault(user); !record.empty()) {
+      faults.push_back("USER.LST record " + std::to_string(n) + " (" +
+                       Shown(user.userName.Trimmed()) + "): " + record);
+    }
   }
   endNameless(userRecords + 1);
 
@@ -350,6 +358,11 @@ FaultList Faults(const Views& images) {
         if (HasControlBytes(batter.name)) {
           faults.push_back("TEAMS.DAT record " + std::to_string(r) + ": the name '" +
                            Shown(batter.name.Text()) + "' holds control bytes");
+        }
+        if (std::string figures = SeasonLineFault(batter); !figures.empty()) {
+          faults.push_back("TEAMS.DAT record " + std::to_string(r) + " (batter " +
+                           std::to_string(k) + " of " + OwnerOf(images.users, club) +
+                           "): " + figures);
         }
       }
       if (r > pitchersRecords) continue;
@@ -503,6 +516,10 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
       done.push_back("USER.LST: control bytes of '" + Shown(user.userName.Text()) +
                      "' turned into '?' (rename the caller on the board to match)");
     }
+    if (!Nameless(user.userName) && MendWonLost(user)) {
+      done.push_back("USER.LST: the won-lost record of '" + Shown(user.userName.Trimmed()) +
+                     "' below 0 set to 0");
+    }
     users.push_back(user);
   }
 
@@ -572,7 +589,8 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
     for (int k = 1; k <= kClubSize; ++k) {
       int64_t r = int64_t{user.clubBaseRecord} + k - 1;
       BatterRecord batter = RecordAt<BatterRecord>(images.teams, r);
-      if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
+      const bool figuresMended = MendSeasonLine(batter);
+      if (figuresMended || !HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
         if (!HitterTypeInRange(batter)) batter.hitterType = 7;
         MendControlBytes(batter.name);
         PutRecord(images.teams, r, batter);

@@ -5,8 +5,9 @@
 // fault: a torn last record, a club whose base lies past the end of
 // TEAMS.DAT or PITCHERS.DAT or overlaps another club, a USER.LST record
 // without a name, a name with control bytes, a batter whose hitter type is
-// outside 1 to 7, a missing or short BOTNINE.DAT, a journal a stopped node
-// left. It changes nothing, and reads each file in pieces of a few dozen
+// outside 1 to 7, a season figure below zero, more hits than at-bats or
+// hits past 32,767 (club/season_figures.h), a won-lost record below zero,
+// a missing or short BOTNINE.DAT, a journal a stopped node left. It changes nothing, and reads each file in pieces of a few dozen
 // kilobytes, so a file of any size the door opens is checked in little
 // memory.
 //
@@ -22,7 +23,9 @@
 // gives the slots of a club that lie past the end of the files new players
 // (a club that starts past the end moves to the end first), and so does an
 // empty batter record inside a club; puts a hitter type outside 1 to 7 to
-// 7; and rewrites a short or damaged BOTNINE.DAT through botnine. It never
+// 7; mends the season figures and won-lost records as
+// club/season_figures.h says; and rewrites a short or damaged BOTNINE.DAT
+// (its figures too) through botnine. It never
 // removes a caller's club. It holds the files whole, so it stops, saying
 // so, at a file over 64 MB.
 #pragma once

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "league/exchange_order.h"
+#include "records/figure_limits.h"
 #include "records/record_file.h"
 
 namespace league {
@@ -77,7 +78,7 @@ float CategoryValue(const LeagueEntry& entry, LeaderCategory category) {
 
 LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
                           const records::UserRecord& user) {
-  int32_t singles = 0, doubles = 0, homeRuns = 0, atBats = 0, runs = 0;
+  int64_t singles = 0, doubles = 0, homeRuns = 0, atBats = 0, runs = 0;
   for (const records::BatterRecord& b : batters) {
     singles += b.singles;
     doubles += b.doubles;
@@ -87,15 +88,15 @@ LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
   }
   LeagueEntry entry;
   entry.ownerName = OwnerName(user);
-  entry.hits = static_cast<int16_t>(singles + doubles + homeRuns);
-  entry.doubles = static_cast<int16_t>(doubles);
-  entry.homeRuns = static_cast<int16_t>(homeRuns);
-  entry.atBats = static_cast<int16_t>(atBats);
-  entry.runs = static_cast<int16_t>(runs);
+  entry.hits = records::StoppedSum(singles + doubles + homeRuns);
+  entry.doubles = records::StoppedSum(doubles);
+  entry.homeRuns = records::StoppedSum(homeRuns);
+  entry.atBats = records::StoppedSum(atBats);
+  entry.runs = records::StoppedSum(runs);
   entry.wins = user.wins;
   entry.losses = user.losses;
-  // Hits without at-bats (a hand-edited file, or a sum that wrapped to 0)
-  // have no average rather than an infinite one.
+  // Hits without at-bats (a hand-edited file) have no average rather than
+  // an infinite one.
   if (entry.hits > 0 && entry.atBats != 0) {
     entry.average = static_cast<float>(entry.hits) / static_cast<float>(entry.atBats);
   }

@@ -53,7 +53,7 @@ std::string_view CategoryHeading(LeaderCategory category);
 float CategoryValue(const LeagueEntry& entry, LeaderCategory category);
 
 // Club k's entry from its nine batters and USER.LST record k. Sums are taken
-// in 32 bits and kept in 16, as the table stores them.
+// wide and stop at the limits of the table's 16-bit figures.
 LeagueEntry SummariseClub(std::span<const records::BatterRecord> batters,
                           const records::UserRecord& user);
 

@@ -6,6 +6,7 @@
 #include "game/rules/base_running.h"
 #include "game/rules/pitch_outcome.h"
 #include "game/rules/statistics.h"
+#include "records/figure_limits.h"
 
 namespace game {
 namespace {
@@ -28,6 +29,8 @@ class BallGame {
   void EndWithWalk(Batter& batter);
   void EndWithHit(Batter& batter, const Swing& swing);
   void EndWithOut(Play play);
+  // One more game won or lost, unless the record is at its limit.
+  void CountResult(int16_t& wonOrLost) { records::AddWhole({{wonOrLost, 1}}); }
   std::optional<GameOutcome> EndHalfInning();
   GameOutcome RainOut();
   GameOutcome Finish(GameResult result);
@@ -47,6 +50,9 @@ class BallGame {
   int16_t balls_ = 0, strikes_ = 0, outs_ = 0;
   int16_t computerOrderPos_ = 0, callerOrderPos_ = 0;
   int16_t extraHalfInnings_ = 0;
+  // False while the batter's line is at its limit: the plate appearance
+  // then adds nothing to it.
+  bool atBatCounted_ = true;
   Bases bases_;
 };
 
@@ -64,7 +70,7 @@ GameOutcome BallGame::Run() {
     RecomputeAverage(batter);
     view_.ShowBatter(batter, computerAtBat_ ? computerOrderPos_ : callerOrderPos_,
                      computerAtBat_);
-    CountAtBat(batter);
+    atBatCounted_ = CountAtBat(batter);
     if (PlayPlateAppearance(batter) == PlateEnd::kBadHitterType) {
       view_.ShowHitterTypeError();
       return Finish(GameResult::kBadHitterType);
@@ -143,10 +149,12 @@ void BallGame::EndWithWalk(Batter& batter) {
   view_.ShowPlayMessage(Play::kWalk);
   int runs = ForceWalk(bases_, batter.speed);
   inningRuns_ = static_cast<int16_t>(inningRuns_ + runs);
-  CreditRunsBattedIn(batter, runs);
+  if (atBatCounted_) {
+    CreditRunsBattedIn(batter, runs);
+    CancelAtBat(batter);
+  }
   view_.DrawRunners(bases_);
   if (inningRuns_ != 0) view_.UpdateScoreboard(Scoreboard());
-  CancelAtBat(batter);
   balls_ = strikes_ = 0;
 }
 
@@ -168,8 +176,8 @@ void BallGame::EndWithHit(Batter& batter, const Swing& swing) {
       runs = AdvanceOnHomeRun(bases_);
       break;
   }
-  CountHit(batter, kind);
-  CreditRunsBattedIn(batter, runs);
+  // A hit the line cannot take leaves it as it was, at-bat and all.
+  if (atBatCounted_ && !CountHit(batter, kind, runs)) CancelAtBat(batter);
   inningRuns_ = static_cast<int16_t>(inningRuns_ + runs);
   if (kind == HitKind::kHomeRun) {
     view_.EraseBaseMarkers();
@@ -207,11 +215,11 @@ std::optional<GameOutcome> BallGame::EndHalfInning() {
       return std::nullopt;
     case GameEnd::kCallerWins:
       view_.ShowGameOver(true);
-      ++setup_.wins;
+      CountResult(setup_.wins);
       return Finish(GameResult::kWon);
     case GameEnd::kCallerLoses:
       view_.ShowGameOver(false);
-      ++setup_.losses;
+      CountResult(setup_.losses);
       return Finish(GameResult::kLost);
   }
   return std::nullopt;
@@ -222,10 +230,10 @@ GameOutcome BallGame::RainOut() {
   view_.ShowRainOut(verdict);
   GameResult result = GameResult::kRescheduled;
   if (verdict == RainOutVerdict::kWin) {
-    ++setup_.wins;
+    CountResult(setup_.wins);
     result = GameResult::kWon;
   } else if (verdict == RainOutVerdict::kLoss) {
-    ++setup_.losses;
+    CountResult(setup_.losses);
     result = GameResult::kLost;
   }
   GameOutcome outcome = Finish(result);

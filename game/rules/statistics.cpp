@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "records/figure_limits.h"
+
 namespace game {
 namespace {
 
@@ -35,20 +37,19 @@ void RecomputeAverage(Batter& batter) {
   }
 }
 
-void CountAtBat(Batter& batter) { ++batter.atBats; }
+bool CountAtBat(Batter& batter) { return records::AddWhole({{batter.atBats, 1}}); }
 
-void CancelAtBat(Batter& batter) { --batter.atBats; }
+void CancelAtBat(Batter& batter) { records::AddWhole({{batter.atBats, -1}}); }
 
-void CountHit(Batter& batter, HitKind kind) {
-  switch (kind) {
-    case HitKind::kSingle: ++batter.singles; break;
-    case HitKind::kDouble: ++batter.doubles; break;
-    case HitKind::kHomeRun: ++batter.homeRuns; break;
-  }
+bool CountHit(Batter& batter, HitKind kind, int runs) {
+  int16_t& hits = kind == HitKind::kSingle   ? batter.singles
+                  : kind == HitKind::kDouble ? batter.doubles
+                                             : batter.homeRuns;
+  return records::AddWhole({{hits, 1}, {batter.runsBattedIn, runs}});
 }
 
-void CreditRunsBattedIn(Batter& batter, int runs) {
-  batter.runsBattedIn = static_cast<int16_t>(batter.runsBattedIn + runs);
+bool CreditRunsBattedIn(Batter& batter, int runs) {
+  return records::AddWhole({{batter.runsBattedIn, runs}});
 }
 
 std::string NumberText(float value) {

@@ -16,13 +16,19 @@ namespace game {
 // by hand), the stored value stays.
 void RecomputeAverage(Batter& batter);
 
-// atBats + 1 at the start of a plate appearance.
-void CountAtBat(Batter& batter);
+// The changes of a plate appearance. Each is taken whole or not at all: a
+// change that would carry a figure of the batter's line past its limit
+// leaves the line as it is and answers false (records/figure_limits.h).
+//
+// atBats + 1 at the start of a plate appearance. A plate appearance whose
+// at-bat was not counted must count nothing else, so that hits never pass
+// at-bats.
+bool CountAtBat(Batter& batter);
 // atBats - 1 when the plate appearance ends in a walk.
 void CancelAtBat(Batter& batter);
-// singles, doubles or homeRuns + 1.
-void CountHit(Batter& batter, HitKind kind);
-void CreditRunsBattedIn(Batter& batter, int runs);
+// singles, doubles or homeRuns + 1, with the runs it drove in.
+bool CountHit(Batter& batter, HitKind kind, int runs);
+bool CreditRunsBattedIn(Batter& batter, int runs);
 
 // The number in decimal: a blank before a non-negative number ("-" before a
 // negative one), at most seven significant digits, no zero before the

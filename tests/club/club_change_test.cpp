@@ -157,7 +157,7 @@ TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
   };
   change.batters = {{ref("Sam Same", 5), {.homeRuns = 1, .atBats = 1}},
                     {ref("Gone", 3), {.singles = 5, .atBats = 5}},
-                    {ref("Bat 9", 1), {.atBats = 32767}}};
+                    {ref("Bat 9", 1), {.singles = 1, .atBats = 32767}}};
   // An order naming "Sam Same" of slot 5 first; the others follow in the
   // club's order.
   std::array<PlayerRef, kClubSize> order{};
@@ -174,8 +174,9 @@ TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
   EXPECT_EQ(club[2].name.Trimmed(), "Sam Same");
   EXPECT_EQ(club[2].homeRuns, 0);
   EXPECT_EQ(club[8].name.Trimmed(), "Bat 9");
-  // A figure stops at the largest its field holds.
-  EXPECT_EQ(club[8].atBats, 32767);
+  // A line that would pass the largest figure its field holds stays as it
+  // is, the single too.
+  EXPECT_EQ(club[8].atBats, 18);
   for (const records::BatterRecord& batter : club) EXPECT_EQ(batter.singles, 2);
   EXPECT_EQ(user.wins, 1);
   EXPECT_EQ(computer, NamedClub("Bot "));

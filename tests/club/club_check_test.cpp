@@ -83,6 +83,16 @@ void EditUser(const TempDir& dir, int n, const std::function<void(UserRecord&)>&
   users.Close();
 }
 
+// Changes one batter record of TEAMS.DAT or BOTNINE.DAT.
+void EditBatter(const TempDir& dir, const char* file, int n,
+                const std::function<void(BatterRecord&)>& edit) {
+  RecordFile<BatterRecord> batters(dir / file);
+  BatterRecord batter = batters.Read(n);
+  edit(batter);
+  batters.Write(n, batter);
+  batters.Close();
+}
+
 struct Damage {
   const char* name;
   std::function<void(const TempDir&)> make;
@@ -142,6 +152,29 @@ const Damage kDamages[] = {
        teams.Close();
      },
      "TEAMS.DAT record 20 (batter 2 of Cy Young): hitter type 9, not 1 to 7", {"TEAMS.DAT"}},
+    // Figures that wrapped past 32,767 before the merge stopped them there.
+    {"WrappedAtBats",
+     [](const TempDir& d) { EditBatter(d, kTeamsFile, 11, [](BatterRecord& b) { b.atBats = -32768; }); },
+     "TEAMS.DAT record 11 (batter 2 of Bob Stone): at-bats -32768 below 0", {"TEAMS.DAT"}},
+    {"HitsOverAtBats",
+     [](const TempDir& d) {
+       EditBatter(d, kTeamsFile, 3, [](BatterRecord& b) { b.singles = 30; b.atBats = 12; });
+     },
+     "TEAMS.DAT record 3 (batter 3 of Ann Lee): hits 30 over at-bats 12", {"TEAMS.DAT"}},
+    {"HitsPastTheLimit",
+     [](const TempDir& d) {
+       EditBatter(d, kTeamsFile, 27, [](BatterRecord& b) {
+         b.singles = b.doubles = 20000;
+         b.atBats = 32767;
+       });
+     },
+     "TEAMS.DAT record 27 (batter 9 of Cy Young): hits 40000 past 32767", {"TEAMS.DAT"}},
+    {"WrappedWins",
+     [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.wins = -32768; }); },
+     "USER.LST record 2 (Bob Stone): won -32768 below 0", {"USER.LST"}},
+    {"WrappedComputerSingles",
+     [](const TempDir& d) { EditBatter(d, kBotnineFile, 4, [](BatterRecord& b) { b.singles = -32768; }); },
+     "BOTNINE.DAT record 4: singles -32768 below 0", {"BOTNINE.DAT"}},
     {"WholeJournalLeft",
      [](const TempDir& d) {
        BatterRecord b;

@@ -149,6 +149,34 @@ TEST(PlayGame, CallerAheadAfterTheTopOfTheNinthWinsAtOnce) {
   EXPECT_EQ(game.user[0].runsBattedIn, 1);
 }
 
+// Lines at their limits: the won-lost record, a batter whose at-bats are
+// full, and one whose home run would carry his runs batted in past 32,767.
+TEST(PlayGame, FiguresAtTheirLimitsStayAsTheyAre) {
+  ScriptedGame game;
+  game.wins = 32767;
+  game.user[0].atBats = 50;
+  game.user[0].homeRuns = 10;
+  game.user[0].runsBattedIn = 32767;
+  game.user[6].atBats = 32767;
+  game.computer[8].atBats = 32766;
+  game.plan.ThreeDown();
+  game.plan.HomeRun().ThreeDown();
+  game.plan.ThreeDown(2 * 7).ThreeDown();
+  GameOutcome outcome = game.Play();
+
+  EXPECT_EQ(outcome.result, GameResult::kWon);
+  EXPECT_EQ(outcome.callerRuns, 1) << "the run counts on the scoreboard";
+  EXPECT_EQ(game.wins, 32767);
+  EXPECT_EQ(game.losses, 3);
+  // His home run leaves his line as it was; his two strike-outs count.
+  EXPECT_EQ(game.user[0].atBats, 52);
+  EXPECT_EQ(game.user[0].homeRuns, 10);
+  EXPECT_EQ(game.user[0].runsBattedIn, 32767);
+  EXPECT_EQ(game.user[6].atBats, 32767);
+  EXPECT_EQ(game.computer[8].atBats, 32767);
+  EXPECT_EQ(game.user[1].atBats, 3) << "the other batters count as ever";
+}
+
 TEST(PlayGame, HalfInningEndClearsTheFieldThenWritesTheCell) {
   ScriptedGame game;
   game.plan.Single().ThreeDown();

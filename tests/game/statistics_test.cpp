@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace game {
 namespace {
 
@@ -44,20 +46,51 @@ TEST(RecomputeAverage, KeepsTheStoredValueWithoutHitsOrAtBats) {
 TEST(RecordChanges, HitsAtBatsAndRunsBattedIn) {
   Batter batter;
   CountAtBat(batter);
-  CountHit(batter, HitKind::kHomeRun);
-  CreditRunsBattedIn(batter, 4);
+  CountHit(batter, HitKind::kHomeRun, 4);
   CountAtBat(batter);
-  CountHit(batter, HitKind::kSingle);
+  CountHit(batter, HitKind::kSingle, 0);
   CountAtBat(batter);
   CancelAtBat(batter);  // a walk
   CountAtBat(batter);
-  CountHit(batter, HitKind::kDouble);
+  CountHit(batter, HitKind::kDouble, 0);
   EXPECT_EQ(batter.atBats, 3);
   EXPECT_EQ(batter.singles, 1);
   EXPECT_EQ(batter.doubles, 1);
   EXPECT_EQ(batter.triples, 0);
   EXPECT_EQ(batter.homeRuns, 1);
   EXPECT_EQ(batter.runsBattedIn, 4);
+}
+
+std::array<int, 6> Line(const Batter& b) {
+  return {b.singles, b.doubles, b.triples, b.homeRuns, b.atBats, b.runsBattedIn};
+}
+
+TEST(RecordChanges, AChangeThatWouldPassALimitLeavesTheLineAsItIs) {
+  Batter fullAtBats = WithHits(0, 0, 0, 0, 32767);
+  Batter fullSingles = WithHits(32767, 0, 0, 0, 32767);
+  Batter fullRuns = WithHits(0, 0, 0, 5, 9);
+  fullRuns.runsBattedIn = 32765;
+  struct Case {
+    const char* what;
+    Batter before;
+    bool (*change)(Batter&);
+  } cases[] = {
+      {"an at-bat", fullAtBats, [](Batter& b) { return CountAtBat(b); }},
+      {"a single", fullSingles, [](Batter& b) { return CountHit(b, HitKind::kSingle, 0); }},
+      {"a home run whose runs batted in would pass", fullRuns,
+       [](Batter& b) { return CountHit(b, HitKind::kHomeRun, 3); }},
+      {"a walk's runs batted in", fullRuns,
+       [](Batter& b) { return CreditRunsBattedIn(b, 3); }},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Batter batter = c.before;
+    EXPECT_FALSE(c.change(batter));
+    EXPECT_EQ(Line(batter), Line(c.before));
+  }
+  // Up to the limit itself still counts.
+  EXPECT_TRUE(CountHit(fullRuns, HitKind::kHomeRun, 2));
+  EXPECT_EQ(Line(fullRuns), (std::array<int, 6>{0, 0, 0, 6, 9, 32767}));
 }
 
 TEST(NumberText, SevenDigitsNoLeadingZeroNoExponent) {

@@ -32,25 +32,37 @@ records::BatterRecord Batter(int16_t singles, int16_t doubles, int16_t triples,
   return b;
 }
 
-TEST(LeagueTable, SumsNineBattersLeavingOutTriplesAndKeeps16Bits) {
+TEST(LeagueTable, SumsNineBattersLeavingOutTriplesAndStopsAtTheLimit) {
   records::UserRecord user;
   user.userName.Set("Joe Caller");
   user.wins = 12;
   user.losses = -3;
   std::array<records::BatterRecord, 9> club;
-  club.fill(Batter(4000, 100, 50, 30, 5000, 20));
-  // 9 x 4130 = 37170 hits and 45000 at-bats wrap past 32767.
+  club.fill(Batter(3000, 100, 50, 30, 5000, 20));
+  // 9 x 3130 = 28170 hits; 45000 at-bats would wrap past 32767 in 16 bits.
   LeagueEntry e = league::SummariseClub(club, user);
   EXPECT_EQ(e.ownerName.Text(), "Joe Caller" + std::string(15, ' '));
-  EXPECT_EQ(e.hits, static_cast<int16_t>(37170));
+  EXPECT_EQ(e.hits, 28170);
   EXPECT_EQ(e.doubles, 900);
   EXPECT_EQ(e.homeRuns, 270);
-  EXPECT_EQ(e.atBats, static_cast<int16_t>(45000));
+  EXPECT_EQ(e.atBats, 32767);
   EXPECT_EQ(e.runs, 180);
   EXPECT_EQ(e.wins, 12);
   EXPECT_EQ(e.losses, -3);
-  // Wrapped hits are below 0: no average.
-  EXPECT_EQ(e.average, 0.0f);
+  // The average of the figures the table holds, as every board of the
+  // league divides them.
+  EXPECT_EQ(e.average, 28170.0f / 32767.0f);
+
+  // Every sum stops, hits too; a damaged club's negative sums stop at the
+  // other end.
+  club.fill(Batter(4000, 100, 50, 30, 5000, 5000));
+  e = league::SummariseClub(club, user);
+  EXPECT_EQ(e.hits, 32767);
+  EXPECT_EQ(e.runs, 32767);
+  club.fill(Batter(-4000, 0, 0, 0, -5000, 0));
+  e = league::SummariseClub(club, user);
+  EXPECT_EQ(e.hits, -32768);
+  EXPECT_EQ(e.atBats, -32768);
 }
 
 TEST(LeagueTable, AverageIsHitsOverAtBatsOnlyWithHits) {
