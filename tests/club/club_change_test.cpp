@@ -182,5 +182,51 @@ TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
   EXPECT_EQ(computer, NamedClub("Bot "));
 }
 
+// A batter's line on disk with one figure at 32,767: a game's additions
+// that would carry it past leave the whole line as it is (hits never pass
+// at-bats), and so does a won-lost record at the limit.
+TEST(MergeClubChange, ALineThatWouldPassItsLimitStaysAsItIs) {
+  using Field = int16_t records::BatterRecord::*;
+  struct Case {
+    const char* what;
+    Field full;
+  } cases[] = {
+      {"singles", &records::BatterRecord::singles},
+      {"doubles", &records::BatterRecord::doubles},
+      {"triples", &records::BatterRecord::triples},
+      {"home runs", &records::BatterRecord::homeRuns},
+      {"at-bats", &records::BatterRecord::atBats},
+      {"runs batted in", &records::BatterRecord::runsBattedIn},
+  };
+  const BatterFigures game{1, 1, 1, 1, 5, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Club club = NamedClub("Bat ");
+    club[3].atBats = 32760;
+    club[3].*c.full = 32767;
+    const Club before = club;
+    Staff staff{};
+    records::UserRecord user;
+    user.wins = 32767;
+    user.losses = 5;
+    Club computer = NamedClub("Bot ");
+    ClubChange change;
+    PlayerRef four;
+    four.name.Set("Bat 4");
+    four.slot = 4;
+    PlayerRef five;
+    five.name.Set("Bat 5");
+    five.slot = 5;
+    change.batters = {{four, game}, {five, game}};
+    change.wins = 1;
+    change.losses = 1;
+    EXPECT_TRUE(MergeClubChange(change, club, staff, user, computer));
+    EXPECT_EQ(FiguresOf(club[3]), FiguresOf(before[3]));
+    EXPECT_EQ(FiguresOf(club[4]), (BatterFigures{3, 1, 1, 1, 19, 2}));
+    EXPECT_EQ(user.wins, 32767);
+    EXPECT_EQ(user.losses, 6);
+  }
+}
+
 }  // namespace
 }  // namespace club
