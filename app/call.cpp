@@ -51,8 +51,9 @@ std::string RecordText(const records::UserRecord& user) {
 }
 
 // The club stays in memory for a later save.
-void ReportSaveFailure(door::Door& door, const records::DataFileError& error) {
-  ReportFileFailure(door, error, "Sorry, your club could not be saved right now.");
+void ReportSaveFailure(door::Door& door, const std::string& failure) {
+  ReportFileFailure(door, records::DataFileError(failure),
+                    "Sorry, your club could not be saved right now.");
 }
 
 class CallActions final : public MenuActions, public game::ForfeitHook {
@@ -78,6 +79,14 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   void SaveClub() override { Save(); }
   // False when the club could not be saved (the caller and sysop are told).
   bool Save() {
+    const std::string failure = TrySave();
+    if (failure.empty()) return true;
+    door_.Log().Write("club not saved: " + failure);
+    ReportSaveFailure(door_, failure);
+    return false;
+  }
+  // The save, telling the log what it saved: "" when it did, else why not.
+  std::string TrySave() {
     try {
       const club::SavedClub saved =
           club::SaveClub(gameDir_, data_, saved_, prepared_.texts.callerName);
@@ -92,11 +101,9 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         door_.Log().Write("botnine began a new season of the computer club during the call: "
                           "the call's figures for the old season's computer club are dropped");
       }
-      return true;
+      return {};
     } catch (const records::DataFileError& error) {
-      door_.Log().Write(std::string("club not saved: ") + error.what());
-      ReportSaveFailure(door_, error);
-      return false;
+      return error.what();
     }
   }
   void BattingOrder() override {
@@ -134,11 +141,22 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // q or Q in one of the game's menus.
   // In a challenge the forfeit's result goes to the defender's board too.
   void ConfirmForfeit() override {
-    app::ConfirmForfeit(door_, data_, [this] {
-      const bool saved = Save();
-      if (challenge_) challenge_->SendForfeit(door_);
-      return saved;
-    });
+    // The result is sent once, after the save and its tries again.
+    bool sent = false;
+    auto send = [this, &sent] {
+      if (challenge_ && !sent) challenge_->SendForfeit(door_);
+      sent = true;
+    };
+    try {
+      app::ConfirmForfeit(door_, data_, [this, &send] {
+        std::string failure = TrySave();
+        if (failure.empty()) send();
+        return failure;
+      });
+    } catch (const door::CallEnded&) {
+      send();
+      throw;
+    }
   }
 
  private:

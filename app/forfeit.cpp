@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/exit_status.h"
 #include "door/text.h"
 #include "records/figure_limits.h"
 
@@ -34,10 +35,39 @@ std::string YesOrNo(door::Door& door) {
   }
 }
 
+// The save, tried again once a door second until it succeeds or the time
+// is up; "" when it succeeded, else why the last try failed. The door's
+// clock is slept on directly: the pauses of the door would end the call at
+// a lost carrier or a stop signal and drop the loss unsaid.
+std::string SaveWithRetries(door::Door& door, const std::function<std::string()>& save) {
+  std::string failure = save();
+  if (failure.empty()) return failure;
+  door.Log().Write("forfeit: the loss could not be saved (" + failure + "): trying again for " +
+                   std::to_string(kForfeitSaveSeconds) + " seconds");
+  BlankPromptRow(door);
+  door.DoorLocate(kPromptRow, 2);
+  door.DoorPrint(std::string(kReset) + kBold + kYellow + "Saving your loss, please wait...");
+  door::Clock& clock = door.clock();
+  const int64_t start = clock.NowNs();
+  for (int second = 1; second <= kForfeitSaveSeconds; ++second) {
+    const int64_t next = start + door::NsOfTick(18 * int64_t{second});
+    while (clock.NowNs() < next) clock.SleepUntilNs(next);
+    failure = save();
+    if (failure.empty()) {
+      door.Log().Write("forfeit: the loss saved on trying again");
+      return failure;
+    }
+  }
+  return failure;
+}
+
 }  // namespace
 
+LossNotSaved::LossNotSaved(std::string why)
+    : door::CallEnded(door::exit_status::kLossNotSaved), why_(std::move(why)) {}
+
 void ConfirmForfeit(door::Door& door, club::ClubData& data,
-                    const std::function<bool()>& save) {
+                    const std::function<std::string()>& save) {
   const std::string yellow = kYellow;
   const std::string blue = kBlue;
   door.DoorPrint(std::string(kReset) + kBold + kYellow);
@@ -47,17 +77,28 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
   if (YesOrNo(door) == "Y") {
     records::AddWhole({{data.currentUser.losses, 1}});
     door.Log().Write("forfeit: the game counts as a loss");
-    bool saved = save();
+    const std::string failure = SaveWithRetries(door, save);
     BlankPromptRow(door);
     door.DoorLocate(kPromptRow, 2);
-    if (!saved) {
-      door.Log().Write("forfeit: the loss could not be recorded");
-      door.DoorPrint(std::string(kReset) + kBold + kRed +
-                     "Your loss could not be recorded. " + kYellow);
+    if (failure.empty()) {
+      door.DoorPrint("press a key to exit to the board");
+      door.DoorGetKey();
+      door.DoorExit("the caller forfeited the game");
     }
-    door.DoorPrint("press a key to exit to the board");
-    door.DoorGetKey();
-    door.DoorExit("the caller forfeited the game");
+    // Kept until the log can be written: a later line of the call, such as
+    // its end, writes it first.
+    door.Log().WriteOrKeep("forfeit: the loss could not be recorded (" + failure + ")");
+    try {
+      door.DoorPrint(std::string(kReset) + kBold + kRed +
+                     "Your loss could not be recorded. " + kYellow +
+                     "press a key to exit to the board");
+      door.DoorGetKey();
+      door.DoorExit("the caller forfeited the game, but the loss could not be saved",
+                    door::exit_status::kLossNotSaved);
+    } catch (const door::CallEnded&) {
+      // The call ends here whatever ended the wait (a hang-up, the time).
+    }
+    throw LossNotSaved(failure);
   }
   BlankPromptRow(door);
   door.DoorPrint(std::string(kReset) + kBold + kWhite + kOnBlue);

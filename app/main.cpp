@@ -18,6 +18,7 @@
 #include "app/call.h"
 #include "app/comm_settings.h"
 #include "app/command_line.h"
+#include "app/forfeit.h"
 #include "app/game_directory.h"
 #include "app/prepare_call.h"
 #include "bulletins/bulletin_command.h"
@@ -219,9 +220,13 @@ int RunDoor(const app::CommandLine& line) {
   door.SetTerminalChoice(TerminalChoiceFor(line, options));
   door.AllowShell(line.sysopShell);
   int status = exit_status::kCallEnded;
+  std::string lossNotSaved;
   try {
     challenge::LeagueRosters rosters(".");
     app::RunCall(door, prepared, comm, random, ".", &rosters);
+  } catch (const app::LossNotSaved& lost) {
+    status = lost.status();
+    lossNotSaved = lost.why();
   } catch (const door::CallEnded& end) {
     status = end.status();
   } catch (const std::exception& error) {
@@ -229,7 +234,14 @@ int RunDoor(const app::CommandLine& line) {
     return Refuse(log, exit_status::kFailed, error.what(), "failed");
   }
   console->Restore();
-  if (status == exit_status::kGameDirectory) {
+  if (status == exit_status::kLossNotSaved) {
+    std::fprintf(stderr,
+                 "ballgame: the loss of %s, who forfeited a game, was not saved (%s): "
+                 "the caller's won-lost record lacks it; make the game directory and its "
+                 "club files writable by the board's user\n",
+                 door::ShownName(prepared.texts.callerName, door::ShownOn::kLogText).c_str(),
+                 door::ShownLogText(lossNotSaved).c_str());
+  } else if (status == exit_status::kGameDirectory) {
     std::fprintf(stderr, "ballgame: the game directory's files cannot be used: see BALLGAME.LOG\n");
   } else if (status != exit_status::kCallEnded) {
     std::fprintf(stderr, "ballgame: the call failed: see BALLGAME.LOG\n");

@@ -79,13 +79,17 @@ std::string DoorLog::Problem() const {
          "until it is a plain file";
 }
 
-void DoorLog::Write(std::string_view event) {
-  if (file_.empty()) return;
-  std::string line = FormatLine(IsoTimeNow(), event);
+void DoorLog::WriteOrKeep(std::string_view event) {
+  if (!Write(event)) kept_ += FormatLine(IsoTimeNow(), event) + '\n';
+}
+
+bool DoorLog::Write(std::string_view event) {
+  if (file_.empty()) return false;
+  std::string line = kept_ + FormatLine(IsoTimeNow(), event);
   line += '\n';
 
   int fd = OpenForAppend(file_);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   struct stat info {};
   if (fstat(fd, &info) == 0 &&
       info.st_size + static_cast<int64_t>(line.size()) > kCapBytes &&
@@ -98,7 +102,7 @@ void DoorLog::Write(std::string_view event) {
     flock(fd, LOCK_UN);
     close(fd);
     fd = OpenForAppend(file_);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     if (oldIsLink && !oldLinkTold_) {
       oldLinkTold_ = true;
       line = FormatLine(IsoTimeNow(), "error: " + oldFile_.filename().string() +
@@ -113,6 +117,9 @@ void DoorLog::Write(std::string_view event) {
     written = ::write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
   close(fd);
+  if (written != static_cast<ssize_t>(line.size())) return false;
+  kept_.clear();
+  return true;
 }
 
 }  // namespace door

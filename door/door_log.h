@@ -36,8 +36,14 @@ class DoorLog {
   // The caller the following lines are about, as ShownName writes it for
   // the log.
   void SetCaller(std::string_view name);
-  // Appends one whole line: the time, the node, the caller and `event`.
-  void Write(std::string_view event);
+  // Appends one whole line: the time, the node, the caller and `event`,
+  // after any lines kept by WriteOrKeep. False when the log could not be
+  // written.
+  bool Write(std::string_view event);
+  // Write, but a line that cannot be written now is kept, with its time,
+  // and written before the next line that can: for an event the sysop must
+  // not miss, such as a loss that was not saved.
+  void WriteOrKeep(std::string_view event);
   // Why the log cannot be written, for standard error: "" when it can (or
   // when nothing is there yet).
   std::string Problem() const;
@@ -51,6 +57,7 @@ class DoorLog {
   std::string node_;  // empty until the drop file names one: the process id
   std::string caller_;
   bool oldLinkTold_ = false;
+  std::string kept_;  // whole lines, each with its line end
 };
 
 // The local time now in ISO 8601 with its offset: 2026-12-24T05:40:12+01:00.

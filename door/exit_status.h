@@ -12,5 +12,6 @@ inline constexpr int kDropFile = 3;       // missing, unreadable or of no known 
 inline constexpr int kCallerLine = 4;     // the caller's line cannot be opened
 inline constexpr int kCommSettings = 5;   // COMPARM.DAT missing or unreadable
 inline constexpr int kGameDirectory = 6;  // cannot be read or written
+inline constexpr int kLossNotSaved = 7;   // a forfeited game's loss was not saved
 
 }  // namespace door::exit_status

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "door/exit_status.h"
 #include "tests/support/club_game_dir.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
@@ -32,18 +33,26 @@ class Forfeit : public ::testing::Test {
     call_.door.SetLog(&log_);
     usersBefore_ = dir_.Bytes(records::kUserFile);
   }
-  // `saved` is what the save answers: false when the club could not be
-  // saved (nothing is written then).
-  int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false, bool saved = true) {
+  // The first `failures` saves fail (writing nothing) with "disk full";
+  // the next one saves.
+  int RunPrompt(const std::vector<std::string>& keys, bool hangUp = false, int failures = 0) {
     for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
     if (hangUp) call_.caller.HangUp(Seconds(0.5));
     return call_.Run([&](door::Door& door) {
-      app::ConfirmForfeit(door, data_, [this, saved] {
-        if (saved) dir_.Save()();
-        return saved;
-      });
+      try {
+        app::ConfirmForfeit(door, data_, [this, failures]() -> std::string {
+          tryTimes_.push_back(call_.doorSeconds());
+          if (static_cast<int>(tryTimes_.size()) <= failures) return "disk full";
+          dir_.Save()();
+          return {};
+        });
+      } catch (const app::LossNotSaved& lost) {
+        lostWhy_ = lost.why();
+        throw;
+      }
     });
   }
+  std::string Log() const { return FileBytes(logDir_ / "BALLGAME.LOG"); }
   // USER.LST as it must read: the other caller's record as it was, the
   // caller's with these losses.
   std::string UsersWithLosses(int16_t losses) const {
@@ -66,6 +75,8 @@ class Forfeit : public ::testing::Test {
   ClubGameDir dir_;
   TestCall call_;
   std::string usersBefore_;
+  std::vector<int64_t> tryTimes_;  // the door second of each save
+  std::string lostWhy_;            // what LossNotSaved said
   TempDir logDir_;
   door::DoorLog log_{logDir_ / "BALLGAME.LOG"};
 };
@@ -111,17 +122,41 @@ TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
   EXPECT_GT(end, forfeit) << log;
 }
 
-TEST_F(Forfeit, ASaveThatFailsTellsTheCallerTheLossIsNotRecordedAndTheCallStillEnds) {
-  // The caller hangs up at the last key wait, so row 23 still shows it.
-  EXPECT_EQ(RunPrompt({"y"}, true, /*saved=*/false), 0);
+TEST_F(Forfeit, ASaveThatFailsIsTriedAgainEverySecondUntilItSucceeds) {
+  const int64_t start = call_.doorSeconds();
+  EXPECT_EQ(RunPrompt({"y"}, true, /*failures=*/3), 0);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
+  ASSERT_EQ(tryTimes_.size(), 4u);
+  for (size_t k = 1; k < tryTimes_.size(); ++k) EXPECT_EQ(tryTimes_[k] - tryTimes_[k - 1], 1);
+  EXPECT_LE(tryTimes_.back() - start, 4);
+  EXPECT_EQ(screen().Text(23, 2, 32), "press a key to exit to the board");
+  EXPECT_NE(Log().find(" forfeit: the loss could not be saved (disk full): trying again for 5 "
+                       "seconds\n"),
+            std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find(" forfeit: the loss saved on trying again\n"), std::string::npos) << Log();
+}
+
+// Whatever ends the last key wait (a key, a hang-up), the call ends with
+// the status of a loss not saved, and the screen and the log say why.
+TEST_F(Forfeit, ASaveThatNeverSucceedsEndsTheCallWithAStatusOfItsOwn) {
+  EXPECT_EQ(RunPrompt({"y"}, true, /*failures=*/99), door::exit_status::kLossNotSaved);
+  EXPECT_EQ(lostWhy_, "disk full");
+  EXPECT_EQ(tryTimes_.size(), 1u + app::kForfeitSaveSeconds);
+  EXPECT_EQ(tryTimes_.back() - tryTimes_.front(), app::kForfeitSaveSeconds);
   EXPECT_EQ(dir_.Bytes(records::kUserFile), usersBefore_);
   Screen& s = screen();
-  EXPECT_EQ(s.Text(23, 2, 65),
-            "Your loss could not be recorded. press a key to exit to the board");
+  EXPECT_EQ(s.Text(23, 2, 65), "Your loss could not be recorded. press a key to exit to the board");
   EXPECT_EQ(ColourName(s.At(23, 2)), "bright red on black");
   EXPECT_EQ(ColourName(s.At(23, 35)), "bright yellow on black");
-  const std::string log = FileBytes(logDir_ / "BALLGAME.LOG");
-  EXPECT_NE(log.find(" forfeit: the loss could not be recorded\n"), std::string::npos) << log;
+  EXPECT_NE(Log().find(" forfeit: the loss could not be recorded (disk full)\n"), std::string::npos)
+      << Log();
+}
+
+TEST_F(Forfeit, ALossNotSavedKeepsItsStatusWhenTheCallerPressesAKey) {
+  EXPECT_EQ(RunPrompt({"y", "k"}, false, /*failures=*/99), door::exit_status::kLossNotSaved);
+  EXPECT_TRUE(call_.caller.scriptDone());
+  EXPECT_EQ(lostWhy_, "disk full");
 }
 
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {

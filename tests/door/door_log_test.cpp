@@ -70,6 +70,26 @@ TEST(DoorLog, OutsideTextStaysOnOneLine) {
   }
 }
 
+// A line that must not be missed waits, with its own time, for the first
+// write that gets through; a plain line that cannot be written is dropped.
+TEST(DoorLog, AKeptLineIsWrittenBeforeTheNextLineThatCanBe) {
+  TempDir dir;
+  const std::filesystem::path folder = dir / "later";
+  DoorLog log(folder / "BALLGAME.LOG");
+  log.SetCaller("Jane Doe");
+  EXPECT_FALSE(log.Write("dropped"));
+  log.WriteOrKeep("forfeit: the loss could not be recorded");
+  std::filesystem::create_directory(folder);
+  EXPECT_TRUE(log.Write("call end: the caller forfeited the game"));
+  EXPECT_TRUE(log.Write("next"));
+  std::vector<std::string> lines = Lines(FileBytes(folder / "BALLGAME.LOG"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("caller=\"Jane Doe\" forfeit: the loss could not be recorded"),
+            std::string::npos);
+  EXPECT_NE(lines[1].find(" call end: the caller forfeited the game"), std::string::npos);
+  EXPECT_NE(lines[2].find(" next"), std::string::npos);
+}
+
 TEST(DoorLog, AnEmptyLogWritesNothing) {
   TempDir dir;
   const std::filesystem::path old = std::filesystem::current_path();
