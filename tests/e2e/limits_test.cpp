@@ -142,7 +142,8 @@ TEST(ForfeitNotSaved, AReadOnlyGameDirectoryEndsTheCallWithItsStatusNamingTheCal
   }
   EXPECT_EQ(status, 7) << call.sysop().screen().Dump();
   const std::string err = FileBytes(errFile);
-  EXPECT_NE(err.find("ballgame: the loss of Telnet Tester, who forfeited a game, was not saved ("),
+  EXPECT_NE(err.find("ballgame: the loss of Telnet Tester, who forfeited a game, was not saved "
+                     "(./TEAMS.DAT: cannot open: Permission denied)"),
             std::string::npos)
       << err;
   EXPECT_TRUE(DataFiles::Read(dir.path()) == before) << "the loss was written after all";
