@@ -260,8 +260,9 @@ std::string UsageText() {
 
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
-      "line, 5 COMPARM.DAT, 6 the game directory. Each refusal and failure is\n"
-      "told on standard error and in BALLGAME.LOG in the game directory.\n"
+      "line, 5 COMPARM.DAT, 6 the game directory; 7 a forfeited game's loss\n"
+      "that could not be saved. Each refusal and failure is told on standard\n"
+      "error and in BALLGAME.LOG in the game directory.\n"
       "\n"
       "Test aids (environment):\n"
       "  BALLGAME_CLOCK_RATE=N  run the door's clock N times as fast\n"

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "game/rules/headless_view.h"
 #include "interbbs/standings_text.h"
 #include "tests/challenge/challenge_fixture.h"
 
@@ -147,6 +151,129 @@ TEST(Result, RefusesWhatNoGameGives) {
   forfeit.challenger.batters[1] = BatterGame{{2, 1, 0, 0, 1, 3}, "Tom Tagger"};
   EXPECT_EQ(ResultFault(forfeit), "");
   EXPECT_TRUE(DefenderWon(forfeit));
+}
+
+// A game given up at a menu: the caller asks to forfeit when the side at
+// bat has `outs` outs in the half-inning after `halvesDone` finished ones.
+struct ForfeitPoint {};
+
+class ForfeitingView final : public game::GameView {
+ public:
+  ForfeitingView(game::RandomSource& random, int halvesDone, int outs)
+      : headless_(random), halvesDone_(halvesDone), outs_(outs) {}
+
+  std::vector<int16_t> halves;
+
+  void ShowField() override {}
+  void ShowClubNames() override {}
+  void DrawFielders(bool) override {}
+  int32_t MinutesLeft() override { return 60; }
+  void ShowCount(int16_t, int16_t, int16_t outs) override { shownOuts_ = outs; }
+  void ShowBatter(const game::Batter&, int, bool) override {}
+  void FlushInput() override {}
+  game::Pitch ChoosePitch() override {
+    MaybeForfeit();
+    return headless_.ChoosePitch();
+  }
+  game::Swing ChooseSwing(bool any) override {
+    MaybeForfeit();
+    return headless_.ChooseSwing(any);
+  }
+  bool OfferSteal(game::StealBase) override { return false; }
+  void ShowSafe() override {}
+  void DrawRunners(const game::Bases&) override {}
+  void EraseBaseMarkers() override {}
+  void ShowPlayMessage(game::Play) override {}
+  void UpdateScoreboard(const game::ScoreboardUpdate& u) override {
+    if (sidesChanged_) halves.push_back(u.inningRuns);
+    sidesChanged_ = false;
+  }
+  void ClearField(bool) override { sidesChanged_ = true; }
+  void ShowGameOver(bool) override {}
+  void ShowRainOut(game::RainOutVerdict) override {}
+  void ShowHitterTypeError() override {}
+
+ private:
+  void MaybeForfeit() {
+    if (static_cast<int>(halves.size()) == halvesDone_ && shownOuts_ == outs_) {
+      throw ForfeitPoint{};
+    }
+  }
+  game::HeadlessView headless_;
+  int halvesDone_, outs_;
+  int shownOuts_ = 0;
+  bool sidesChanged_ = false;
+};
+
+// The result a challenge sends of a game forfeited at that point, or
+// nothing when the game never reached it.
+std::optional<ChallengeResult> ForfeitedAt(uint64_t seed, int halvesDone, int outs) {
+  const ClubRoster roster = challenge_test::AwayRoster();
+  const club::Club callerBefore = challenge_test::CallerClub();
+  club::Club visitorsAfter = VisitorsOfRoster(roster);
+  club::Club callerAfter = callerBefore;
+  game::Club visitors = challenge_test::EngineClub(visitorsAfter);
+  game::Club home = challenge_test::EngineClub(callerAfter);
+  int16_t wins = 0, losses = 0;
+  game::Random random = game::Random::Seeded(seed);
+  ForfeitingView view(random, halvesDone, outs);
+  game::GameSetup setup{visitors, home, wins, losses, false};
+  constexpr game::GameTables kTables = game::LoadGameTables();
+  try {
+    game::PlayGame(setup, kTables, random, view);
+    return std::nullopt;
+  } catch (const ForfeitPoint&) {
+  }
+  challenge_test::StoreFigures(visitors, visitorsAfter);
+  challenge_test::StoreFigures(home, callerAfter);
+  FinishedGame finished;
+  finished.id = static_cast<int64_t>(seed);
+  finished.time = 1798091002;
+  finished.ending = Ending::kForfeit;
+  finished.board = challenge_test::kHomeBoard;
+  finished.boardName = "Byte Street BBS";
+  finished.callerName = "Joe Caller";
+  finished.callerBefore = &callerBefore;
+  finished.callerAfter = &callerAfter;
+  finished.defender = &roster;
+  finished.defenderAfter = &visitorsAfter;
+  finished.halfInningRuns = &view.halves;
+  return ResultOfGame(finished);
+}
+
+// Forfeits with either side at bat, at every count of outs, in the first
+// inning and late: each is sound as sent, and one out more is refused.
+TEST(Result, AForfeitAtEveryCountOfOutsIsSoundAndOneOutMoreIsNot) {
+  int checked = 0;
+  for (int halvesDone : {0, 1, 10, 15}) {
+    for (int outs = 0; outs <= 2; ++outs) {
+      SCOPED_TRACE("after " + std::to_string(halvesDone) + " half-innings, " +
+                   std::to_string(outs) + " outs");
+      std::optional<ChallengeResult> result;
+      for (uint64_t seed = 1; seed <= 20 && !result; ++seed) {
+        result = ForfeitedAt(seed, halvesDone, outs);
+      }
+      ASSERT_TRUE(result) << "no game reached the point";
+      EXPECT_EQ(result->halfInningRuns.size(), static_cast<size_t>(halvesDone));
+      EXPECT_EQ(ResultFault(*result), "");
+      EXPECT_TRUE(DefenderWon(*result));
+      ResultRead read = DecodeResult(EncodeResult(*result));
+      ASSERT_TRUE(read.result) << read.refusal;
+
+      // An out more for the side at bat, then one for the side in the
+      // field.
+      const bool visitorsAtBat = halvesDone % 2 == 0;
+      for (bool atBat : {true, false}) {
+        ChallengeResult forged = *result;
+        ResultClub& side = atBat == visitorsAtBat ? forged.defender : forged.challenger;
+        side.batters[8].atBats = static_cast<int16_t>(side.batters[8].atBats + (atBat ? 3 - outs : 1));
+        EXPECT_NE(ResultFault(forged).find("outs"), std::string::npos)
+            << (atBat ? "at bat" : "in the field");
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12);
 }
 
 TEST(Result, TextRefusedLineByLine) {
