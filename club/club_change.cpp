@@ -82,6 +82,28 @@ std::vector<int> SavedSlots(const std::array<Record, kClubSize>& saved,
   return Resolve(saved, refs);
 }
 
+// Where each batter of `now` stood in `saved`. Two batters of one name
+// are told apart by their slots, unless their figures say otherwise: a
+// batter's figures only grow during a call, so when the caller moved one of
+// them past the other, the batter of `saved` whose figures `now`'s has not
+// reached is the other one.
+std::vector<int> SavedSlots(const Club& saved, const Club& now) {
+  const std::array<PlayerRef, kClubSize> refs = RefsOf(now);
+  std::vector<int> found = Resolve(saved, refs);
+  auto grewFrom = [&](int k, int s) { return !AnyBelow(FiguresOf(now[k]), FiguresOf(saved[s])); };
+  for (int a = 0; a < kClubSize; ++a) {
+    for (int b = a + 1; b < kClubSize; ++b) {
+      const int sa = found[static_cast<size_t>(a)], sb = found[static_cast<size_t>(b)];
+      if (sa < 0 || sb < 0 || now[a].name != now[b].name) continue;
+      const bool mixedUp = !grewFrom(a, sa) || !grewFrom(b, sb);
+      if (mixedUp && grewFrom(a, sb) && grewFrom(b, sa)) {
+        std::swap(found[static_cast<size_t>(a)], found[static_cast<size_t>(b)]);
+      }
+    }
+  }
+  return found;
+}
+
 template <class Record>
 std::optional<std::array<PlayerRef, kClubSize>> OrderSince(
     const std::array<Record, kClubSize>& now, const std::vector<int>& savedSlots) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "club/club_data.h"
@@ -13,6 +15,7 @@
 namespace club {
 namespace {
 
+using testing_support::FileBytes;
 using testing_support::TempDir;
 
 Club NamedClub(const std::string& prefix) {
@@ -135,6 +138,73 @@ TEST_F(TwoCallsTest, AResetMadeWhileACallPlaysDropsItsComputerFiguresAndKeepsThe
   ++call.data.computerClub[2].atBats;
   EXPECT_FALSE(Save(call).computerSeasonBegun);
   EXPECT_EQ(OnDisk().computerClub[2].atBats, 1);
+}
+
+// Two batters called "Sam Same" in slots 2 and 5, told apart by their
+// figures: the one of slot 2 has 6 home runs in 20 at-bats, the one of slot
+// 5 one in 40. Each case is what a call does, and what another call of the
+// caller, loaded at the same time, saved first; then where each Sam stands
+// on disk with his home runs and at-bats.
+TEST_F(TwoCallsTest, TwoBattersOfOneNameEachKeepTheirOwnGames) {
+  struct Sam {
+    int slot, homeRuns, atBats;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Club&)> other;  // saved first; none when empty
+    std::function<void(Club&)> call;
+    std::array<Sam, 2> expected;
+  } cases[] = {
+      {"each gains his own", {},
+       [](Club& c) {
+         ++c[1].homeRuns, ++c[1].atBats;
+         c[4].atBats += 2;
+       },
+       {{{2, 7, 21}, {5, 1, 42}}}},
+      {"the caller moves the second ahead of the first while another call plays",
+       [](Club& c) { ++c[4].homeRuns, ++c[4].atBats; },
+       [](Club& c) {
+         c[4].atBats += 3;
+         ++c[1].atBats;
+         std::rotate(c.begin(), c.begin() + 4, c.begin() + 5);
+       },
+       {{{1, 2, 44}, {3, 6, 21}}}},
+      {"the caller swaps them while another call plays",
+       [](Club& c) { ++c[1].homeRuns, ++c[1].atBats; },
+       [](Club& c) {
+         ++c[4].homeRuns, ++c[4].atBats;
+         std::swap(c[1], c[4]);
+       },
+       {{{2, 2, 41}, {5, 7, 21}}}},
+  };
+  records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+  const std::string teamsBefore = FileBytes(dir_ / records::kTeamsFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::WriteFileBytes(dir_ / records::kTeamsFile, teamsBefore);
+    for (auto [slot, homeRuns, atBats] : {Sam{2, 6, 20}, Sam{5, 1, 40}}) {
+      records::BatterRecord sam = teams.Read(slot);
+      sam.name.Set("Sam Same");
+      sam.homeRuns = static_cast<int16_t>(homeRuns);
+      sam.atBats = static_cast<int16_t>(atBats);
+      teams.Write(slot, sam);
+    }
+    Call call = Load();
+    Call other = Load();
+    if (c.other) {
+      c.other(other.data.userClub);
+      Save(other);
+    }
+    c.call(call.data.userClub);
+    Save(call);
+    const Club disk = OnDisk().userClub;
+    for (const Sam& sam : c.expected) {
+      const records::BatterRecord& b = disk[sam.slot - 1];
+      EXPECT_EQ(b.name.Trimmed(), "Sam Same") << "slot " << sam.slot;
+      EXPECT_EQ(b.homeRuns, sam.homeRuns) << "slot " << sam.slot;
+      EXPECT_EQ(b.atBats, sam.atBats) << "slot " << sam.slot;
+    }
+  }
 }
 
 TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
