@@ -99,8 +99,9 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 // of the caller's club, and of the computer club when it gained figures.
 // A batter's line, and each half of the won-lost record, takes its
 // additions whole or stays as it is when a figure would pass the limit of
-// its 16-bit field (records/figure_limits.h). Returns false when the computer club had been reset since the change
-// was made, so its additions were dropped.
+// its 16-bit field (records/figure_limits.h). Returns false when the
+// computer club had been reset since the change was made, so its additions
+// were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer);
 

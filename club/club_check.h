@@ -7,9 +7,9 @@
 // without a name, a name with control bytes, a batter whose hitter type is
 // outside 1 to 7, a season figure below zero, more hits than at-bats or
 // hits past 32,767 (club/season_figures.h), a won-lost record below zero,
-// a missing or short BOTNINE.DAT, a journal a stopped node left. It changes nothing, and reads each file in pieces of a few dozen
-// kilobytes, so a file of any size the door opens is checked in little
-// memory.
+// a missing or short BOTNINE.DAT, a journal a stopped node left. It
+// changes nothing, and reads each file in pieces of a few dozen kilobytes,
+// so a file of any size the door opens is checked in little memory.
 //
 // The repair takes the USER.LST lock (so no node saves meanwhile), copies
 // each file to FILE.BAK before its first change, and then: finishes or

@@ -36,7 +36,9 @@ int64_t HitsOf(const records::BatterRecord& b) {
 
 std::string SeasonLineFault(const records::BatterRecord& batter) {
   for (const auto& [name, field] : kFigures) {
-    if (batter.*field < 0) return std::string(name) + " " + std::to_string(batter.*field) + " below 0";
+    if (batter.*field < 0) {
+      return std::string(name) + " " + std::to_string(batter.*field) + " below 0";
+    }
   }
   const int64_t hits = HitsOf(batter);
   if (hits > records::kFigureLimit) {

@@ -266,7 +266,8 @@ TEST(Result, AForfeitAtEveryCountOfOutsIsSoundAndOneOutMoreIsNot) {
       for (bool atBat : {true, false}) {
         ChallengeResult forged = *result;
         ResultClub& side = atBat == visitorsAtBat ? forged.defender : forged.challenger;
-        side.batters[8].atBats = static_cast<int16_t>(side.batters[8].atBats + (atBat ? 3 - outs : 1));
+        const int more = atBat ? 3 - outs : 1;
+        side.batters[8].atBats = static_cast<int16_t>(side.batters[8].atBats + more);
         EXPECT_NE(ResultFault(forged).find("outs"), std::string::npos)
             << (atBat ? "at bat" : "in the field");
       }

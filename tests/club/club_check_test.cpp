@@ -154,7 +154,9 @@ const Damage kDamages[] = {
      "TEAMS.DAT record 20 (batter 2 of Cy Young): hitter type 9, not 1 to 7", {"TEAMS.DAT"}},
     // Figures that wrapped past 32,767 before the merge stopped them there.
     {"WrappedAtBats",
-     [](const TempDir& d) { EditBatter(d, kTeamsFile, 11, [](BatterRecord& b) { b.atBats = -32768; }); },
+     [](const TempDir& d) {
+       EditBatter(d, kTeamsFile, 11, [](BatterRecord& b) { b.atBats = -32768; });
+     },
      "TEAMS.DAT record 11 (batter 2 of Bob Stone): at-bats -32768 below 0", {"TEAMS.DAT"}},
     {"HitsOverAtBats",
      [](const TempDir& d) {
@@ -173,7 +175,9 @@ const Damage kDamages[] = {
      [](const TempDir& d) { EditUser(d, 2, [](UserRecord& u) { u.wins = -32768; }); },
      "USER.LST record 2 (Bob Stone): won -32768 below 0", {"USER.LST"}},
     {"WrappedComputerSingles",
-     [](const TempDir& d) { EditBatter(d, kBotnineFile, 4, [](BatterRecord& b) { b.singles = -32768; }); },
+     [](const TempDir& d) {
+       EditBatter(d, kBotnineFile, 4, [](BatterRecord& b) { b.singles = -32768; });
+     },
      "BOTNINE.DAT record 4: singles -32768 below 0", {"BOTNINE.DAT"}},
     {"WholeJournalLeft",
      [](const TempDir& d) {

@@ -33,7 +33,8 @@ TEST(SeasonFigures, EachFaultIsMendedKeepingWhatCanBeKept) {
     std::array<int, 5> after;
     float average;
   } cases[] = {
-      {"wrapped at-bats are raised to the hits", Line(30, 5, 2, -32768, 9), {30, 5, 2, 37, 9}, 1.0f},
+      {"wrapped at-bats are raised to the hits", Line(30, 5, 2, -32768, 9), {30, 5, 2, 37, 9},
+       1.0f},
       {"a negative hit kind is zero", Line(-32768, 4, 0, 20, 3), {0, 4, 0, 20, 3}, 0.2f},
       {"a negative runs batted in is zero", Line(5, 0, 0, 20, -1), {5, 0, 0, 20, 0}, 0.25f},
       {"hits over at-bats raise the at-bats", Line(30, 0, 0, 12, 0), {30, 0, 0, 30, 0}, 1.0f},
