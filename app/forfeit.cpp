@@ -38,15 +38,22 @@ std::string YesOrNo(door::Door& door) {
 // The save, tried again once a door second until it succeeds or the time
 // is up; "" when it succeeded, else why the last try failed. The door's
 // clock is slept on directly: the pauses of the door would end the call at
-// a lost carrier or a stop signal and drop the loss unsaid.
-std::string SaveWithRetries(door::Door& door, const std::function<std::string()>& save) {
+// a lost carrier or a stop signal and drop the loss unsaid. The caller is
+// asked to wait; should that end the call (its time, a stop signal), the
+// tries go on and `callOver` is set.
+std::string SaveWithRetries(door::Door& door, const std::function<std::string()>& save,
+                            bool& callOver) {
   std::string failure = save();
   if (failure.empty()) return failure;
   door.Log().Write("forfeit: the loss could not be saved (" + failure + "): trying again for " +
                    std::to_string(kForfeitSaveSeconds) + " seconds");
-  BlankPromptRow(door);
-  door.DoorLocate(kPromptRow, 2);
-  door.DoorPrint(std::string(kReset) + kBold + kYellow + "Saving your loss, please wait...");
+  try {
+    BlankPromptRow(door);
+    door.DoorLocate(kPromptRow, 2);
+    door.DoorPrint(std::string(kReset) + kBold + kYellow + "Saving your loss, please wait...");
+  } catch (const door::CallEnded&) {
+    callOver = true;
+  }
   door::Clock& clock = door.clock();
   const int64_t start = clock.NowNs();
   for (int second = 1; second <= kForfeitSaveSeconds; ++second) {
@@ -77,10 +84,12 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
   if (YesOrNo(door) == "Y") {
     records::AddWhole({{data.currentUser.losses, 1}});
     door.Log().Write("forfeit: the game counts as a loss");
-    const std::string failure = SaveWithRetries(door, save);
-    BlankPromptRow(door);
-    door.DoorLocate(kPromptRow, 2);
+    bool callOver = false;
+    const std::string failure = SaveWithRetries(door, save, callOver);
     if (failure.empty()) {
+      if (callOver) throw door::CallEnded(door::exit_status::kCallEnded);
+      BlankPromptRow(door);
+      door.DoorLocate(kPromptRow, 2);
       door.DoorPrint("press a key to exit to the board");
       door.DoorGetKey();
       door.DoorExit("the caller forfeited the game");
@@ -88,7 +97,10 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
     // Kept until the log can be written: a later line of the call, such as
     // its end, writes it first.
     door.Log().WriteOrKeep("forfeit: the loss could not be recorded (" + failure + ")");
+    if (callOver) throw LossNotSaved(failure);
     try {
+      BlankPromptRow(door);
+      door.DoorLocate(kPromptRow, 2);
       door.DoorPrint(std::string(kReset) + kBold + kRed +
                      "Your loss could not be recorded. " + kYellow +
                      "press a key to exit to the board");
@@ -96,7 +108,8 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
       door.DoorExit("the caller forfeited the game, but the loss could not be saved",
                     door::exit_status::kLossNotSaved);
     } catch (const door::CallEnded&) {
-      // The call ends here whatever ended the wait (a hang-up, the time).
+      // The call ends here whatever ended it meanwhile (a hang-up, the
+      // time, a stop signal).
     }
     throw LossNotSaved(failure);
   }

@@ -159,6 +159,22 @@ TEST_F(Forfeit, ALossNotSavedKeepsItsStatusWhenTheCallerPressesAKey) {
   EXPECT_EQ(lostWhy_, "disk full");
 }
 
+// A stop signal that comes while the save fails ends the call, but the
+// tries go on, and the status says whether the loss was saved at last.
+TEST_F(Forfeit, AStopSignalDuringTheTriesDoesNotDropTheLossUnsaid) {
+  call_.door.SetStopRequest(-1, [this] { return !tryTimes_.empty(); });
+  EXPECT_EQ(RunPrompt({"y"}, false, /*failures=*/99), door::exit_status::kLossNotSaved);
+  EXPECT_EQ(tryTimes_.size(), 1u + app::kForfeitSaveSeconds);
+  EXPECT_NE(Log().find(" forfeit: the loss could not be recorded (disk full)\n"), std::string::npos)
+      << Log();
+}
+
+TEST_F(Forfeit, AStopSignalDuringTriesThatSucceedEndsTheCallNormally) {
+  call_.door.SetStopRequest(-1, [this] { return !tryTimes_.empty(); });
+  EXPECT_EQ(RunPrompt({"y"}, false, /*failures=*/2), 0);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
+}
+
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {
   for (const char* no : {"n", "N"}) {
     SCOPED_TRACE(no);
