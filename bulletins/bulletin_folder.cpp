@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "door/regular_file.h"
 #include "records/record_file.h"
 
 namespace bulletins {
@@ -53,12 +54,13 @@ void BulletinFolder::Write(const std::string& name, std::string_view bytes) {
   // A new file of this run's own; one a killed run left under the same
   // name is removed first (unlinking never follows a link).
   const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::openat(fd_, temp.c_str(), flags, 0644);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL;
+  std::string why;
+  int fd = door::OpenWrittenFileAt(fd_, temp, flags, 0644, &why);
   if (fd < 0 && errno == EEXIST && ::unlinkat(fd_, temp.c_str(), 0) == 0) {
-    fd = ::openat(fd_, temp.c_str(), flags, 0644);
+    fd = door::OpenWrittenFileAt(fd_, temp, flags, 0644, &why);
   }
-  if (fd < 0) Fail("cannot create " + (dir_ / temp).string(), errno);
+  if (fd < 0) throw BulletinFolderError("cannot create " + (dir_ / temp).string() + ": " + why);
   int error = 0;
   records::WriteAt(fd, 0, bytes.data(), bytes.size(), error);
   if (error == 0 && ::fsync(fd) != 0) error = errno;

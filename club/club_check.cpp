@@ -22,6 +22,7 @@
 
 #include "club/club_files.h"
 #include "records/journal.h"
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 #include "door/text.h"
 
@@ -384,13 +385,14 @@ std::vector<std::string> Counts(const Views& images) {
 // it is missing. What no record file can be (no regular file, more records
 // than a record number names) throws, as the door refuses it.
 std::optional<FileView> OpenView(const std::filesystem::path& path, size_t recordLength) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::string why;
+  int fd = door::OpenWrittenFile(path.string(), O_RDONLY, 0, &why);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) throw DataFileError(path.string() + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw DataFileError(path.string() + ": cannot open: " + why);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    throw DataFileError(path.string() + ": not a regular file");
+    throw DataFileError(path.string() + ": cannot open: " + std::strerror(errno));
   }
   if (st.st_size / static_cast<off_t>(recordLength) > RawRecordFile::kMostRecords) {
     ::close(fd);
@@ -433,12 +435,13 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path backup = path;
   backup += ".BAK";
   // A link in the copy's place would have the repair write through it.
-  const int fd =
-      ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  std::string why;
+  const int fd = door::OpenWrittenFile(backup.string(), O_WRONLY | O_CREAT | O_TRUNC, 0666, &why);
   if (fd < 0 && errno == ELOOP) {
     throw DataFileError(backup.string() + ": is a symbolic link, which the repair never "
                                           "writes through; remove it");
   }
+  if (fd < 0) throw DataFileError(backup.string() + ": cannot write the copy: " + why);
   bool ok = fd >= 0;
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

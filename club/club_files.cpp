@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "door/regular_file.h"
+
 namespace club {
 
 using records::JournalState;
@@ -44,8 +46,9 @@ void ClubFiles::Close() {
 }
 
 ClubReadLock::ClubReadLock(const std::filesystem::path& gameDir)
-    : fd_(::open(((gameDir.empty() ? std::filesystem::path(".") : gameDir) / kUserFile).c_str(),
-                 O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    : fd_(door::OpenWrittenFile(
+          ((gameDir.empty() ? std::filesystem::path(".") : gameDir) / kUserFile).string(),
+          O_RDONLY)) {
   if (fd_ < 0) return;
   struct flock lock {};
   lock.l_type = F_RDLCK;

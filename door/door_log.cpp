@@ -2,6 +2,7 @@
 // write and the rename past the size cap.
 #include "door/door_log.h"
 
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 
 #include <fcntl.h>
@@ -52,10 +53,10 @@ std::string DoorLog::FormatLine(std::string_view isoTime,
 
 namespace {
 
-// O_NOFOLLOW: a link in the log's place (to a system file, say) is never
-// appended to.
+// A link in the log's place (to a system file, say) is never appended
+// to, and a FIFO there never holds a call waiting for its reader.
 int OpenForAppend(const std::filesystem::path& file) {
-  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  return OpenWrittenFile(file.string(), O_WRONLY | O_APPEND | O_CREAT, 0644);
 }
 
 bool IsLink(const std::filesystem::path& path) {
@@ -73,10 +74,17 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 }  // namespace
 
 std::string DoorLog::Problem() const {
-  if (file_.empty() || !IsLink(file_)) return {};
+  if (file_.empty()) return {};
+  if (IsLink(file_)) {
+    return file_.filename().string() +
+           " is a symbolic link, which the door never writes through: the door log is off "
+           "until it is a plain file";
+  }
+  struct stat info {};
+  if (lstat(file_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
   return file_.filename().string() +
-         " is a symbolic link, which the door never writes through: the door log is off "
-         "until it is a plain file";
+         " is not a plain file (a FIFO, a device or a folder), which the door never writes "
+         "to: the door log is off until it is a plain file";
 }
 
 void DoorLog::Write(std::string_view event) {
