@@ -230,16 +230,26 @@ bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
   return base >= 1 && base + kClubSize - 1 <= std::min(teamsRecords, pitchersRecords);
 }
 
-// The faults of BOTNINE.DAT, which only botnine mends.
+constexpr int64_t kComputerClubBytes = int64_t{kClubSize} * BatterRecord::kSize;
+
+// The faults of BOTNINE.DAT, which only botnine mends (a long one is cut
+// to the club first).
 std::vector<std::string> ComputerClubFaults(const Views& images) {
   std::vector<std::string> faults;
   if (!images.botnineThere) {
     faults.push_back("BOTNINE.DAT is missing: no computer club");
-  } else if (images.botnine.size() < static_cast<int64_t>(kClubSize * BatterRecord::kSize)) {
+  } else if (images.botnine.size() < kComputerClubBytes) {
     faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
                      " bytes of the computer club's " +
                      std::to_string(kClubSize * BatterRecord::kSize));
   } else {
+    // The computer club is nine records; a file longer than that (a sparse
+    // file of gigabytes, say) is no BOTNINE.DAT botnine wrote.
+    if (images.botnine.size() > kComputerClubBytes) {
+      faults.push_back("BOTNINE.DAT is long: " + std::to_string(images.botnine.size()) +
+                       " bytes, more than the computer club's " +
+                       std::to_string(kComputerClubBytes));
+    }
     for (int k = 1; k <= kClubSize; ++k) {
       BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
       if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
@@ -669,7 +679,14 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     writeBack(1, files.pitchers.raw(), locked.pitchers, mended.pitchers);
     writeBack(2, files.users.raw(), locked.users, mended.users);
     // The computer club is botnine's to write.
-    if (computerClubBad && botnineThere) backUp(3, files.botnine.ReadWhole());
+    if (computerClubBad && botnineThere) {
+      backUp(3, files.botnine.ReadWhole());
+      if (files.botnine.ByteLength() > kComputerClubBytes) {
+        files.botnine.Truncate(kComputerClubBytes);
+        done.push_back("BOTNINE.DAT cut to the computer club's " + std::to_string(kClubSize) +
+                       " records");
+      }
+    }
     // botnine takes the lock itself: it runs once the files are closed.
     files.Close();
     if (computerClubBad) {
