@@ -230,6 +230,7 @@ bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
   return base >= 1 && base + kClubSize - 1 <= std::min(teamsRecords, pitchersRecords);
 }
 
+constexpr const char* kRepairMarkerFile = "REPAIR.RUN";
 constexpr int64_t kComputerClubBytes = int64_t{kClubSize} * BatterRecord::kSize;
 
 // The faults of BOTNINE.DAT, which only botnine mends (a long one is cut
@@ -466,6 +467,76 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   records::SyncDirectory(backup.parent_path());
 }
 
+// REPAIR.RUN: there from before the first copy of a repair to after its
+// last check, with the name of each copy made, synced once the copy is. A
+// repair that finds it is a rerun of one that did not finish: the copies
+// it names hold the files as that first repair found them, and a rerun
+// that copied the half-mended files over them would lose those.
+class RepairMarker {
+ public:
+  explicit RepairMarker(const std::filesystem::path& dir) : file_(dir / kRepairMarkerFile) {
+    std::optional<std::string> bytes =
+        door::ReadRegularFile(file_.string(), kLongestMarker);
+    if (!bytes) return;
+    there_ = true;
+    for (size_t at = 0; at < bytes->size();) {
+      const size_t end = std::min(bytes->find('\n', at), bytes->size());
+      kept_.push_back(bytes->substr(at, end - at));
+      at = end + 1;
+    }
+  }
+
+  // True when the unfinished repair this one follows made `copy`.
+  bool Made(const std::string& copy) const {
+    return std::find(kept_.begin(), kept_.end(), copy) != kept_.end();
+  }
+
+  // Before a copy is made: the marker on the disk, name and all.
+  void BeforeCopy() {
+    if (there_) return;
+    Append("");
+    there_ = true;
+  }
+  // Once `copy` is synced.
+  void Copied(const std::string& copy) {
+    Append(copy + "\n");
+    kept_.push_back(copy);
+  }
+
+  // The repair and its last check are done.
+  void Remove() {
+    if (!there_) return;
+    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+      throw DataFileError(file_.string() + ": cannot remove: " + std::strerror(errno));
+    }
+    records::SyncDirectory(file_.parent_path());
+    there_ = false;
+  }
+
+ private:
+  static constexpr size_t kLongestMarker = 4096;
+
+  void Append(const std::string& line) {
+    std::string why;
+    const int fd = door::OpenWrittenFile(file_.string(), O_WRONLY | O_CREAT | O_APPEND, 0666, &why);
+    if (fd < 0) throw DataFileError(file_.string() + ": cannot write: " + why);
+    bool ok = true;
+    if (!line.empty()) {
+      int error = 0;
+      const off_t end = ::lseek(fd, 0, SEEK_END);
+      ok = end >= 0 && records::WriteAt(fd, end, line.data(), line.size(), error) == line.size();
+    }
+    if (ok && ::fdatasync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw DataFileError(file_.string() + ": cannot write");
+    records::SyncDirectory(file_.parent_path());
+  }
+
+  std::filesystem::path file_;
+  bool there_ = false;
+  std::vector<std::string> kept_;
+};
+
 // The mends, on the images; a line for each kind of mend made.
 std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
   std::vector<std::string> done;
@@ -631,14 +702,24 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
   if (!faults.Unlisted().empty()) result.lines.push_back("fault: " + faults.Unlisted());
   result.faults = result.left = static_cast<int>(faults.size());
   if (!repair || faults.empty()) {
+    // A repair stopped after its last mend has nothing left to finish.
+    if (repair) {
+      try {
+        RepairMarker(dir).Remove();
+      } catch (const DataFileError& error) {
+        result.lines.push_back(std::string("fault: ") + error.what());
+      }
+    }
     result.lines.push_back(faults.empty() ? "all well"
                                           : std::to_string(faults.size()) + " faults");
     return result;
   }
 
   // The repair, under the lock: no node saves while the files are mended.
+  bool repaired = false;
   try {
     ClubFiles files(dir);
+    RepairMarker marker(dir);
     files.users.Lock();
     // The mends work on whole images: past this size a repair is the
     // sysop's, from the copies, not the door's.
@@ -656,8 +737,15 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
       if (backedUp[static_cast<size_t>(target)]) return;
       static constexpr std::array<const char*, kJournalTargets> kNames = {
           kTeamsFile, kPitchersFile, kUserFile, kBotnineFile};
-      WriteBackup(dir / kNames[static_cast<size_t>(target)], bytes);
+      const std::string copy = std::string(kNames[static_cast<size_t>(target)]) + ".BAK";
       backedUp[static_cast<size_t>(target)] = true;
+      if (marker.Made(copy) && std::filesystem::exists(dir / copy)) {
+        done.push_back(copy + " kept as the repair that did not finish made it");
+        return;
+      }
+      marker.BeforeCopy();
+      WriteBackup(dir / kNames[static_cast<size_t>(target)], bytes);
+      marker.Copied(copy);
     };
     std::vector<JournalRecord> pending;
     if (records::InspectJournal(dir, kLengths, pending) != JournalState::kNone) {
@@ -694,6 +782,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
                                   : "BOTNINE.DAT: botnine could not be run");
     }
     for (const std::string& line : done) result.lines.push_back("repaired: " + line);
+    repaired = true;
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("repair stopped: ") + error.what());
   }
@@ -706,6 +795,14 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     result.left = static_cast<int>(left.size());
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("still: ") + error.what());
+  }
+  // Only now may a later repair copy over the copies of this one.
+  if (repaired) {
+    try {
+      RepairMarker(dir).Remove();
+    } catch (const DataFileError& error) {
+      result.lines.push_back(std::string("still: ") + error.what());
+    }
   }
   result.lines.push_back(result.left == 0 ? "all mended"
                                           : std::to_string(result.left) + " faults left");

@@ -915,6 +915,73 @@ TEST(RepairAgainstAPowerCut, EachCopyIsSyncedBeforeTheFileItCopiesIsChanged) {
     EXPECT_GT(at("sync", game.string()), copied) << Described(calls, i);
   }
   EXPECT_GT(copies, 0) << "the repair changed no file it copied";
+  // The marker that tells a rerun to keep the copies is on the disk, name
+  // and all, before the first copy is begun.
+  const std::string marker = (game / "REPAIR.RUN").string();
+  const auto firstCopy = std::find_if(calls.begin(), calls.end(), [](const FileCall& c) {
+    return fs::path(c.path).extension() == ".BAK";
+  });
+  const auto markerSynced = std::find_if(calls.begin(), firstCopy, [&](const FileCall& c) {
+    return c.call == "sync" && c.path == marker;
+  });
+  ASSERT_NE(markerSynced, firstCopy) << "REPAIR.RUN not synced before the first copy";
+  EXPECT_NE(std::find_if(markerSynced, firstCopy,
+                         [&](const FileCall& c) { return c.call == "sync" && c.path == game.string(); }),
+            firstCopy)
+      << "the game directory not synced between REPAIR.RUN and the first copy";
+}
+
+// Starts ballgame with `args` in `dir` and kills it as it begins its
+// `n`-th pwrite; false (and the program left to end) when it makes fewer.
+bool RunKilledAtWrite(const GameDir& dir, const std::vector<std::string>& args, int n) {
+  int go[2];
+  if (pipe(go) != 0) return false;
+  pid_t pid = StartDoor(dir, args, -1, [&] {
+    close(go[1]);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) _exit(126);
+  });
+  close(go[0]);
+  bool held = false;
+  {
+    WriteTracer tracer(pid);
+    if (tracer.ok() && write(go[1], "g", 1) == 1) held = tracer.RunToWrite(n, {}, {});
+    if (held) kill(pid, SIGKILL);
+    tracer.Release();
+  }
+  close(go[1]);
+  waitpid(pid, nullptr, 0);
+  return held;
+}
+
+// A repair killed at each of its writes, then run again: the copies the
+// first one made still hold the files as it found them (the second must
+// not copy the half-mended files over them), and the second finishes.
+TEST(RepairKilled, ASecondRepairKeepsTheCopiesOfTheFirstAndFinishesTheMends) {
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    GameDir dir;
+    WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob Stone"}, {"Cy Young"}});
+    // Bob's club on Ann's: the repair moves it past every club, writing
+    // TEAMS.DAT and PITCHERS.DAT before USER.LST.
+    std::string users = dir.File("USER.LST");
+    users[33 + 25] = 1;
+    dir.Write("USER.LST", users);
+    const DataFiles damaged = DataFiles::Read(dir.path());
+    if (!RunKilledAtWrite(dir, {"--check", "--repair"}, n)) break;
+    ++kills;
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check", "--repair"})), 0) << dir.File("BALLGAME.LOG");
+    for (size_t f = 0; f < RecordFileKinds().size(); ++f) {
+      const std::string copy = std::string(RecordFileKinds()[f].name) + ".BAK";
+      if (fs::exists(dir.path() / copy)) EXPECT_EQ(dir.File(copy), damaged.bytes[f]) << copy;
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "USER.LST.BAK"));
+    EXPECT_FALSE(fs::exists(dir.path() / "REPAIR.RUN"));
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 0) << "the second repair left a fault";
+  }
+  if (kills == 0) GTEST_SKIP() << "no tracing here";
 }
 
 // Board A sends its standings to board B, B takes them in: the packet is
