@@ -59,9 +59,6 @@ struct NamedClub {
 
 constexpr std::array<size_t, kJournalTargets> kLengths = {
     BatterRecord::kSize, PitcherRecord::kSize, UserRecord::kSize, BatterRecord::kSize};
-// A USER.LST piece at least this long holds a name and a base: it is padded,
-// a shorter one cut.
-constexpr size_t kUserNameAndBase = 29;
 // The most the check reads at once, and the largest file the repair takes
 // into memory.
 constexpr int64_t kWindow = 64 * 1024;

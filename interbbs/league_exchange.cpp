@@ -444,8 +444,8 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
-    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
-    if (!note.empty()) log.Write("league send: " + std::string(note));
+    const std::string note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("league send: " + note);
     std::vector<ClubStanding> clubs;
     {
       // No node's save is half way through the clubs while they are read.
