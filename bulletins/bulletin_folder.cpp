@@ -125,15 +125,18 @@ void BulletinFolder::RemoveLeftNewFiles(const std::string& name) {
     if (NewFileOf(entry->d_name, name)) left.emplace_back(entry->d_name);
   }
   ::closedir(folder);
+  bool removed = false;
   for (const std::string& entry : left) {
     const int fd = door::OpenWrittenFileAt(fd_, entry, O_RDONLY, 0);
     if (fd < 0) continue;
     // A live run holds its new file locked until it is renamed.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd_, entry, fd)) {
-      ::unlinkat(fd_, entry.c_str(), 0);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd_, entry, fd) &&
+        ::unlinkat(fd_, entry.c_str(), 0) == 0) {
+      removed = true;
     }
     ::close(fd);
   }
+  if (removed) ::fsync(fd_);
 }
 
 }  // namespace bulletins

@@ -64,6 +64,15 @@ bool IsLink(const std::filesystem::path& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+// The rename past the cap lasts through a power cut.
+void SyncFolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 // True when `fd` is still the file at `path` (no other node renamed it).
 bool SameFile(int fd, const std::filesystem::path& path) {
   struct stat open {}, named {};
@@ -102,7 +111,9 @@ void DoorLog::Write(std::string_view event) {
     // the name already taken by a newer file writes to that one.
     flock(fd, LOCK_EX);
     const bool oldIsLink = IsLink(oldFile_);
-    if (!oldIsLink && SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
+    if (!oldIsLink && SameFile(fd, file_) && std::rename(file_.c_str(), oldFile_.c_str()) == 0) {
+      SyncFolderOf(file_);
+    }
     flock(fd, LOCK_UN);
     close(fd);
     fd = OpenForAppend(file_);

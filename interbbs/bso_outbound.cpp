@@ -120,7 +120,9 @@ BusyFlag::BusyFlag(std::filesystem::path file, std::chrono::milliseconds patienc
 }
 
 BusyFlag::~BusyFlag() {
-  if (held_) ::unlink(file_.c_str());
+  if (!held_) return;
+  ::unlink(file_.c_str());
+  records::SyncDirectory(file_.parent_path());
 }
 
 void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const FtnAddress& to,
