@@ -185,8 +185,8 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // can tell it.
   std::optional<records::DataFileError> recoveryFailure;
   try {
-    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
-    if (!note.empty()) door.Log().Write(std::string(note));
+    const std::string note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) door.Log().Write(note);
   } catch (const records::DataFileError& error) {
     recoveryFailure = error;
   }

@@ -9,11 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/call.h"
 #include "app/comm_settings.h"
@@ -70,6 +72,22 @@ game::Random MakeRandom() {
     return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u +
            static_cast<uint64_t>(now.tv_nsec);
   });
+}
+
+// BALLGAME_PROBE_WAIT=N, a test aid: the probe waits up to N seconds of
+// the door's clock for its answers (1 to 86400), so a test's terminal that
+// answers is heard however loaded the machine.
+void SetProbeWaitFromEnvironment(door::Door& door) {
+  const char* text = std::getenv("BALLGAME_PROBE_WAIT");
+  if (text == nullptr) return;
+  const std::string_view digits(text);
+  int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  if (error != std::errc() || end != digits.data() + digits.size() || seconds < 1 ||
+      seconds > 86400) {
+    return;
+  }
+  door.SetProbeWait(seconds * 1'000'000'000);
 }
 
 door::platform::LineOptions LineOptionsFor(const app::CommandLine& line,
@@ -218,6 +236,7 @@ int RunDoor(const app::CommandLine& line) {
   door.SetStopRequest(signals.fd(), stopRequested);
   door.SetLog(&log);
   door.SetTerminalChoice(TerminalChoiceFor(line, options));
+  SetProbeWaitFromEnvironment(door);
   door.AllowShell(line.sysopShell);
   int status = exit_status::kCallEnded;
   std::string lossNotSaved;

@@ -58,8 +58,8 @@ int RunBulletins(const std::filesystem::path& gameDir, const std::filesystem::pa
     const interbbs::ConfigRead config = interbbs::ReadInterBbsConfig(gameDir);
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does.
-    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
-    if (!note.empty()) log.Write("bulletins: " + std::string(note));
+    const std::string note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("bulletins: " + note);
     LocalScores scores;
     interbbs::OwnStandings own;
     {

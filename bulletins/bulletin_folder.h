@@ -4,6 +4,11 @@
 // board or a web server shows the old file or the new one, never half of
 // one. No symbolic link is followed: not the folder itself, not a file of
 // its name, not a leftover new file.
+//
+// A new file is NAME.<pid>.tmp, locked (flock) by the run that writes it
+// from its creation to its rename. A run that was killed leaves its new
+// file unlocked: the next write of NAME removes every NAME.<pid>.tmp that
+// no live run holds, so two runs at once never take each other's.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +40,11 @@ class BulletinFolder {
   const std::filesystem::path& path() const { return dir_; }
 
  private:
+  // Removes the new files of `name` that killed runs left.
+  void RemoveLeftNewFiles(const std::string& name);
+  // A new file of this run's own for `name`, created and locked.
+  int CreateNewFile(const std::string& temp);
+
   std::filesystem::path dir_;
   int fd_ = -1;
 };

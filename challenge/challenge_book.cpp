@@ -12,6 +12,7 @@
 
 #include "challenge/line_fields.h"
 #include "club/club_data.h"
+#include "door/regular_file.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/standings_text.h"
 #include "records/figure_limits.h"
@@ -31,10 +32,9 @@ class BookLock {
  public:
   explicit BookLock(const std::filesystem::path& gameDir) {
     const std::filesystem::path file = gameDir / kChallengeLockFile;
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0) {
-      throw std::runtime_error(file.string() + ": cannot be opened: " + std::strerror(errno));
-    }
+    std::string why;
+    fd_ = door::OpenWrittenFile(file.string(), O_RDWR | O_CREAT, 0644, &why);
+    if (fd_ < 0) throw std::runtime_error(file.string() + ": cannot be opened: " + why);
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
       const int error = errno;

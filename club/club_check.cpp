@@ -23,6 +23,7 @@
 #include "club/club_files.h"
 #include "club/season_figures.h"
 #include "records/journal.h"
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 #include "door/text.h"
 
@@ -59,9 +60,6 @@ struct NamedClub {
 
 constexpr std::array<size_t, kJournalTargets> kLengths = {
     BatterRecord::kSize, PitcherRecord::kSize, UserRecord::kSize, BatterRecord::kSize};
-// A USER.LST piece at least this long holds a name and a base: it is padded,
-// a shorter one cut.
-constexpr size_t kUserNameAndBase = 29;
 // The most the check reads at once, and the largest file the repair takes
 // into memory.
 constexpr int64_t kWindow = 64 * 1024;
@@ -230,16 +228,27 @@ bool StartsInside(int64_t base, int64_t teamsRecords, int64_t pitchersRecords) {
   return base >= 1 && base + kClubSize - 1 <= std::min(teamsRecords, pitchersRecords);
 }
 
-// The faults of BOTNINE.DAT, which only botnine mends.
+constexpr const char* kRepairMarkerFile = "REPAIR.RUN";
+constexpr int64_t kComputerClubBytes = int64_t{kClubSize} * BatterRecord::kSize;
+
+// The faults of BOTNINE.DAT, which only botnine mends (a long one is cut
+// to the club first).
 std::vector<std::string> ComputerClubFaults(const Views& images) {
   std::vector<std::string> faults;
   if (!images.botnineThere) {
     faults.push_back("BOTNINE.DAT is missing: no computer club");
-  } else if (images.botnine.size() < static_cast<int64_t>(kClubSize * BatterRecord::kSize)) {
+  } else if (images.botnine.size() < kComputerClubBytes) {
     faults.push_back("BOTNINE.DAT is short: " + std::to_string(images.botnine.size()) +
                      " bytes of the computer club's " +
                      std::to_string(kClubSize * BatterRecord::kSize));
   } else {
+    // The computer club is nine records; a file longer than that (a sparse
+    // file of gigabytes, say) is no BOTNINE.DAT botnine wrote.
+    if (images.botnine.size() > kComputerClubBytes) {
+      faults.push_back("BOTNINE.DAT is long: " + std::to_string(images.botnine.size()) +
+                       " bytes, more than the computer club's " +
+                       std::to_string(kComputerClubBytes));
+    }
     for (int k = 1; k <= kClubSize; ++k) {
       BatterRecord batter = RecordAt<BatterRecord>(images.botnine, k);
       if (!HitterTypeInRange(batter) || HasControlBytes(batter.name)) {
@@ -397,13 +406,14 @@ std::vector<std::string> Counts(const Views& images) {
 // it is missing. What no record file can be (no regular file, more records
 // than a record number names) throws, as the door refuses it.
 std::optional<FileView> OpenView(const std::filesystem::path& path, size_t recordLength) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::string why;
+  int fd = door::OpenWrittenFile(path.string(), O_RDONLY, 0, &why);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
-  if (fd < 0) throw DataFileError(path.string() + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw DataFileError(path.string() + ": cannot open: " + why);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    throw DataFileError(path.string() + ": not a regular file");
+    throw DataFileError(path.string() + ": cannot open: " + std::strerror(errno));
   }
   if (st.st_size / static_cast<off_t>(recordLength) > RawRecordFile::kMostRecords) {
     ::close(fd);
@@ -446,12 +456,13 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path backup = path;
   backup += ".BAK";
   // A link in the copy's place would have the repair write through it.
-  const int fd =
-      ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  std::string why;
+  const int fd = door::OpenWrittenFile(backup.string(), O_WRONLY | O_CREAT | O_TRUNC, 0666, &why);
   if (fd < 0 && errno == ELOOP) {
     throw DataFileError(backup.string() + ": is a symbolic link, which the repair never "
                                           "writes through; remove it");
   }
+  if (fd < 0) throw DataFileError(backup.string() + ": cannot write the copy: " + why);
   bool ok = fd >= 0;
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -465,6 +476,76 @@ void WriteBackup(const std::filesystem::path& path, const std::string& bytes) {
   if (!ok) throw DataFileError(backup.string() + ": cannot write the copy");
   records::SyncDirectory(backup.parent_path());
 }
+
+// REPAIR.RUN: there from before the first copy of a repair to after its
+// last check, with the name of each copy made, synced once the copy is. A
+// repair that finds it is a rerun of one that did not finish: the copies
+// it names hold the files as that first repair found them, and a rerun
+// that copied the half-mended files over them would lose those.
+class RepairMarker {
+ public:
+  explicit RepairMarker(const std::filesystem::path& dir) : file_(dir / kRepairMarkerFile) {
+    std::optional<std::string> bytes =
+        door::ReadRegularFile(file_.string(), kLongestMarker);
+    if (!bytes) return;
+    there_ = true;
+    for (size_t at = 0; at < bytes->size();) {
+      const size_t end = std::min(bytes->find('\n', at), bytes->size());
+      kept_.push_back(bytes->substr(at, end - at));
+      at = end + 1;
+    }
+  }
+
+  // True when the unfinished repair this one follows made `copy`.
+  bool Made(const std::string& copy) const {
+    return std::find(kept_.begin(), kept_.end(), copy) != kept_.end();
+  }
+
+  // Before a copy is made: the marker on the disk, name and all.
+  void BeforeCopy() {
+    if (there_) return;
+    Append("");
+    there_ = true;
+  }
+  // Once `copy` is synced.
+  void Copied(const std::string& copy) {
+    Append(copy + "\n");
+    kept_.push_back(copy);
+  }
+
+  // The repair and its last check are done.
+  void Remove() {
+    if (!there_) return;
+    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+      throw DataFileError(file_.string() + ": cannot remove: " + std::strerror(errno));
+    }
+    records::SyncDirectory(file_.parent_path());
+    there_ = false;
+  }
+
+ private:
+  static constexpr size_t kLongestMarker = 4096;
+
+  void Append(const std::string& line) {
+    std::string why;
+    const int fd = door::OpenWrittenFile(file_.string(), O_WRONLY | O_CREAT | O_APPEND, 0666, &why);
+    if (fd < 0) throw DataFileError(file_.string() + ": cannot write: " + why);
+    bool ok = true;
+    if (!line.empty()) {
+      int error = 0;
+      const off_t end = ::lseek(fd, 0, SEEK_END);
+      ok = end >= 0 && records::WriteAt(fd, end, line.data(), line.size(), error) == line.size();
+    }
+    if (ok && ::fdatasync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) throw DataFileError(file_.string() + ": cannot write");
+    records::SyncDirectory(file_.parent_path());
+  }
+
+  std::filesystem::path file_;
+  bool there_ = false;
+  std::vector<std::string> kept_;
+};
 
 // The mends, on the images; a line for each kind of mend made.
 std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
@@ -636,14 +717,24 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
   if (!faults.Unlisted().empty()) result.lines.push_back("fault: " + faults.Unlisted());
   result.faults = result.left = static_cast<int>(faults.size());
   if (!repair || faults.empty()) {
+    // A repair stopped after its last mend has nothing left to finish.
+    if (repair) {
+      try {
+        RepairMarker(dir).Remove();
+      } catch (const DataFileError& error) {
+        result.lines.push_back(std::string("fault: ") + error.what());
+      }
+    }
     result.lines.push_back(faults.empty() ? "all well"
                                           : std::to_string(faults.size()) + " faults");
     return result;
   }
 
   // The repair, under the lock: no node saves while the files are mended.
+  bool repaired = false;
   try {
     ClubFiles files(dir);
+    RepairMarker marker(dir);
     files.users.Lock();
     // The mends work on whole images: past this size a repair is the
     // sysop's, from the copies, not the door's.
@@ -661,8 +752,15 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
       if (backedUp[static_cast<size_t>(target)]) return;
       static constexpr std::array<const char*, kJournalTargets> kNames = {
           kTeamsFile, kPitchersFile, kUserFile, kBotnineFile};
-      WriteBackup(dir / kNames[static_cast<size_t>(target)], bytes);
+      const std::string copy = std::string(kNames[static_cast<size_t>(target)]) + ".BAK";
       backedUp[static_cast<size_t>(target)] = true;
+      if (marker.Made(copy) && std::filesystem::exists(dir / copy)) {
+        done.push_back(copy + " kept as the repair that did not finish made it");
+        return;
+      }
+      marker.BeforeCopy();
+      WriteBackup(dir / kNames[static_cast<size_t>(target)], bytes);
+      marker.Copied(copy);
     };
     std::vector<JournalRecord> pending;
     if (records::InspectJournal(dir, kLengths, pending) != JournalState::kNone) {
@@ -684,7 +782,14 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     writeBack(1, files.pitchers.raw(), locked.pitchers, mended.pitchers);
     writeBack(2, files.users.raw(), locked.users, mended.users);
     // The computer club is botnine's to write.
-    if (computerClubBad && botnineThere) backUp(3, files.botnine.ReadWhole());
+    if (computerClubBad && botnineThere) {
+      backUp(3, files.botnine.ReadWhole());
+      if (files.botnine.ByteLength() > kComputerClubBytes) {
+        files.botnine.Truncate(kComputerClubBytes);
+        done.push_back("BOTNINE.DAT cut to the computer club's " + std::to_string(kClubSize) +
+                       " records");
+      }
+    }
     // botnine takes the lock itself: it runs once the files are closed.
     files.Close();
     if (computerClubBad) {
@@ -692,6 +797,7 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
                                   : "BOTNINE.DAT: botnine could not be run");
     }
     for (const std::string& line : done) result.lines.push_back("repaired: " + line);
+    repaired = true;
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("repair stopped: ") + error.what());
   }
@@ -704,6 +810,14 @@ CheckResult CheckGameFiles(const std::filesystem::path& gameDir, bool repair,
     result.left = static_cast<int>(left.size());
   } catch (const DataFileError& error) {
     result.lines.push_back(std::string("still: ") + error.what());
+  }
+  // Only now may a later repair copy over the copies of this one.
+  if (repaired) {
+    try {
+      RepairMarker(dir).Remove();
+    } catch (const DataFileError& error) {
+      result.lines.push_back(std::string("still: ") + error.what());
+    }
   }
   result.lines.push_back(result.left == 0 ? "all mended"
                                           : std::to_string(result.left) + " faults left");

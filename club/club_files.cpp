@@ -2,10 +2,13 @@
 #include "club/club_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "door/regular_file.h"
 
 namespace club {
 
@@ -29,7 +32,18 @@ records::JournalFiles ClubFiles::journalFiles() {
 
 JournalState ClubFiles::LockAndRecover() {
   users.Lock();
-  return records::RecoverJournal(gameDir_, journalFiles());
+  const JournalState state = records::RecoverJournal(gameDir_, journalFiles());
+  // Cut after the journal's recovery: a record it finished at the end is
+  // whole by then.
+  userBytesCut_ = 0;
+  const int64_t length = users.ByteLength();
+  const int64_t piece = length % static_cast<int64_t>(records::UserRecord::kSize);
+  if (piece > 0 && piece < static_cast<int64_t>(kUserNameAndBase)) {
+    users.Truncate(length - piece);
+    users.Sync();
+    userBytesCut_ = piece;
+  }
+  return state;
 }
 
 void ClubFiles::Write(const std::vector<records::JournalRecord>& changes) {
@@ -44,8 +58,9 @@ void ClubFiles::Close() {
 }
 
 ClubReadLock::ClubReadLock(const std::filesystem::path& gameDir)
-    : fd_(::open(((gameDir.empty() ? std::filesystem::path(".") : gameDir) / kUserFile).c_str(),
-                 O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    : fd_(door::OpenWrittenFile(
+          ((gameDir.empty() ? std::filesystem::path(".") : gameDir) / kUserFile).string(),
+          O_RDONLY)) {
   if (fd_ < 0) return;
   struct flock lock {};
   lock.l_type = F_RDLCK;
@@ -58,26 +73,42 @@ ClubReadLock::~ClubReadLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-JournalState RecoverClubFiles(const std::filesystem::path& gameDir) {
+Recovery RecoverClubFiles(const std::filesystem::path& gameDir) {
   std::error_code error;
   std::filesystem::path dir = gameDir.empty() ? std::filesystem::path(".") : gameDir;
-  if (!std::filesystem::exists(dir / kJournalFile, error)) return JournalState::kNone;
+  struct stat users {};
+  const bool tornUsers =
+      ::lstat((dir / kUserFile).c_str(), &users) == 0 &&
+      users.st_size % static_cast<off_t>(records::UserRecord::kSize) != 0;
+  if (!tornUsers && !std::filesystem::exists(std::filesystem::symlink_status(dir / kJournalFile, error))) {
+    return {};
+  }
   ClubFiles files(dir);
-  JournalState state = files.LockAndRecover();
+  Recovery recovery;
+  recovery.journal = files.LockAndRecover();
+  recovery.userBytesCut = files.userBytesCut();
   files.Close();
-  return state;
+  return recovery;
 }
 
-std::string_view RecoveryNote(JournalState state) {
-  switch (state) {
+std::string RecoveryNote(const Recovery& recovery) {
+  std::string note;
+  switch (recovery.journal) {
     case JournalState::kWhole:
-      return "finished the club change a stopped node left in BALLGAME.JNL";
+      note = "finished the club change a stopped node left in BALLGAME.JNL";
+      break;
     case JournalState::kTorn:
-      return "dropped the torn BALLGAME.JNL of a stopped node; no record was written";
+      note = "dropped the torn BALLGAME.JNL of a stopped node; no record was written";
+      break;
     case JournalState::kNone:
       break;
   }
-  return {};
+  if (recovery.userBytesCut > 0) {
+    if (!note.empty()) note += "; ";
+    note += "cut the " + std::to_string(recovery.userBytesCut) +
+            " bytes at the end of USER.LST, too short to be a caller's record";
+  }
+  return note;
 }
 
 }  // namespace club

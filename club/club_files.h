@@ -19,16 +19,24 @@
 
 namespace club {
 
+// A piece of a USER.LST record at the end of the file at least this long
+// holds a name and a base: it is a caller's record, torn. A shorter one is
+// no caller's and is cut off.
+inline constexpr size_t kUserNameAndBase = 29;
+
 class ClubFiles {
  public:
   // Opens the four files, TEAMS.DAT first; none is locked yet.
   explicit ClubFiles(std::filesystem::path gameDir);
 
-  // Waits for the lock, then finishes or drops a leftover journal. The
-  // lock is held until the files are closed; USER.LST must not be opened
-  // anywhere else in the process meanwhile, since closing that descriptor
-  // would drop the lock.
+  // Waits for the lock, then finishes or drops a leftover journal and cuts
+  // a piece at the end of USER.LST too short to be a caller's record (so a
+  // new caller's record is never written after it). The lock is held until
+  // the files are closed; USER.LST must not be opened anywhere else in the
+  // process meanwhile, since closing that descriptor would drop the lock.
   records::JournalState LockAndRecover();
+  // The bytes the last LockAndRecover cut from USER.LST's end.
+  int64_t userBytesCut() const { return userBytesCut_; }
   // Writes the records as one change (see WriteThroughJournal).
   void Write(const std::vector<records::JournalRecord>& changes);
   // Closes all four, dropping the lock; reports a failed close.
@@ -44,6 +52,7 @@ class ClubFiles {
 
  private:
   std::filesystem::path gameDir_;
+  int64_t userBytesCut_ = 0;
 };
 
 // A change's journal records are made with records::JournalOf.
@@ -81,12 +90,19 @@ class ClubReadLock {
   int fd_;
 };
 
-// At start-up, before anything reads the clubs: when a journal is there,
-// takes the lock and finishes or drops it. Returns what was found.
-records::JournalState RecoverClubFiles(const std::filesystem::path& gameDir);
+// What RecoverClubFiles found and did.
+struct Recovery {
+  records::JournalState journal = records::JournalState::kNone;
+  int64_t userBytesCut = 0;  // a torn piece cut from USER.LST's end
+};
 
-// The door log's words for what RecoverClubFiles found; empty when there
-// was no journal.
-std::string_view RecoveryNote(records::JournalState state);
+// At start-up, before anything reads the clubs: when a journal or a torn
+// piece of a USER.LST record too short to be one is there, takes the lock,
+// finishes or drops the journal and cuts the piece.
+Recovery RecoverClubFiles(const std::filesystem::path& gameDir);
+
+// The door log's words for what RecoverClubFiles found; empty when it
+// found nothing to do.
+std::string RecoveryNote(const Recovery& recovery);
 
 }  // namespace club

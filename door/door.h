@@ -19,6 +19,7 @@
 #include "door/screen_model.h"
 #include "door/shown_name.h"
 #include "door/tables.h"
+#include "door/terminal_probe.h"
 #include "door/text.h"
 #include "door/transport.h"
 
@@ -147,9 +148,12 @@ class Door {
 
   // How the caller's terminal is chosen; kProbe unless set.
   void SetTerminalChoice(TerminalChoice choice);
+  // The longest wait for the probe's answers, on the door's clock;
+  // kProbeWaitNs unless set (a test aid sets it).
+  void SetProbeWait(int64_t ns) { probeWaitNs_ = ns; }
   // At the start of a remote ANSI call: sends the probe's request to the
-  // caller alone. Its answers are awaited, until kProbeWaitNs after it at
-  // the most, only when the first byte that depends on them goes out.
+  // caller alone. Its answers are awaited, until the probe's wait after it
+  // at the most, only when the first byte that depends on them goes out.
   void ProbeTerminal();
   CallerTerminal& terminal() { return terminal_; }
   // A name, city or other outside text made safe to show on the caller's
@@ -220,6 +224,7 @@ class Door {
   bool drawingOver_ = false;
   // When the probe's wait ends; -1 while no probe is under way.
   int64_t probeDeadlineNs_ = -1;
+  int64_t probeWaitNs_ = kProbeWaitNs;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

@@ -2,6 +2,7 @@
 // write and the rename past the size cap.
 #include "door/door_log.h"
 
+#include "door/regular_file.h"
 #include "door/shown_name.h"
 
 #include <fcntl.h>
@@ -52,15 +53,24 @@ std::string DoorLog::FormatLine(std::string_view isoTime,
 
 namespace {
 
-// O_NOFOLLOW: a link in the log's place (to a system file, say) is never
-// appended to.
+// A link in the log's place (to a system file, say) is never appended
+// to, and a FIFO there never holds a call waiting for its reader.
 int OpenForAppend(const std::filesystem::path& file) {
-  return open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  return OpenWrittenFile(file.string(), O_WRONLY | O_APPEND | O_CREAT, 0644);
 }
 
 bool IsLink(const std::filesystem::path& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The rename past the cap lasts through a power cut.
+void SyncFolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 // True when `fd` is still the file at `path` (no other node renamed it).
@@ -73,10 +83,17 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 }  // namespace
 
 std::string DoorLog::Problem() const {
-  if (file_.empty() || !IsLink(file_)) return {};
+  if (file_.empty()) return {};
+  if (IsLink(file_)) {
+    return file_.filename().string() +
+           " is a symbolic link, which the door never writes through: the door log is off "
+           "until it is a plain file";
+  }
+  struct stat info {};
+  if (lstat(file_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
   return file_.filename().string() +
-         " is a symbolic link, which the door never writes through: the door log is off "
-         "until it is a plain file";
+         " is not a plain file (a FIFO, a device or a folder), which the door never writes "
+         "to: the door log is off until it is a plain file";
 }
 
 void DoorLog::WriteOrKeep(std::string_view event) {
@@ -98,7 +115,9 @@ bool DoorLog::Write(std::string_view event) {
     // the name already taken by a newer file writes to that one.
     flock(fd, LOCK_EX);
     const bool oldIsLink = IsLink(oldFile_);
-    if (!oldIsLink && SameFile(fd, file_)) std::rename(file_.c_str(), oldFile_.c_str());
+    if (!oldIsLink && SameFile(fd, file_) && std::rename(file_.c_str(), oldFile_.c_str()) == 0) {
+      SyncFolderOf(file_);
+    }
     flock(fd, LOCK_UN);
     close(fd);
     fd = OpenForAppend(file_);

@@ -1,7 +1,7 @@
 // The door's side of the terminal probe: the choice the sysop made, the
 // request at the start of the call and the wait for its answers, which
 // ends at the first byte that depends on them (the title before it is
-// plain text) or half a second after the request.
+// plain text) or half a second after the request (the probe's wait).
 #include <array>
 #include <vector>
 
@@ -25,7 +25,7 @@ void Door::ProbeTerminal() {
   terminal_.ExpectReports(kProbeReports);
   transport_.SendText(ProbeRequest());
   transport_.Push();
-  probeDeadlineNs_ = clock_.NowNs() + kProbeWaitNs;
+  probeDeadlineNs_ = clock_.NowNs() + probeWaitNs_;
 }
 
 void Door::FinishProbe() {

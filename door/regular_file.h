@@ -1,10 +1,18 @@
-// Opening and reading outside files that must be plain files: display
-// files and COMPARM.DAT (the drop file has a reader of its own). A FIFO, a
-// device or a directory named as one of them is refused without blocking
-// (the open does not wait for a FIFO's writer), and a read stops at a size
-// cap, so /dev/zero or a FIFO never hangs start-up and an endless file is
-// never read whole.
+// Opening files that must be plain files. Outside files the door only
+// reads (display files, COMPARM.DAT, the league's settings) may be
+// symbolic links to plain files; a FIFO, a device or a directory named as
+// one of them is refused without blocking (the open does not wait for a
+// FIFO's writer), and a read stops at a size cap, so /dev/zero or a FIFO
+// never hangs start-up and an endless file is never read whole.
+//
+// Every file the door writes (the record files, the journal, the log, the
+// league's store, the bulletins, the repair's copies) is opened through
+// OpenWrittenFile: a symbolic link in its place is never followed, and
+// anything but a plain file there is refused the same way, never waited
+// on and never written to.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <optional>
@@ -17,6 +25,20 @@ namespace door {
 // a regular file" or the system's reason, and errno is ENOENT for a file
 // that is not there. The descriptor blocks as usual.
 int OpenRegularFile(const std::string& path, std::string* why = nullptr);
+
+// A descriptor for writing `path` (or reading back a file the door
+// writes): `flags` are O_WRONLY, O_RDWR or O_RDONLY with any of O_CREAT,
+// O_EXCL, O_TRUNC and O_APPEND (O_CLOEXEC, O_NOCTTY and
+// O_NOFOLLOW are added). It is a regular file or -1, and then `why` (when
+// given) says what stands there instead ("a symbolic link", "a FIFO", "a
+// device", "a folder" ... "in its place, not a plain file") or the
+// system's reason; errno is ELOOP for a link, EINVAL for another non-file,
+// as the open left it otherwise. The descriptor blocks as usual.
+int OpenWrittenFile(const std::string& path, int flags, mode_t mode = 0644,
+                    std::string* why = nullptr);
+// The same for `name` in the folder open as `dirFd`.
+int OpenWrittenFileAt(int dirFd, const std::string& name, int flags, mode_t mode = 0644,
+                      std::string* why = nullptr);
 
 // At most `cap` bytes from the start of a regular file; nothing (and
 // `why`) when it cannot be opened as one or read.

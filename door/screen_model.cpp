@@ -106,12 +106,16 @@ void ScreenModel::Feed(std::string_view bytes) {
           paramCount_ = 0;
           privateMarker_ = false;
         } else if (c == '7') {
-          savedRow_ = row_;
-          savedCol_ = col_;
+          // The terminal's own save (DECSC) keeps the colours too; CSI s
+          // keeps only the place.
+          decSavedRow_ = row_;
+          decSavedCol_ = col_;
+          decSavedAttr_ = attr_;
           state_ = State::kGround;
         } else if (c == '8') {
-          row_ = savedRow_;
-          col_ = savedCol_;
+          row_ = decSavedRow_;
+          col_ = decSavedCol_;
+          attr_ = decSavedAttr_;
           pendingWrap_ = false;
           state_ = State::kGround;
         } else if (byte >= 0x20 && byte <= 0x2F) {
@@ -232,6 +236,13 @@ void ScreenModel::Sgr() {
 std::string ScreenModel::CursorAndColours() const {
   std::string out;
   AppendLocate(out, row_, col_);
+  if (pendingWrap_) {
+    // The last column was just written: written again, the terminal
+    // waits to wrap at the next glyph, as it did.
+    const Cell& cell = cells_[row_ * kCols + col_];
+    AppendSgr(out, cell.attr);
+    out += cell.glyph;
+  }
   AppendSgr(out, attr_);
   return out;
 }

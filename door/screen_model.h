@@ -63,8 +63,11 @@ class ScreenModel {
   int col_ = 0;
   bool pendingWrap_ = false;
   uint8_t attr_ = 7;
-  int savedRow_ = 0;
+  int savedRow_ = 0;  // CSI s
   int savedCol_ = 0;
+  int decSavedRow_ = 0;  // ESC 7
+  int decSavedCol_ = 0;
+  uint8_t decSavedAttr_ = 7;
   State state_ = State::kGround;
   // The control sequence under way: up to 16 numeric parameters.
   static constexpr int kMaxParams = 16;

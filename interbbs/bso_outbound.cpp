@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "door/regular_file.h"
 #include "interbbs/durable_file.h"
 #include "records/record_file.h"
 
@@ -103,7 +104,7 @@ BusyFlag::BusyFlag(std::filesystem::path file, std::chrono::milliseconds patienc
     : file_(std::move(file)) {
   auto giveUp = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = door::OpenWrittenFile(file_.string(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd >= 0) {
       std::string flag = FlagText(::getpid());
       [[maybe_unused]] ssize_t ignored = ::write(fd, flag.data(), flag.size());
@@ -119,7 +120,9 @@ BusyFlag::BusyFlag(std::filesystem::path file, std::chrono::milliseconds patienc
 }
 
 BusyFlag::~BusyFlag() {
-  if (held_) ::unlink(file_.c_str());
+  if (!held_) return;
+  ::unlink(file_.c_str());
+  records::SyncDirectory(file_.parent_path());
 }
 
 void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const FtnAddress& to,
@@ -150,11 +153,11 @@ void AttachFile(const std::filesystem::path& outbound, int32_t ownZone, const Ft
   }
   WriteFileWhole(file, bytes);
   const std::string entry = "^" + file.string() + "\n";
-  int fd = ::open(flo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+  std::string why;
+  int fd = door::OpenWrittenFile(flo.string(), O_WRONLY | O_CREAT | O_APPEND, 0644, &why);
   if (fd < 0) {
-    int failure = errno;
     ::unlink(file.c_str());
-    Fail("cannot add to " + flo.string(), failure);
+    throw std::runtime_error("cannot add to " + flo.string() + ": " + why);
   }
   // The busy flag keeps the mailer out meanwhile, so the file ends where
   // this entry begins: an entry cut short (a full disk, a size limit) is

@@ -36,9 +36,10 @@ void RefuseLink(const std::filesystem::path& file) {
 }
 
 void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes) {
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  std::string why;
+  int fd = door::OpenWrittenFile(temp.string(), O_WRONLY | O_CREAT | O_TRUNC, 0644, &why);
   if (fd < 0 && errno == ELOOP) throw std::runtime_error(LinkRefusal(temp));
-  if (fd < 0) Fail("cannot create " + temp.string(), errno);
+  if (fd < 0) throw std::runtime_error("cannot create " + temp.string() + ": " + why);
   int error = 0;
   records::WriteAt(fd, 0, bytes.data(), bytes.size(), error);
   if (error == 0 && ::fsync(fd) != 0) error = errno;

@@ -30,6 +30,7 @@
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
+#include "records/record_file.h"
 
 namespace interbbs {
 
@@ -148,6 +149,7 @@ bool MoveToBad(const std::filesystem::path& inbound, const std::filesystem::path
   }
   const int moved = ::renameat(AT_FDCWD, file.c_str(), folder, target.c_str());
   const int cause = errno;
+  if (moved == 0) ::fsync(folder);
   ::close(folder);
   if (moved != 0) {
     where = std::string("; it could not be moved to ") + kBadFolder + "/: " + std::strerror(cause);
@@ -444,8 +446,8 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     // A club change a killed node left half written is finished (or
     // dropped) first, as the door's start-up does, so that no club is sent
     // half saved.
-    std::string_view note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
-    if (!note.empty()) log.Write("league send: " + std::string(note));
+    const std::string note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
+    if (!note.empty()) log.Write("league send: " + note);
     std::vector<ClubStanding> clubs;
     {
       // No node's save is half way through the clubs while they are read.
@@ -1081,6 +1083,8 @@ class Receiver {
       log_.Write("league receive: " + problem);
       result_.problems.push_back(problem);
     }
+    // The removals and moves out of the inbound last through a power cut.
+    records::SyncDirectory(config_.inbound);
     counts.nodeList = nodeListTaken_;
     counts.parcels = parcelsTaken_;
     counts.duplicates = sorting_.duplicates.size();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "door/regular_file.h"
 #include "records/record_file.h"
 
 namespace interbbs {
@@ -119,8 +120,9 @@ SigningKey SigningKey::LoadOrMake(const std::filesystem::path& gameDir) {
     sodium_memzero(seed.data(), seed.size());
     const std::filesystem::path temp = gameDir / (std::string(kLeagueKeyFile) + ".NEW");
     ::unlink(temp.c_str());
-    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) Fail(temp, std::string("cannot be made: ") + std::strerror(errno));
+    std::string why;
+    int out = door::OpenWrittenFile(temp.string(), O_WRONLY | O_CREAT | O_EXCL, 0600, &why);
+    if (out < 0) Fail(temp, "cannot be made: " + why);
     int error = 0;
     records::WriteAt(out, 0, text.data(), text.size(), error);
     if (error == 0 && ::fsync(out) != 0) error = errno;

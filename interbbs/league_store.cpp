@@ -369,8 +369,9 @@ BoardWriter::BoardWriter(LeagueStore& store, BoardStandings header)
   w.number = store.nextFile++;
   w.temp = BoardFilePath(store.gameDir(), w.number);
   w.temp.replace_extension(".tmp");
-  w.fd = ::open(w.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (w.fd < 0) Fail("cannot create " + w.temp.string(), errno);
+  std::string why;
+  w.fd = door::OpenWrittenFile(w.temp.string(), O_WRONLY | O_CREAT | O_TRUNC, 0644, &why);
+  if (w.fd < 0) throw LeagueFileError("cannot create " + w.temp.string() + ": " + why);
   w.run.reserve(kClubRun * kClubBytes);
 }
 
@@ -789,8 +790,9 @@ void WriteLeagueStore(const std::filesystem::path& gameDir, LeagueStore& store) 
 
 LeagueLock::LeagueLock(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / "LEAGUE.LCK";
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) Fail("cannot open " + file.string(), errno);
+  std::string why;
+  fd_ = door::OpenWrittenFile(file.string(), O_RDWR | O_CREAT, 0644, &why);
+  if (fd_ < 0) throw LeagueFileError("cannot open " + file.string() + ": " + why);
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
       int error = errno;

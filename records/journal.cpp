@@ -7,6 +7,7 @@
 //   CRC-32 of everything before it (4).
 #include "records/journal.h"
 
+#include "door/regular_file.h"
 #include "records/crc32.h"
 
 #include <fcntl.h>
@@ -52,11 +53,11 @@ std::filesystem::path JournalPath(const std::filesystem::path& gameDir) {
 
 void WriteJournalFile(const std::filesystem::path& gameDir, const std::string& bytes) {
   std::filesystem::path path = JournalPath(gameDir);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail(path, "cannot write", errno);
+  std::string why;
+  const int fd = door::OpenWrittenFile(path.string(), O_WRONLY | O_CREAT | O_TRUNC, 0666, &why);
+  if (fd < 0) {
+    throw DataFileError(path.filename().string() + ": cannot write: " + why);
+  }
   // One pwrite for all of it, as the record files are written.
   int error = 0;
   WriteAt(fd, 0, bytes.data(), bytes.size(), error);
@@ -157,18 +158,17 @@ JournalState InspectJournal(const std::filesystem::path& gameDir,
                             std::vector<JournalRecord>& records) {
   records.clear();
   std::filesystem::path path = JournalPath(gameDir);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
+  std::string why;
+  const int fd = door::OpenWrittenFile(path.string(), O_RDONLY, 0, &why);
   if (fd < 0) {
     if (errno == ENOENT) return JournalState::kNone;
-    Fail(path, "cannot read", errno);
+    throw DataFileError(path.filename().string() + ": cannot read: " + why);
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    throw DataFileError(path.filename().string() + ": not a regular file");
+    Fail(path, "cannot read", error);
   }
   std::string bytes;
   if (st.st_size <= static_cast<off_t>(kLongestJournal)) {

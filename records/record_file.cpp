@@ -3,6 +3,8 @@
 // whole (the league table) is read in large runs of records instead.
 #include "records/record_file.h"
 
+#include "door/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,18 +59,21 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 RawRecordFile::RawRecordFile(std::filesystem::path path, size_t recordLength)
     : path_(std::move(path)), recordLength_(recordLength) {
-  do {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  } while (fd_ < 0 && errno == EINTR);
+  // A link in a record file's place (to a file outside the game directory,
+  // say) is never written through, and a FIFO there never hangs the open.
+  std::string why;
+  fd_ = door::OpenWrittenFile(path_.string(), O_RDWR | O_CREAT, 0666, &why);
+  if (fd_ < 0 && (errno == ELOOP || errno == EINVAL)) {
+    throw DataFileError(path_.string() + ": " + why + ": refused");
+  }
   if (fd_ < 0) Fail("cannot open", errno);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0) {
+    const int error = errno;
     ::close(fd_);
     fd_ = -1;
-    throw DataFileError(path_.string() + ": not a regular file: refused");
+    Fail("cannot open", error);
   }
-  // Opened without blocking so that a FIFO in a record file's place cannot
-  // hang the open; a regular file's reads and writes never block anyway.
   int64_t length = st.st_size;
   if (length / static_cast<int64_t>(recordLength_) > kMostRecords) {
     ::close(fd_);

@@ -48,6 +48,13 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine port = Expect("door.sys", "DOOR.SYS");
   port.connectHost = "127.0.0.1";
   port.connectPort = 5000;
+  CommandLine lastPort = Expect("", "");
+  lastPort.connectHost = "127.0.0.1";
+  lastPort.connectPort = 65535;
+  CommandLine firstPort = lastPort;
+  firstPort.connectPort = 1;
+  CommandLine lastSocket = Expect("", "");
+  lastSocket.socketFd = 2147483647;
   CommandLine hostAndPort = Expect("", "");
   hostAndPort.connectHost = "bbs.example.org";
   hostAndPort.connectPort = 23;
@@ -82,6 +89,10 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"--cp437", "door.sys"}, cp437},
       {{"--connect", "5000", "door.sys"}, port},
       {{"--connect=bbs.example.org:23"}, hostAndPort},
+      // The numbers at their bounds.
+      {{"--connect", "65535"}, lastPort},
+      {{"--connect", "1"}, firstPort},
+      {{"--socket", "2147483647"}, lastSocket},
       {{"--repair", "--check"}, repair},
       {{"--check"}, check},
       {{"--league-send"}, send},
@@ -135,6 +146,9 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--connect", "host:"}, "--connect needs [HOST:]PORT, not 'host:'"},
       {{"--connect", ":23"}, "--connect needs [HOST:]PORT, not ':23'"},
       {{"--connect", "70000"}, "--connect needs [HOST:]PORT, not '70000'"},
+      {{"--connect", "65536"}, "--connect needs [HOST:]PORT, not '65536'"},
+      {{"--connect", "h:99999999999"}, "--connect needs [HOST:]PORT, not 'h:99999999999'"},
+      {{"--socket", "2147483648"}, "--socket needs a descriptor number, not '2147483648'"},
       {{"--connect", "0"}, "--connect needs [HOST:]PORT, not '0'"},
       {{"--sysop-shell=yes"}, "--sysop-shell takes no value"},
       {{"--repair"}, "--repair goes with --check"},

@@ -4,6 +4,9 @@
 #include "bulletins/bulletin_command.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -120,6 +123,32 @@ TEST_F(Bulletins, ALeftoverNewFileThatIsALinkIsRemovedNotFollowed) {
   EXPECT_EQ(FileBytes(web_ / "SCORES.ANS"), "new");
   EXPECT_EQ(FileBytes(game_ / "precious"), "keep me");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(web_ / temp)));
+}
+
+// New files other runs left: a killed run's is removed, a live run's (it
+// holds its lock) and what is no plain file of ours stay as they are.
+TEST_F(Bulletins, ANewFileAKilledRunLeftIsRemovedAndALiveRunsIsKept) {
+  const std::string killed = "SCORES.ANS.4000001.tmp", live = "SCORES.ANS.4000002.tmp",
+                    fifo = "SCORES.ANS.4000003.tmp", other = "SCORES.ASC.4000004.tmp",
+                    unlike = "SCORES.ANS.40x.tmp";
+  for (const std::string& name : {killed, live, other, unlike}) WriteFileBytes(web_ / name, "half");
+  ASSERT_EQ(::mkfifo((web_ / fifo).c_str(), 0600), 0);
+  const int held = ::open((web_ / live).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  bulletins::BulletinFolder folder(web_.path());
+  folder.Write("SCORES.ANS", "new");
+  EXPECT_EQ(FileBytes(web_ / "SCORES.ANS"), "new");
+  EXPECT_FALSE(std::filesystem::exists(web_ / killed));
+  EXPECT_EQ(FileBytes(web_ / live), "half") << "a live run's new file";
+  EXPECT_TRUE(std::filesystem::is_fifo(web_ / fifo));
+  EXPECT_TRUE(std::filesystem::exists(web_ / other)) << "another file's, till that is written";
+  EXPECT_TRUE(std::filesystem::exists(web_ / unlike));
+  ::close(held);
+  folder.Write("SCORES.ASC", "new");
+  EXPECT_FALSE(std::filesystem::exists(web_ / other));
+  folder.Write("SCORES.ANS", "newer");
+  EXPECT_FALSE(std::filesystem::exists(web_ / live)) << "its run is gone now";
 }
 
 TEST_F(Bulletins, RefusesAFolderThatIsALinkOrMissingAndAGameDirWithoutComparm) {

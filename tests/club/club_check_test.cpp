@@ -199,6 +199,8 @@ const Damage kDamages[] = {
      "BOTNINE.DAT is missing", {}},
     {"ShortBotnine", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 100); },
      "BOTNINE.DAT is short", {"BOTNINE.DAT"}},
+    {"LongBotnine", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 9 * 38 + 1); },
+     "BOTNINE.DAT is long: 343 bytes, more than the computer club's 342", {"BOTNINE.DAT"}},
     {"LostTeamsWithUserListKept",
      [](const TempDir& d) {
        std::filesystem::remove(d / kTeamsFile);
@@ -393,16 +395,28 @@ TEST(CheckGameFiles, ASaveUnderWayOnANodeIsWaitedForNotReportedAsLeftByAStoppedN
   EXPECT_EQ(result.faults, 0) << Joined(result.lines);
 }
 
+// Sparse files far longer than ours: 2^31 records of TEAMS.DAT, 2 GB of
+// BOTNINE.DAT (a computer club of nine records).
 TEST(CheckGameFiles, ARecordFileTooLargeToBeOursIsAFaultNotARead) {
-  TempDir dir;
-  MakeLeague(dir);
-  // 2^31 records of TEAMS.DAT, sparse.
-  std::filesystem::resize_file(dir / kTeamsFile, (uint64_t{1} << 31) * 38);
-  CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
-  EXPECT_EQ(result.faults, 1);
-  EXPECT_NE(Joined(result.lines).find("more records than a game file can hold"),
-            std::string::npos)
-      << Joined(result.lines);
+  const struct {
+    const char* file;
+    uint64_t size;
+    const char* said;
+  } cases[] = {
+      {kTeamsFile, (uint64_t{1} << 31) * 38, "more records than a game file can hold"},
+      {kBotnineFile, uint64_t{1} << 31,
+       "fault: BOTNINE.DAT is long: 2147483648 bytes, more than the computer club's 342"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    MakeLeague(dir);
+    std::filesystem::resize_file(dir / c.file, c.size);
+    CheckResult result = CheckGameFiles(dir.path(), false, Draw, [] { return true; });
+    EXPECT_EQ(result.faults, 1);
+    EXPECT_NE(Joined(result.lines).find(c.said), std::string::npos) << Joined(result.lines);
+    EXPECT_EQ(std::filesystem::file_size(dir / c.file), c.size);
+  }
 }
 
 // Within the record limit, a sparse TEAMS.DAT of 12 GB: the check reads it

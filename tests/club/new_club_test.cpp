@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "club/club_files.h"
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,6 +137,42 @@ TEST(CreateNewClub, FirstAndSecondClubsGoBehindTheLastOnDisk) {
   }
   EXPECT_EQ(second.currentUser.clubBaseRecord, 10);
   EXPECT_EQ(second.currentUser.userName.Text(), "Ann Lee" + std::string(18, ' '));
+}
+
+// Stray bytes at the end of USER.LST: a piece too short to hold a name and
+// a base is cut before the new caller's record is written (at start-up
+// too, and said); a longer one is a caller's torn record and keeps its
+// place, as the repair keeps it.
+TEST(CreateNewClub, AStrayPieceOfUserListIsCutAndATornRecordKept) {
+  const struct {
+    std::string piece;
+    size_t annAt;  // where the new caller's record starts
+    const char* said;
+  } cases[] = {
+      {"Torn Rec", 33, "cut the 8 bytes at the end of USER.LST, too short to be a caller's record"},
+      {"Torn Rec" + std::string(17, ' ') + std::string("\x0A\0\0\0", 4), 66, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.piece.size());
+    TempDir dir;
+    ClubData first, second;
+    ASSERT_EQ(CreateNewClub(dir.path(), "John Smith", Signature(3, 1, 6), first),
+              NewClubResult::kCreated);
+    WriteFileBytes(dir / records::kUserFile, FileBytes(dir / records::kUserFile) + c.piece);
+
+    TempDir copy;
+    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive |
+                                                       std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(RecoveryNote(RecoverClubFiles(copy.path())), c.said);
+    EXPECT_EQ(FileBytes(copy / records::kUserFile).size(), c.piece.size() < 29 ? 33u : 33u + c.piece.size());
+
+    ASSERT_EQ(CreateNewClub(dir.path(), "Ann Lee", Signature(5, 2, 8), second),
+              NewClubResult::kCreated);
+    const std::string users = FileBytes(dir / records::kUserFile);
+    ASSERT_EQ(users.size(), c.annAt + 33);
+    EXPECT_EQ(users.substr(c.annAt, 25), "Ann Lee" + std::string(18, ' '));
+    EXPECT_EQ(users.substr(0, 33), FileBytes(copy / records::kUserFile).substr(0, 33));
+  }
 }
 
 TEST(CreateNewClub, ReturningCallersAreFoundAgainAndGetNoSecondClub) {

@@ -26,6 +26,7 @@
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/write_tracer.h"
+#include "records/journal.h"
 #include "tests/league/league_files.h"
 #include "tests/support/child.h"
 #include "tests/support/pty_session.h"
@@ -721,13 +722,18 @@ std::string Described(const std::vector<FileCall>& calls, size_t i) {
          (c.to.empty() ? "" : " to " + c.to) + ")";
 }
 
-// "" when every write, rename and unlink of the game directory `dir` comes
-// in an order a power cut cannot tear: a record is written only once the
-// journal and its directory entry are synced; the journal goes only once
-// every record file written since is synced; a file is renamed into place
-// only once its bytes are synced; and after a rename or the journal's
-// removal the directory is synced before anything more is written there.
-std::string SyncOrderProblem(const std::vector<FileCall>& calls, const fs::path& dir) {
+// "" when every write, rename, link and unlink comes in an order a power
+// cut cannot tear: a record of the game directory `dir` is written only
+// once the journal and its directory entry are synced; the journal goes
+// only once every record file written since is synced; a file is renamed
+// or linked into place only once its bytes are synced; and after every
+// rename, link and unlink its directory is synced before anything more is
+// written there, and before the program ends. A journal already there when
+// the trace begins is one a stopped node left; `journalled` false is for
+// the repair, which writes its records over whole once their copies are
+// kept.
+std::string SyncOrderProblem(const std::vector<FileCall>& calls, const fs::path& dir,
+                             bool journalled = true) {
   const std::string journal = (dir / "BALLGAME.JNL").string();
   // The last call before `end` of `kind` on `path`, -1 when none.
   auto last = [&calls](size_t end, const char* kind, const std::string& path) -> long {
@@ -738,11 +744,12 @@ std::string SyncOrderProblem(const std::vector<FileCall>& calls, const fs::path&
   };
   for (size_t i = 0; i < calls.size(); ++i) {
     const FileCall& c = calls[i];
-    if (c.call == "write" && IsRecordFile(c.path, dir)) {
+    if (journalled && c.call == "write" && IsRecordFile(c.path, dir)) {
       const long written = last(i, "write", journal);
-      if (written < 0 || last(i, "unlink", journal) > written) {
+      if (last(i, "unlink", journal) > written) {
         return Described(calls, i) + ": a record written with no journal";
       }
+      if (written < 0) continue;  // the journal a stopped node left
       const long synced = last(i, "sync", journal);
       if (synced < written) return Described(calls, i) + ": the journal is not synced before it";
       if (last(i, "sync", dir.string()) < synced) {
@@ -759,14 +766,15 @@ std::string SyncOrderProblem(const std::vector<FileCall>& calls, const fs::path&
         }
       }
     }
-    if (c.call == "rename") {
+    const bool names = c.call == "rename" || c.call == "link";
+    if (names) {
       const long written = last(i, "write", c.path);
       if (written >= 0 && last(i, "sync", c.path) < written) {
         return Described(calls, i) + ": the file is not synced before it";
       }
     }
-    if (c.call == "rename" || (c.call == "unlink" && c.path == journal)) {
-      const fs::path where = fs::path(c.call == "rename" ? c.to : c.path).parent_path();
+    if (names || c.call == "unlink") {
+      const fs::path where = fs::path(names ? c.to : c.path).parent_path();
       for (size_t k = i + 1;; ++k) {
         if (k == calls.size()) {
           return Described(calls, i) + ": " + where.string() + " is never synced after it";
@@ -828,7 +836,8 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveAgainstAPowerCut, testing::ValuesIn(kSaves),
 // to its end; the exit status (-1 when it could not be traced). Its
 // standard input is a pipe that stays open (no keys, no hang-up).
 int RunTraced(const GameDir& dir, const std::vector<std::string>& args,
-              std::vector<FileCall>& calls, const ChildSetup& setup = {}) {
+              std::vector<FileCall>& calls, const ChildSetup& setup = {},
+              const std::string& program = {}) {
   int go[2], line[2];
   if (pipe(go) != 0) return -1;
   if (pipe(line) != 0) return -1;
@@ -842,7 +851,7 @@ int RunTraced(const GameDir& dir, const std::vector<std::string>& args,
     if (setup) setup();
     char byte = 0;
     if (read(go[0], &byte, 1) != 1) _exit(126);
-  });
+  }, program);
   close(go[0]);
   close(line[0]);
   int status = -1;
@@ -915,6 +924,124 @@ TEST(RepairAgainstAPowerCut, EachCopyIsSyncedBeforeTheFileItCopiesIsChanged) {
     EXPECT_GT(at("sync", game.string()), copied) << Described(calls, i);
   }
   EXPECT_GT(copies, 0) << "the repair changed no file it copied";
+  // The marker that tells a rerun to keep the copies is on the disk, name
+  // and all, before the first copy is begun.
+  const std::string marker = (game / "REPAIR.RUN").string();
+  const auto firstCopy = std::find_if(calls.begin(), calls.end(), [](const FileCall& c) {
+    return fs::path(c.path).extension() == ".BAK";
+  });
+  const auto markerSynced = std::find_if(calls.begin(), firstCopy, [&](const FileCall& c) {
+    return c.call == "sync" && c.path == marker;
+  });
+  ASSERT_NE(markerSynced, firstCopy) << "REPAIR.RUN not synced before the first copy";
+  EXPECT_NE(std::find_if(markerSynced, firstCopy,
+                         [&](const FileCall& c) { return c.call == "sync" && c.path == game.string(); }),
+            firstCopy)
+      << "the game directory not synced between REPAIR.RUN and the first copy";
+}
+
+// Starts ballgame with `args` in `dir` and kills it as it begins its
+// `n`-th pwrite; false (and the program left to end) when it makes fewer.
+bool RunKilledAtWrite(const GameDir& dir, const std::vector<std::string>& args, int n) {
+  int go[2];
+  if (pipe(go) != 0) return false;
+  pid_t pid = StartDoor(dir, args, -1, [&] {
+    close(go[1]);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) _exit(126);
+  });
+  close(go[0]);
+  bool held = false;
+  {
+    WriteTracer tracer(pid);
+    if (tracer.ok() && write(go[1], "g", 1) == 1) held = tracer.RunToWrite(n, {}, {});
+    if (held) kill(pid, SIGKILL);
+    tracer.Release();
+  }
+  close(go[1]);
+  waitpid(pid, nullptr, 0);
+  return held;
+}
+
+// A repair killed at each of its writes, then run again: the copies the
+// first one made still hold the files as it found them (the second must
+// not copy the half-mended files over them), and the second finishes.
+TEST(RepairKilled, ASecondRepairKeepsTheCopiesOfTheFirstAndFinishesTheMends) {
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    GameDir dir;
+    WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob Stone"}, {"Cy Young"}});
+    // Bob's club on Ann's: the repair moves it past every club, writing
+    // TEAMS.DAT and PITCHERS.DAT before USER.LST.
+    std::string users = dir.File("USER.LST");
+    users[33 + 25] = 1;
+    dir.Write("USER.LST", users);
+    const DataFiles damaged = DataFiles::Read(dir.path());
+    if (!RunKilledAtWrite(dir, {"--check", "--repair"}, n)) break;
+    ++kills;
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check", "--repair"})), 0) << dir.File("BALLGAME.LOG");
+    for (size_t f = 0; f < RecordFileKinds().size(); ++f) {
+      const std::string copy = std::string(RecordFileKinds()[f].name) + ".BAK";
+      if (fs::exists(dir.path() / copy)) EXPECT_EQ(dir.File(copy), damaged.bytes[f]) << copy;
+    }
+    EXPECT_TRUE(fs::exists(dir.path() / "USER.LST.BAK"));
+    EXPECT_FALSE(fs::exists(dir.path() / "REPAIR.RUN"));
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 0) << "the second repair left a fault";
+  }
+  if (kills == 0) GTEST_SKIP() << "no tracing here";
+}
+
+// The other writers of the game directory, each traced from its start to
+// its end: every rename, link and unlink it makes is synced as a power cut
+// needs (see SyncOrderProblem).
+TEST(EveryWriterAgainstAPowerCut, SyncsTheFilesAndFoldersOfEachRenameLinkAndUnlink) {
+  struct Case {
+    const char* name;
+    std::function<void(const GameDir&)> setup;
+    std::vector<std::string> args;
+    bool botnine;      // else ballgame
+    const char* step;  // a call the run must make: "rename", "link" or "unlink"
+    bool journalled = true;
+  };
+  auto clubs = [](const GameDir& dir) { WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob Stone"}}); };
+  auto journal = [clubs](const GameDir& dir) {
+    clubs(dir);
+    records::BatterRecord batter;
+    batter.name.Set("From The Journal");
+    batter.hitterType = 2;
+    dir.Write("BALLGAME.JNL", records::EncodeJournal(
+                                  {records::JournalOf(records::JournalTarget::kTeams, 3, batter)}));
+  };
+  const Case cases[] = {
+      {"a journal finished at a call's start", journal, {"--stdio"}, false, "unlink"},
+      {"a repair", [](const GameDir& dir) { WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob\x7fStone"}}); },
+       {"--check", "--repair"}, false, "unlink", false},
+      {"the bulletins, a killed run's new file left",
+       [clubs](const GameDir& dir) {
+         clubs(dir);
+         dir.Write("SCORES.ANS.4000001.tmp", "half");
+       },
+       {"--bulletins"}, false, "unlink"},
+      {"the league key's first use", clubs, {"--league-key"}, false, "link"},
+      {"botnine's reset", journal, {"RESET"}, true, "unlink"},
+      {"the door log renamed past its size",
+       [](const GameDir& dir) { dir.Write("BALLGAME.LOG", std::string(1 << 20, 'x')); },
+       {"--bogus"}, false, "rename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDir dir;
+    c.setup(dir);
+    std::vector<FileCall> calls;
+    const int status = RunTraced(dir, c.args, calls, {}, c.botnine ? dir.botnine() : "");
+    if (status == -1) GTEST_SKIP() << "no tracing here";
+    EXPECT_NE(status, 128 + SIGKILL) << dir.File("BALLGAME.LOG");
+    EXPECT_GT(Count(calls, c.step, [](const fs::path&) { return true; }), 0)
+        << "no " << c.step << " made";
+    EXPECT_EQ(SyncOrderProblem(calls, fs::canonical(dir.path()), c.journalled), "");
+  }
 }
 
 // Board A sends its standings to board B, B takes them in: the packet is

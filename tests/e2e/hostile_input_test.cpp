@@ -24,6 +24,7 @@
 #include "tests/e2e/write_tracer.h"
 #include "tests/support/door_caller.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
@@ -248,6 +249,77 @@ TEST(OddFiles, ATeamsFileOfTwoBillionRecordsIsRefusedWithAMessageAndLeftAsItWas)
   EXPECT_NE(dir.File("BALLGAME.LOG").find("more records than a game file can hold"),
             std::string::npos);
   EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 1);
+}
+
+// The files the door writes: a link there (to a file outside the game
+// directory) is never written through, a FIFO never waited on. Each start
+// is refused at once with the file named, and what stood there is left.
+TEST(OddFiles, ALinkOrAFifoInPlaceOfAClubFileIsRefusedAtOnceAndNothingWrittenThrough) {
+  struct Case {
+    const char* file;
+    bool fifo;  // else a link to a file outside
+    const char* said;
+  } cases[] = {
+      {"USER.LST", false, "USER.LST: a symbolic link in its place, not a plain file"},
+      {"BOTNINE.DAT", false, "BOTNINE.DAT: a symbolic link in its place, not a plain file"},
+      {"TEAMS.DAT", true, "TEAMS.DAT: a FIFO in its place, not a plain file"},
+      {"BALLGAME.JNL", true, "BALLGAME.JNL: cannot read: a FIFO in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GameDir dir;
+    {
+      LocalCall first(dir);
+      ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, kQuit}), "");
+      ASSERT_EQ(first.door().WaitExit(), 0);
+    }
+    TempDir outside;
+    const fs::path victim = outside.path() / "victim";
+    if (c.fifo) {
+      fs::remove(dir.path() / c.file);
+      ASSERT_EQ(mkfifo((dir.path() / c.file).c_str(), 0600), 0);
+    } else {
+      fs::rename(dir.path() / c.file, victim);
+      fs::create_symlink(victim, dir.path() / c.file);
+    }
+    const std::string kept = c.fifo ? "" : FileBytes(victim);
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll({{"", "Sorry, the game's files cannot be used right now."}}), "")
+        << call.door().screen().Dump();
+    EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
+    EXPECT_NE(dir.File("BALLGAME.LOG").find(c.said), std::string::npos)
+        << dir.File("BALLGAME.LOG");
+    if (!c.fifo) EXPECT_EQ(FileBytes(victim), kept) << "written through the link";
+    EXPECT_EQ(fs::symlink_status(dir.path() / c.file).type(),
+              c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
+  }
+}
+
+// A FIFO named BALLGAME.LOG has no reader: a call and a league send go on
+// without a log (the sysop told so), never waiting for one.
+TEST(OddFiles, AFifoAsTheDoorLogHoldsNeitherACallNorALeagueSend) {
+  GameDir dir;
+  fs::remove(dir.path() / "BALLGAME.LOG");
+  ASSERT_EQ(mkfifo((dir.path() / "BALLGAME.LOG").c_str(), 0600), 0);
+  {
+    LocalCall call(dir);
+    ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, kQuit}), "") << call.door().screen().Dump();
+    EXPECT_EQ(call.door().WaitExit(), 0);
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "USER.LST")) << "the call was made and saved";
+
+  TempDir spool;
+  fs::create_directories(spool.path() / "out");
+  fs::create_directories(spool.path() / "in");
+  dir.Write("INTERBBS.CFG", "board = Alpha Board\naddress = 1:234/5\nleague = Night League\n"
+                            "outbound = " + (spool.path() / "out").string() + "\n" +
+                            "inbound = " + (spool.path() / "in").string() + "\n" +
+                            "peer = 1:234/6 Bravo Board\n");
+  EXPECT_EQ(RunTellingErrors(dir, {"--league-send"}), 0) << dir.File("stderr.txt");
+  EXPECT_NE(dir.File("stderr.txt").find("BALLGAME.LOG is not a plain file"), std::string::npos)
+      << dir.File("stderr.txt");
+  EXPECT_FALSE(fs::is_empty(spool.path() / "out")) << "the standings were sent";
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "BALLGAME.LOG"));
 }
 
 TEST(OddFiles, NoComputerClubAndNoBotnineSendsTheCallerBackWithoutAGame) {

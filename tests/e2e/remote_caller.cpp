@@ -86,7 +86,7 @@ bool CallerEnd::Pump(int timeoutMs) {
 }
 
 pid_t StartDoor(const GameDir& dir, const std::vector<std::string>& args,
-                int lineFd, const ChildSetup& setup) {
+                int lineFd, const ChildSetup& setup, const std::string& chosen) {
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -97,7 +97,7 @@ pid_t StartDoor(const GameDir& dir, const std::vector<std::string>& args,
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     setenv("BALLGAME_CLOCK_RATE", "20", 1);
     if (setup) setup();
-    std::string program = dir.ballgame();
+    std::string program = chosen.empty() ? dir.ballgame() : chosen;
     std::vector<char*> argv{program.data()};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

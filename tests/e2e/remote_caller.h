@@ -57,10 +57,11 @@ class CallerEnd {
 // limits, signal dispositions, a change of user.
 using ChildSetup = std::function<void()>;
 
-// Runs ballgame with `args` in the game directory, handing it `lineFd` as
-// descriptor 3 when given; no terminal, so the local screen is headless.
+// Runs ballgame (or `program`) with `args` in the game directory, handing
+// it `lineFd` as descriptor 3 when given; no terminal, so the local screen
+// is headless.
 pid_t StartDoor(const GameDir& dir, const std::vector<std::string>& args,
-                int lineFd = -1, const ChildSetup& setup = {});
+                int lineFd = -1, const ChildSetup& setup = {}, const std::string& program = {});
 
 // The exit status (128 + signal when one ended it), or -1 when the door is
 // still running after `limit`; it is then killed.

@@ -22,7 +22,10 @@ TEST(TerminalProbe, TheRealDoorAsksEveryKindOfTerminal) {
   for (const Case& c : cases) {
     GameDir dir;
     dir.Write("DORINFO1.DEF", RemoteDorinfo("Probe", "Caller", 60));
-    DoorCaller caller(dir.path().string(), "DORINFO1.DEF", {"BALLGAME_CLOCK_RATE=50"});
+    // The probe waits for the answers as long as a busy machine may keep
+    // this caller from sending them: the terminals here all answer.
+    DoorCaller caller(dir.path().string(), "DORINFO1.DEF",
+                      {"BALLGAME_CLOCK_RATE=50", "BALLGAME_PROBE_WAIT=86400"});
     ASSERT_TRUE(caller.started());
     caller.AnswerAs(c.kind);
     ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();

@@ -71,7 +71,17 @@ bool WriteTracer::RunToWrite(int n, const std::function<bool()>& done,
     if (IsSyscallStop(status)) {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof info, &info);
+      if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+        // A name that was not changed after all (nothing there to remove,
+        // say) is no step a power cut can tear.
+        if (nameCall_ >= 0 && info.exit.is_error) {
+          calls_.erase(calls_.begin() + nameCall_);
+        }
+        nameCall_ = -1;
+        continue;
+      }
       if (info.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+      nameCall_ = -1;
       if (keepCalls_) KeepFileCall(info.entry.args, static_cast<long>(info.entry.nr));
       if (info.entry.nr == SYS_pwrite64 && ++writes_ == n) return true;
     } else if (!IsEventStop(status)) {
@@ -105,6 +115,7 @@ std::string WriteTracer::PathAt(long dirFd, uint64_t address) const {
 
 void WriteTracer::KeepFileCall(const uint64_t (&args)[6], long number) {
   const long first = static_cast<long>(args[0]);
+  const size_t before = calls_.size();
   switch (number) {
     case SYS_pwrite64:
     case SYS_write:
@@ -138,8 +149,21 @@ void WriteTracer::KeepFileCall(const uint64_t (&args)[6], long number) {
     case SYS_unlinkat:
       if ((args[2] & AT_REMOVEDIR) == 0) calls_.push_back({"unlink", PathAt(first, args[1]), ""});
       break;
+#ifdef SYS_link
+    case SYS_link:
+      calls_.push_back({"link", PathAt(AT_FDCWD, args[0]), PathAt(AT_FDCWD, args[1])});
+      break;
+#endif
+    case SYS_linkat:
+      calls_.push_back({"link", PathAt(first, args[1]), PathAt(static_cast<long>(args[2]), args[3])});
+      break;
     default:
       break;
+  }
+  if (calls_.size() == before) return;
+  const std::string& kept = calls_.back().call;
+  if (kept == "rename" || kept == "unlink" || kept == "link") {
+    nameCall_ = static_cast<long>(calls_.size()) - 1;
   }
 }
 

@@ -18,8 +18,9 @@ namespace testing_support {
 
 // One call of the child on a file: "write" (pwrite, write, ftruncate),
 // "sync" (fsync, fdatasync; `path` is a directory when one is synced),
-// "rename" (`path` to `to`) or "unlink". Paths are absolute, as the child
-// resolves them.
+// "rename" (`path` to `to`), "link" (`to` made a name of `path`) or
+// "unlink"; a rename, link or unlink that failed is left out. Paths are
+// absolute, as the child resolves them.
 struct FileCall {
   std::string call;
   std::string path;
@@ -65,6 +66,7 @@ class WriteTracer {
   int writes_ = 0;
   bool keepCalls_ = false;
   std::vector<FileCall> calls_;
+  long nameCall_ = -1;  // the rename, link or unlink under way in calls_
   int endStatus_ = -1;
 };
 
