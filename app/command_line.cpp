@@ -183,6 +183,15 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     line.argumentText = text;
     line.doorWords.assign(rest.begin() + first + 1, rest.end());
   }
+  // A line of the board's own is a caller's call: without the drop file
+  // every caller would play as the sysop, with one club for all.
+  if (line.argumentText.empty() && (line.stdio || line.socketFd >= 0 || line.connectPort >= 0)) {
+    const char* option = line.stdio ? "--stdio" : line.socketFd >= 0 ? "--socket" : "--connect";
+    parse.error = std::string(option) +
+                  " needs the drop file: give the path of the drop file the board writes for "
+                  "the call after the options";
+    return parse;
+  }
   line.upperArgumentText = line.argumentText;
   door::UpperInPlace(line.upperArgumentText);
   const size_t slash = line.argumentText.find_last_of('/');

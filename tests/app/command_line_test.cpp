@@ -32,7 +32,7 @@ CommandLine Expect(std::string text, std::string upper, std::vector<std::string>
 TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine socket = Expect("/bbs/door32.sys", "/BBS/DOOR32.SYS");
   socket.socketFd = 5;
-  CommandLine socketZero = Expect("", "");
+  CommandLine socketZero = Expect("door32.sys", "DOOR32.SYS");
   socketZero.socketFd = 0;
   CommandLine stdio = Expect("C:\\bbs\\door.sys", "C:\\BBS\\DOOR.SYS");
   stdio.stdio = true;
@@ -48,7 +48,7 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine port = Expect("door.sys", "DOOR.SYS");
   port.connectHost = "127.0.0.1";
   port.connectPort = 5000;
-  CommandLine hostAndPort = Expect("", "");
+  CommandLine hostAndPort = Expect("door.sys", "DOOR.SYS");
   hostAndPort.connectHost = "bbs.example.org";
   hostAndPort.connectPort = 23;
   CommandLine eo = Expect("DORINFO1.DEF", "DORINFO1.DEF", {"EO"});
@@ -72,7 +72,7 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"/bbs/node1/door.sys"}, Expect("/bbs/node1/door.sys", "/BBS/NODE1/DOOR.SYS")},
       {{"--socket", "5", "/bbs/door32.sys"}, socket},
       {{"/bbs/door32.sys", "--socket=5"}, socket},
-      {{"--socket", "0"}, socketZero},
+      {{"--socket", "0", "door32.sys"}, socketZero},
       {{"C:\\bbs\\door.sys", "--stdio"}, stdio},
       {{"--device", "/dev/ttyUSB0", "--raw", "--utf8", "--help", "--version"}, all},
       {{"--device=/dev/ttyS1", "door.sys"}, device},
@@ -81,7 +81,7 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"--sysop-shell", "door.sys"}, shell},
       {{"--cp437", "door.sys"}, cp437},
       {{"--connect", "5000", "door.sys"}, port},
-      {{"--connect=bbs.example.org:23"}, hostAndPort},
+      {{"--connect=bbs.example.org:23", "door.sys"}, hostAndPort},
       {{"--repair", "--check"}, repair},
       {{"--check"}, check},
       {{"--league-send"}, send},
@@ -131,6 +131,14 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--utf8", "--cp437"},
        "--utf8 and --cp437 each name the caller's character set; give one of them"},
       {{"--cp437=1"}, "--cp437 takes no value"},
+      // A caller's line without the drop file would play every caller as
+      // the sysop.
+      {{"--stdio"}, "--stdio needs the drop file: give the path of the drop file the board "
+                    "writes for the call after the options"},
+      {{"--socket", "5", "  "}, "--socket needs the drop file: give the path of the drop file "
+                                "the board writes for the call after the options"},
+      {{"--raw", "--connect", "5000"}, "--connect needs the drop file: give the path of the drop "
+                                       "file the board writes for the call after the options"},
       {{"--connect"}, "--connect needs a value"},
       {{"--connect", "host:"}, "--connect needs [HOST:]PORT, not 'host:'"},
       {{"--connect", ":23"}, "--connect needs [HOST:]PORT, not ':23'"},

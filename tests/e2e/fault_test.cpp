@@ -268,7 +268,9 @@ SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
 // call on standard input that ends at once), then `ballgame --check`.
 DataFiles AfterStartUp(const GameDir& dir, int& checkStatus) {
   auto fast = [] { setenv("BALLGAME_CLOCK_RATE", "1000", 1); };
-  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast), milliseconds(10000)), 0);
+  dir.Write("DORINFO1.DEF", SysopDorinfo());
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio", "DORINFO1.DEF"}, -1, fast), milliseconds(10000)),
+            0);
   checkStatus = WaitDoor(StartDoor(dir, {"--check"}), milliseconds(10000));
   return DataFiles::Read(dir.path());
 }
@@ -873,7 +875,8 @@ TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
   GameDir dir;
   WriteClubs(dir.path(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});  // TEAMS.DAT: 1710 bytes
   std::vector<FileCall> calls;
-  int status = RunTraced(dir, {"--stdio"}, calls, [] {
+  dir.Write("DORINFO1.DEF", SysopDorinfo());
+  int status = RunTraced(dir, {"--stdio", "DORINFO1.DEF"}, calls, [] {
     rlimit limit{1800, 1800};
     setrlimit(RLIMIT_FSIZE, &limit);
   });

@@ -145,13 +145,15 @@ TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
   } cases[] = {
       {"FIFO drop file", "DOOR.SYS", nullptr, {"--stdio", "DOOR.SYS"},
        door::exit_status::kDropFile},
-      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio"}, door::exit_status::kCommSettings},
-      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio"},
+      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio", "DORINFO1.DEF"},
+       door::exit_status::kCommSettings},
+      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio", "DORINFO1.DEF"},
        door::exit_status::kCommSettings},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameDir dir;
+    dir.Write("DORINFO1.DEF", SysopDorinfo());
     fs::remove(dir.path() / c.file);
     if (c.device != nullptr) {
       fs::create_symlink(c.device, dir.path() / c.file);
@@ -320,7 +322,8 @@ TEST(NewClubs, ACreationKilledAtAnyWriteLeavesNoOrphanAndLaterClubsAtTheirOwnBas
     caller.Close();
 
     // The next start-up, a later new caller, the check.
-    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast)), 0);
+    dir.Write("DORINFO1.DEF", SysopDorinfo());
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio", "DORINFO1.DEF"}, -1, fast)), 0);
     DataFiles after = DataFiles::Read(dir.path());
     EXPECT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
     std::string users = dir.File("USER.LST");
