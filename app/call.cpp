@@ -70,9 +70,19 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         resultMail_(gameDir_) {}
 
   void PlayGame() override {
-    gameRescheduled_ =
-        game::PlayBallGame(door_, data_, prepared_.texts.callerName,
-                           prepared_.eoOption, random_, *this);
+    try {
+      gameRescheduled_ =
+          game::PlayBallGame(door_, data_, prepared_.texts.callerName,
+                             prepared_.eoOption, random_, *this);
+    } catch (const door::CallEnded&) {
+      // The call ended inside the game for a reason the log just gave; a
+      // forfeit told its own.
+      if (!forfeited_) {
+        door_.Log().Write("game against the Byte Bombers dropped with the call: nothing of it "
+                          "counts (no figure, win or loss saved)");
+      }
+      throw;
+    }
   }
   bool gameRescheduled() const override { return gameRescheduled_; }
   void SaveClub() override { Save(); }
@@ -135,6 +145,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // In a challenge the forfeit's result goes to the defender's board too.
   void ConfirmForfeit() override {
     app::ConfirmForfeit(door_, data_, [this] {
+      forfeited_ = true;
       const bool saved = Save();
       if (challenge_) challenge_->SendForfeit(door_);
       return saved;
@@ -154,6 +165,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   challenge::LeagueResultMail resultMail_;
   challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
+  bool forfeited_ = false;
 };
 
 }  // namespace
