@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
 namespace app {
 namespace {
 
@@ -194,7 +199,7 @@ TEST(ParseCommandLine, ReadsArgvWithoutTheProgramName) {
 TEST(UsageText, ListsEveryOptionAndTestAid) {
   std::string usage = UsageText();
   for (const char* word :
-       {"Usage: ballgame [options] [drop file]", "--help", "--version",
+       {"Usage: ballgame [options] [drop file] [words...]", "--help", "--version",
         "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--cp437",
         "--connect [HOST:]PORT", "--sysop-shell", "--check", "--repair", "--league-send",
         "--league-receive", "--league-sync", "--bulletins [DIR]",
@@ -202,6 +207,35 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(VersionText().rfind("ballgame ", 0), 0u);
+}
+
+// The options --help lists, each a word "--name" at the start of a line.
+std::set<std::string> OptionsOf(const std::string& text, const std::string& lineStart) {
+  std::set<std::string> options;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(lineStart, 0) != 0) continue;
+    const std::string cell = line.substr(0, line.find(lineStart == "|" ? " | " : "  ", 2));
+    for (size_t at = cell.find("--"); at != std::string::npos; at = cell.find("--", at + 2)) {
+      const size_t end = cell.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
+      if (end > at + 2) options.insert(cell.substr(at, end - at));
+    }
+  }
+  return options;
+}
+
+// The README's command line and option table say what --help says.
+TEST(UsageText, TheReadmeShowsTheSameCommandLineAndOptions) {
+  std::ifstream in(std::string(BALLGAME_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(readme.empty());
+  const std::string usage = UsageText();
+  const std::string shown = usage.substr(usage.find("Usage: ") + 7);
+  EXPECT_NE(readme.find("    " + shown.substr(0, shown.find('\n')) + "\n"), std::string::npos)
+      << "the README's command line differs from --help's";
+  std::set<std::string> help = OptionsOf(usage, "  --");
+  help.erase("--");
+  EXPECT_EQ(OptionsOf(readme, "| `--"), help);
 }
 
 }  // namespace
