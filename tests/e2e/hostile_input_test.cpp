@@ -103,7 +103,7 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
 
   // Another caller's league leaders list him as text.
   LocalCall other(dir);
-  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"},
+  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}, {"\r", "Owner"},
                             {"", "Press a key for menu"}}),
             "")
       << other.door().screen().Dump();
@@ -221,7 +221,7 @@ TEST(OddFiles, AnEndlessLeagueLeadersScreenIsToldToTheSysopAndTheCallGoesOn) {
   fs::remove(dir.path() / "LL.ANS");
   fs::create_symlink("/dev/zero", dir.path() / "LL.ANS");
   LocalCall call(dir);
-  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}}), "")
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}}), "")
       << call.door().screen().Dump();
   // The plain LL.ASC stands in; the status row told the sysop why.
   EXPECT_NE(call.door().output().find("LL.ANS: not a regular file"), std::string::npos);
