@@ -52,8 +52,16 @@ bool ParseReport(std::string_view params, CursorReport& report) {
 
 }  // namespace
 
+// A byte may have been read at a moment the terminal was not told (a
+// flush, the probe's wait): its window starts at the next time told, so it
+// is never shorter than kEscapeWindowNs.
 void CallerTerminal::Advance(int64_t nowNs) {
   nowNs_ = nowNs;
+  if (windowFromNextAdvance_) {
+    windowFromNextAdvance_ = false;
+    deadlineNs_ = nowNs + kEscapeWindowNs;
+    return;
+  }
   if (deadlineNs_ == kNoDeadline || nowNs < deadlineNs_) return;
   // Nothing followed in time: ESC alone is the ESC key, a sequence cut off
   // part way is dropped.
@@ -65,13 +73,19 @@ void CallerTerminal::EndSequence() {
   held_.clear();
   overlong_ = false;
   deadlineNs_ = kNoDeadline;
+  windowFromNextAdvance_ = false;
+}
+
+void CallerTerminal::StartWindow() {
+  windowFromNextAdvance_ = true;
+  deadlineNs_ = nowNs_;
 }
 
 void CallerTerminal::Screen(unsigned char byte) {
   if (held_.empty()) {
     if (byte == kEsc) {
       held_.assign(1, static_cast<char>(kEsc));
-      deadlineNs_ = nowNs_ + kEscapeWindowNs;
+      StartWindow();
     } else {
       Decode(byte);
     }
@@ -81,7 +95,7 @@ void CallerTerminal::Screen(unsigned char byte) {
 }
 
 void CallerTerminal::SequenceByte(unsigned char byte) {
-  deadlineNs_ = nowNs_ + kEscapeWindowNs;
+  StartWindow();
   if (held_.size() == 1) {
     if (byte == '[' || byte == 'O') {
       held_ += static_cast<char>(byte);

@@ -58,11 +58,12 @@ class CallerTerminal final : public Transport {
 
   explicit CallerTerminal(Transport& line) : line_(line) {}
 
-  // Tells the terminal the time: a sequence begun is timed from it, and
-  // one whose window has closed is decided (a lone ESC is the ESC key, a
-  // sequence cut off is dropped).
+  // Tells the terminal the time: a sequence begun since the last call is
+  // timed from it, and one whose window has closed is decided (a lone ESC
+  // is the ESC key, a sequence cut off is dropped).
   void Advance(int64_t nowNs);
-  // When Advance must next run to decide a sequence begun, or kNoDeadline.
+  // When Advance must next run for a sequence begun (at once when its
+  // window is still to start), or kNoDeadline.
   int64_t DeadlineNs() const { return deadlineNs_; }
   // The next key: one byte, or NUL and the scan code of a cursor key;
   // empty when none is waiting.
@@ -111,6 +112,8 @@ class CallerTerminal final : public Transport {
   // A whole sequence, ended by `final`: a cursor key, a report or nothing.
   void FinishSequence(unsigned char final);
   void EndSequence();
+  // A byte of a sequence came: its window starts at the next Advance.
+  void StartWindow();
   void Decode(unsigned char byte);
   void PassPending();
 
@@ -124,6 +127,7 @@ class CallerTerminal final : public Transport {
   bool overlong_ = false;
   int64_t nowNs_ = 0;
   int64_t deadlineNs_ = kNoDeadline;
+  bool windowFromNextAdvance_ = false;
   std::vector<CursorReport> reports_;
   std::string pending_;     // a UTF-8 character still incomplete
   std::size_t needed_ = 0;  // its full length

@@ -121,11 +121,16 @@ class Reports : public ::testing::Test {
     while (line_.DataWaiting()) keys += line_.ReadKey();
     return keys;
   }
-  // Keys once every sequence begun has had its time.
+  void Later(int64_t ns) {
+    clock_.Advance(ns);
+    line_.Advance(clock_.NowNs());
+  }
+  // Keys once every sequence begun has had its time: its window starts at
+  // the first time told after its bytes were read, and ends a window later.
   std::string KeysLater() {
     std::string keys = Keys();
-    clock_.Advance(CallerTerminal::kEscapeWindowNs);
-    line_.Advance(clock_.NowNs());
+    Later(0);
+    Later(CallerTerminal::kEscapeWindowNs);
     return keys + Keys();
   }
 };
@@ -195,27 +200,31 @@ TEST_F(Reports, ASequenceSplitBetweenReadsIsStillOne) {
       EXPECT_EQ(keys, "") << part;
       caller_.TypeNow(part);
       keys += Keys();
-      clock_.Advance(gap);
-      line_.Advance(clock_.NowNs());
+      Later(0);
+      Later(gap);
     }
     EXPECT_EQ(keys + KeysLater(), c.key);
   }
-  // A lone ESC is the ESC key once its window closes, and not before.
+  // A lone ESC is the ESC key once its window closes, and not before. The
+  // window starts when the terminal is next told the time, however late:
+  // the byte may have been read in a flush.
   caller_.TypeNow("\x1b");
   EXPECT_EQ(Keys(), "");
-  clock_.Advance(gap);
-  line_.Advance(clock_.NowNs());
+  EXPECT_LE(line_.DeadlineNs(), clock_.NowNs()) << "the door must tell the time at once";
+  Later(CallerTerminal::kEscapeWindowNs);
+  EXPECT_EQ(Keys(), "");
+  EXPECT_EQ(line_.DeadlineNs(), clock_.NowNs() + CallerTerminal::kEscapeWindowNs);
+  Later(gap);
   EXPECT_EQ(Keys(), "");
   EXPECT_EQ(line_.DeadlineNs(), clock_.NowNs() + 1);
-  clock_.Advance(1);
-  line_.Advance(clock_.NowNs());
+  Later(1);
   EXPECT_EQ(Keys(), "\x1b");
   EXPECT_EQ(line_.DeadlineNs(), kNoDeadline);
   // A sequence cut off is dropped, and what comes after it is keys.
   caller_.TypeNow("\x1b[1;");
   EXPECT_EQ(Keys(), "");
-  clock_.Advance(CallerTerminal::kEscapeWindowNs);
-  line_.Advance(clock_.NowNs());
+  Later(0);
+  Later(CallerTerminal::kEscapeWindowNs);
   caller_.TypeNow("5C");
   EXPECT_EQ(Keys(), "5C");
 }

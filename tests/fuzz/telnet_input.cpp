@@ -136,6 +136,7 @@ std::string Expected(std::string_view wire, const LineSettings& settings) {
   if (settings.reports) terminal.ExpectReports(3);
   std::string keys;
   ReadAll(terminal, keys);
+  terminal.Advance(0);  // the window starts
   terminal.Advance(door::CallerTerminal::kEscapeWindowNs);
   ReadAll(terminal, keys);
   return keys;
@@ -191,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line->WaitEnded();
   ReadAll(*line, read);
   // Nothing followed in time: a sequence begun is decided.
+  line->Advance(0);
   line->Advance(door::CallerTerminal::kEscapeWindowNs);
   ReadAll(*line, read);
   fuzzing::Check(line->DeadlineNs() == door::kNoDeadline, "nothing stays pending");
