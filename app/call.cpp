@@ -71,9 +71,19 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         resultMail_(gameDir_) {}
 
   void PlayGame() override {
-    gameRescheduled_ =
-        game::PlayBallGame(door_, data_, prepared_.texts.callerName,
-                           prepared_.eoOption, random_, *this);
+    try {
+      gameRescheduled_ =
+          game::PlayBallGame(door_, data_, prepared_.texts.callerName,
+                             prepared_.eoOption, random_, *this);
+    } catch (const door::CallEnded&) {
+      // The call ended inside the game for a reason the log just gave; a
+      // forfeit told its own.
+      if (!forfeited_) {
+        door_.Log().Write("game against the Byte Bombers dropped with the call: nothing of it "
+                          "counts (no figure, win or loss saved)");
+      }
+      throw;
+    }
   }
   bool gameRescheduled() const override { return gameRescheduled_; }
   void SaveClub() override { Save(); }
@@ -149,6 +159,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     };
     try {
       app::ConfirmForfeit(door_, data_, [this, &send] {
+        forfeited_ = true;
         std::string failure = TrySave();
         if (failure.empty()) send();
         return failure;
@@ -172,6 +183,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   challenge::LeagueResultMail resultMail_;
   challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
+  bool forfeited_ = false;
 };
 
 }  // namespace

@@ -22,19 +22,35 @@ std::string ReadSmallFile(const std::filesystem::path& path) {
   return *text;
 }
 
-// The whole number at the start of a line after blanks; 0 when there is
-// none or it does not fit an int16.
-int16_t LineNumber(std::string_view line) {
-  size_t i = line.find_first_not_of(' ');
-  if (i == std::string_view::npos) return 0;
-  bool negative = line[i] == '-';
-  if (line[i] == '-' || line[i] == '+') ++i;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\x1a'; }  // ^Z ends a DOS file
+
+// The whole number a line holds, blanks around it; 0 for a blank line or
+// a number that does not fit an int16. A line that holds anything else is
+// refused: a setting the door cannot read is not taken as none.
+int16_t LineNumber(const std::filesystem::path& path, int lineNumber, std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  size_t end = line.size();
+  while (end > i && IsBlank(line[end - 1])) --end;
+  const std::string_view number = line.substr(i, end - i);
+  if (number.empty()) return 0;
+  size_t digit = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  const bool digits = digit < number.size() &&
+                      number.find_first_not_of("0123456789", digit) == std::string_view::npos;
+  if (!digits) {
+    std::string shown(number.substr(0, 40));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    }
+    throw records::DataFileError(path.string() + ": line " + std::to_string(lineNumber) +
+                                 " holds '" + shown + "', not a number");
+  }
   long value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = value * 10 + (line[i] - '0');
+  for (; digit < number.size(); ++digit) {
+    value = value * 10 + (number[digit] - '0');
     if (value > 32768) return 0;
   }
-  if (negative) value = -value;
+  if (number[0] == '-') value = -value;
   return value > 32767 ? 0 : static_cast<int16_t>(value);
 }
 
@@ -58,7 +74,8 @@ CommSettings ReadCommSettings(const std::filesystem::path& gameDir) {
   };
   std::string_view first = nextLine();
   std::string_view second = nextLine();
-  return CommSettings{LineNumber(first), LineNumber(second)};
+  const std::filesystem::path path = gameDir / kCommSettingsFile;
+  return CommSettings{LineNumber(path, 1, first), LineNumber(path, 2, second)};
 }
 
 }  // namespace app

@@ -15,9 +15,10 @@ struct CommSettings {
 };
 
 // Reads COMPARM.DAT: the number on line 1, then the number on line 2,
-// blanks before each skipped. A line that holds no number, or one out of
-// range, reads as 0. Throws records::DataFileError when the file is missing or
-// cannot be read, so start-up can show why.
+// blanks around each skipped. A blank or missing line, or a number out of
+// range, reads as 0. Throws records::DataFileError when the file is missing
+// or cannot be read, or a line holds anything but a number (the line
+// named), so start-up can show why.
 CommSettings ReadCommSettings(const std::filesystem::path& gameDir);
 
 }  // namespace app

@@ -183,6 +183,15 @@ CommandLineParse ParseCommandLine(const std::vector<std::string>& words) {
     line.argumentText = text;
     line.doorWords.assign(rest.begin() + first + 1, rest.end());
   }
+  // A line of the board's own is a caller's call: without the drop file
+  // every caller would play as the sysop, with one club for all.
+  if (line.argumentText.empty() && (line.stdio || line.socketFd >= 0 || line.connectPort >= 0)) {
+    const char* option = line.stdio ? "--stdio" : line.socketFd >= 0 ? "--socket" : "--connect";
+    parse.error = std::string(option) +
+                  " needs the drop file: give the path of the drop file the board writes for "
+                  "the call after the options";
+    return parse;
+  }
   line.upperArgumentText = line.argumentText;
   door::UpperInPlace(line.upperArgumentText);
   const size_t slash = line.argumentText.find_last_of('/');
@@ -204,12 +213,13 @@ std::string UsageText() {
       "board. The caller manages a club of nine batters and nine pitchers and\n"
       "plays it against the computer's club, Byte Bombers.\n"
       "\n"
-      "Usage: ballgame [options] [drop file]\n"
+      "Usage: ballgame [options] [drop file] [words...]\n"
       "\n"
       "The drop file is the one the board writes for the call. Its name says\n"
       "its kind, whatever the case: DORINFO*.DEF, DOOR.SYS, INFO.BBS,\n"
       "CALLINFO.BBS, SF*.DAT, CHAIN.TXT, PCBOARD.SYS or DOOR32.SYS. Without\n"
-      "one the game runs a local call for the sysop. The letters EO in a word\n"
+      "one the game runs a local call for the sysop; --stdio, --socket and\n"
+      "--connect need one. The letters EO in a word\n"
       "after the drop file (ballgame DOOR.SYS EO), or in the drop file's own\n"
       "name, turn on the EO option: every batted ball is more likely to be a\n"
       "hit. The directories of the path never do.\n"
@@ -260,9 +270,12 @@ std::string UsageText() {
 
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
-      "line, 5 COMPARM.DAT, 6 the game directory; 7 a forfeited game's loss\n"
-      "that could not be saved. Each refusal and failure is told on standard\n"
-      "error and in BALLGAME.LOG in the game directory.\n"
+      "line, 5 COMPARM.DAT, 6 the game directory (or root in a game\n"
+      "directory another user owns); 7 a forfeited game's loss that could\n"
+      "not be saved; 8 a folder that is not the game directory. Each refusal\n"
+      "and failure is told on standard error and in BALLGAME.LOG in the game\n"
+      "directory (8 and root's 6 on standard error only: nothing is written\n"
+      "there).\n"
       "\n"
       "Test aids (environment):\n"
       "  BALLGAME_CLOCK_RATE=N  run the door's clock N times as fast\n"

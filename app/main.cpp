@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@
 #include "door/shown_name.h"
 #include "door/text.h"
 #include "game/rules/random.h"
+#include "records/game_folder.h"
 #include "records/record_file.h"
 
 namespace {
@@ -268,16 +270,41 @@ int RunDoor(const app::CommandLine& line) {
   return status;
 }
 
+// A start refused before any file is opened: standard error only, since
+// the log itself would be a file made where none may be.
+int RefuseUnopened(int status, const std::string& why) {
+  std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(why).c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   app::CommandLineParse parsed = app::ParseCommandLine(argc, argv);
+  // Whatever the command, nothing is written in a folder that is not the
+  // game directory, nor by root in a game directory another user owns.
+  std::string unopened;
+  int unopenedStatus = door::exit_status::kCallEnded;
+  if (!records::LooksLikeGameDirectory(".")) {
+    std::error_code ignored;
+    unopened = std::filesystem::current_path(ignored).string() + ": " +
+               records::kNotGameDirectory;
+    unopenedStatus = door::exit_status::kNotGameDirectory;
+  } else if (std::string why = records::RootInOthersDirectory(".", {argv, argv + argc});
+             !why.empty()) {
+    unopened = why;
+    unopenedStatus = door::exit_status::kGameDirectory;
+  }
   if (!parsed.ok()) {
-    // A refused start like any other: the sysop finds it in the log too.
-    door::StopSignals signals;
-    door::DoorLog log(door::kDoorLogFile);
-    TellLogProblem(log);
-    Refuse(log, door::exit_status::kCommandLine, parsed.error);
+    if (!unopened.empty()) {
+      RefuseUnopened(door::exit_status::kCommandLine, parsed.error);
+    } else {
+      // A refused start like any other: the sysop finds it in the log too.
+      door::StopSignals signals;
+      door::DoorLog log(door::kDoorLogFile);
+      TellLogProblem(log);
+      Refuse(log, door::exit_status::kCommandLine, parsed.error);
+    }
     std::fputs("Try 'ballgame --help'.\n", stderr);
     return door::exit_status::kCommandLine;
   }
@@ -285,6 +312,11 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.line.version) {
+    std::fputs(app::VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (!unopened.empty()) return RefuseUnopened(unopenedStatus, unopened);
   if (parsed.line.league != interbbs::LeagueCommand::kNone) {
     challenge::ChallengeMail challenges(".");
     return interbbs::RunLeagueCommand(parsed.line.league, ".", stdout, stderr,
@@ -293,10 +325,6 @@ int main(int argc, char** argv) {
   if (parsed.line.bulletins) {
     const std::string& dir = parsed.line.bulletinsDir;
     return bulletins::RunBulletins(".", dir.empty() ? "." : dir, ::time(nullptr), stdout, stderr);
-  }
-  if (parsed.line.version) {
-    std::fputs(app::VersionText().c_str(), stdout);
-    return 0;
   }
   if (parsed.line.check) return CheckFiles(parsed.line.repair);
   return RunDoor(parsed.line);

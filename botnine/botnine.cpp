@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "records/game_folder.h"
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
@@ -123,6 +124,14 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (ArgumentText(argc, argv).find("RESET") != std::string::npos) return Reset();
+  if (ArgumentText(argc, argv).find("RESET") != std::string::npos) {
+    // Root writes nothing in a game directory another user owns: the
+    // files it replaced would be root's, and every later call refused.
+    if (std::string why = records::RootInOthersDirectory(".", {argv, argv + argc}); !why.empty()) {
+      std::fprintf(stderr, "botnine: %s\n", why.c_str());
+      return 6;
+    }
+    return Reset();
+  }
   return Usage();
 }

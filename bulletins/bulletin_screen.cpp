@@ -1,6 +1,8 @@
 // Drawing a bulletin screen and writing its .ANS and .ASC forms.
 #include "bulletins/bulletin_screen.h"
 
+#include <algorithm>
+
 namespace bulletins {
 
 namespace {
@@ -65,6 +67,7 @@ std::string BulletinScreen::Ansi() const {
   std::string out = "\x1b[0m\x1b[2J";
   Colour current;
   bool first = true;
+  int lastShown = -1;
   for (int row = 0; row < kRows; ++row) {
     const auto& cells = cells_[row];
     // A blank on black shows nothing: leave such cells out at both ends.
@@ -73,6 +76,7 @@ std::string BulletinScreen::Ansi() const {
     while (begin < end && !shows(cells[begin])) ++begin;
     while (end > begin && !shows(cells[end - 1])) --end;
     if (begin == end) continue;
+    lastShown = row;
     out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(begin + 1) + "H";
     for (int col = begin; col < end; ++col) {
       const Cell& cell = cells[col];
@@ -91,6 +95,9 @@ std::string BulletinScreen::Ansi() const {
     }
   }
   out += "\x1b[0m";
+  // The cursor waits at the start of the row below the last one drawn, so
+  // a board's pause prompt there covers nothing.
+  if (lastShown + 1 < kRows) out += "\x1b[" + std::to_string(lastShown + 2) + ";1H";
   return out;
 }
 
@@ -103,8 +110,12 @@ std::string BulletinScreen::Plain() const {
     if (row > 0) out += "\r\n";
     out += line;
   }
-  // No line ends after the last row that shows anything.
+  // One line end after the last row that shows anything, so a board's
+  // pause prompt comes below it; none after the screen's last row, which
+  // would scroll the screen.
   out.erase(out.find_last_not_of("\r\n") + 1);
+  const size_t rows = out.empty() ? 0 : 1 + static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+  if (!out.empty() && rows < static_cast<size_t>(kRows)) out += "\r\n";
   return out;
 }
 

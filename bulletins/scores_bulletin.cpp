@@ -25,6 +25,12 @@ std::string Figure(const LeagueEntry& entry, LeaderCategory category) {
   return Number(static_cast<long>(league::CategoryValue(entry, category)));
 }
 
+// False when the best of a category is nothing at all: nobody has a
+// figure there yet, and no name leads it.
+bool HasFigure(const CategoryLeader& leader) {
+  return league::CategoryValue(leader.entry, leader.category) > 0;
+}
+
 // The owner's name as a code page 437 screen shows it.
 std::string Owner(const LeagueEntry& entry) {
   return door::ShownName(entry.ownerName.Trimmed(), door::ShownOn::kCp437Line);
@@ -100,8 +106,12 @@ BulletinScreen DrawScores(const LocalScores& scores, const MadeTime& made) {
   int row = kFirstLeaderRow;
   for (const CategoryLeader& leader : scores.leaders) {
     screen.Put(row, 3, std::string(league::CategoryHeading(leader.category)), kPlace);
-    screen.Put(row, 28, Owner(leader.entry).substr(0, 25), kName);
-    screen.PutRight(row, 60, Figure(leader.entry, leader.category), kFigure);
+    if (HasFigure(leader)) {
+      screen.Put(row, 28, Owner(leader.entry).substr(0, 25), kName);
+      screen.PutRight(row, 60, Figure(leader.entry, leader.category), kFigure);
+    } else {
+      screen.PutRight(row, 60, "-", kFigure);
+    }
     ++row;
   }
   return screen;
@@ -120,9 +130,10 @@ std::string ScoresPage(const LocalScores& scores, const MadeTime& made) {
   html += "<div class=\"section\">\n<h2>Best in Each Category</h2>\n<table>\n<thead>" +
           HeadRow({{"Category", ""}, {"Owner", ""}, {"", "n"}}) + "</thead>\n<tbody>\n";
   for (const CategoryLeader& leader : scores.leaders) {
+    const bool figure = HasFigure(leader);
     html += "<tr>" + Cell(std::string(league::CategoryHeading(leader.category)), "label") +
-            Cell(PageName(leader.entry.ownerName.Trimmed()), "name") +
-            Cell(Figure(leader.entry, leader.category), "n") + "</tr>\n";
+            Cell(figure ? PageName(leader.entry.ownerName.Trimmed()) : "", "name") +
+            Cell(figure ? Figure(leader.entry, leader.category) : "-", "n") + "</tr>\n";
   }
   html += "</tbody>\n</table>\n</div>\n";
   html += "<p class=\"foot\">" + Number(static_cast<long>(scores.clubs)) +

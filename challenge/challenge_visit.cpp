@@ -63,8 +63,19 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   id_ = start.id;
   home_ = {config.address, config.board};
   game_.emplace(roster, clubs_);
-  game::PlayedGame played =
-      game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);
+  game::PlayedGame played;
+  try {
+    played = game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);
+  } catch (const door::CallEnded&) {
+    // The call ended inside the game (the log just said why); a forfeit
+    // sent its own result.
+    if (!forfeitSent_) {
+      door.Log().Write("challenge game against " + ClubText(roster) +
+                       " dropped with the call: no result sent, nothing saved; the challenge "
+                       "still counts among the caller's challenges of the day");
+    }
+    throw;
+  }
   if (!played.rescheduled) {
     setup_.save();
     Send(door, EndingOf(played.outcome));
@@ -73,7 +84,9 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
 }
 
 void ChallengeVisit::SendForfeit(door::Door& door) {
-  if (game_) Send(door, Ending::kForfeit);
+  if (!game_) return;
+  forfeitSent_ = true;
+  Send(door, Ending::kForfeit);
 }
 
 void ChallengeVisit::Send(door::Door& door, Ending ending) {

@@ -58,6 +58,7 @@ class ChallengeVisit {
   game::RandomSource& random_;
   std::optional<ChallengeGame> game_;
   int64_t id_ = 0;
+  bool forfeitSent_ = false;
   HomeBoard home_;
 };
 

@@ -8,8 +8,6 @@ namespace door {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-// "ESC [ 9999 ; 9999 R" at most; anything longer is no report.
-constexpr std::size_t kLongestReport = 12;
 
 bool KeptControl(unsigned char byte) {
   switch (byte) {
@@ -26,35 +24,6 @@ std::size_t Utf8Length(unsigned char byte) {
   if (byte >= 0xE0 && byte <= 0xEF) return 3;
   if (byte >= 0xF0 && byte <= 0xF4) return 4;
   return 0;
-}
-
-// True while `held` (from its ESC) can still grow into a report.
-bool ReportSoFar(std::string_view held) {
-  if (held.size() > kLongestReport) return false;
-  if (held.size() >= 2 && held[1] != '[') return false;
-  bool semicolon = false;
-  for (std::size_t i = 2; i < held.size(); ++i) {
-    char c = held[i];
-    if (c == ';' && !semicolon && i > 2) {
-      semicolon = true;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The report a whole "ESC [ row ; col" (without its R) names, or none.
-bool ParseReport(std::string_view held, CursorReport& report) {
-  std::size_t semicolon = held.find(';');
-  if (held.size() < 5 || semicolon == std::string_view::npos || semicolon + 1 == held.size()) {
-    return false;
-  }
-  int row = 0, col = 0;
-  for (std::size_t i = 2; i < semicolon; ++i) row = row * 10 + (held[i] - '0');
-  for (std::size_t i = semicolon + 1; i < held.size(); ++i) col = col * 10 + (held[i] - '0');
-  report = {row, col};
-  return true;
 }
 
 }  // namespace
@@ -105,10 +74,10 @@ void CallerTerminal::SendText(std::string_view bytes) {
 }
 
 // Reports already on the line are still taken as reports; every key goes,
-// a lone ESC too. A report begun stays, for its rest to come.
+// a lone ESC too. A sequence begun stays, for its rest to come.
 void CallerTerminal::Flush() {
   while (line_.DataWaiting()) Screen(static_cast<unsigned char>(line_.ReadByte()));
-  if (heldReport_.size() == 1) heldReport_.clear();
+  if (held_.size() == 1) EndSequence();
   line_.Flush();
   pending_.clear();
   keys_.clear();
@@ -119,12 +88,22 @@ bool CallerTerminal::DataWaiting() {
   return !keys_.empty();
 }
 
+// A cursor key, which is no byte, reads as NUL.
 int CallerTerminal::ReadByte() {
   Pull();
   if (keys_.empty()) return 0;
   int key = keys_.front();
   keys_.pop_front();
-  return key;
+  return key < kExtendedKey ? key : 0;
+}
+
+std::string CallerTerminal::ReadKey() {
+  Pull();
+  if (keys_.empty()) return {};
+  int key = keys_.front();
+  keys_.pop_front();
+  if (key < kExtendedKey) return std::string(1, static_cast<char>(key));
+  return std::string{'\0', static_cast<char>(key - kExtendedKey)};
 }
 
 // Takes bytes from the line only until one key is complete, so the line's
@@ -132,43 +111,6 @@ int CallerTerminal::ReadByte() {
 void CallerTerminal::Pull() {
   while (keys_.empty() && line_.DataWaiting()) {
     Screen(static_cast<unsigned char>(line_.ReadByte()));
-  }
-  // A terminal sends its report in one piece: an ESC with nothing after it
-  // is the ESC key.
-  if (heldReport_.size() == 1 && !line_.DataWaiting()) PassHeldReport();
-}
-
-void CallerTerminal::Screen(unsigned char byte) {
-  if (heldReport_.empty()) {
-    if (byte == kEsc && reportsAwaited_ > 0) {
-      heldReport_.assign(1, static_cast<char>(byte));
-    } else {
-      Decode(byte);
-    }
-    return;
-  }
-  CursorReport report;
-  if (byte == 'R' && ParseReport(heldReport_, report)) {
-    reports_.push_back(report);
-    --reportsAwaited_;
-    heldReport_.clear();
-    return;
-  }
-  heldReport_ += static_cast<char>(byte);
-  if (!ReportSoFar(heldReport_)) PassHeldReport();
-}
-
-void CallerTerminal::PassHeldReport() {
-  std::string held;
-  held.swap(heldReport_);
-  // A new ESC inside may begin the report itself.
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    auto byte = static_cast<unsigned char>(held[i]);
-    if (i > 0 && byte == kEsc && reportsAwaited_ > 0) {
-      for (std::size_t k = i; k < held.size(); ++k) Screen(static_cast<unsigned char>(held[k]));
-      return;
-    }
-    Decode(byte);
   }
 }
 

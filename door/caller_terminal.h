@@ -12,18 +12,25 @@
 // page 437, so an accented letter is one key; bytes that are not UTF-8 pass
 // as they are.
 //
-// A cursor position report (ESC "[" row ";" column "R") is an answer, never
-// a key: while the probe's answers are awaited, every report the caller's
-// terminal sends is taken out of the input, however late it comes, and
-// kept for the probe. A lone ESC is a key at once.
+// Escape sequences are read whole (caller_keys.cpp): a cursor key (ESC "["
+// A-D, ESC "O" A-D, ESC A-D, with or without modifiers) is one extended
+// key, NUL and the PC scan code, as the sysop's cursor keys are; a cursor
+// position report (ESC "[" row ";" column "R") is an answer, never a key,
+// kept for the probe while its answers are awaited, however late it comes;
+// every other sequence (function keys, reports of other kinds, answers
+// that make no sense, any flood of bytes inside one) is dropped, in
+// bounded room. An ESC that nothing follows within kEscapeWindowNs is the
+// ESC key, so a sequence split between reads on a slow line is still one.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "door/console.h"
 #include "door/transport.h"
 
 namespace door {
@@ -42,7 +49,25 @@ struct CursorReport {
 
 class CallerTerminal final : public Transport {
  public:
+  // How long after ESC, or a byte of a sequence, its next byte still
+  // belongs to it.
+  static constexpr int64_t kEscapeWindowNs = 250'000'000;
+  // Parameter bytes kept of one sequence; a longer one is no key and no
+  // report, and its bytes up to its end are dropped.
+  static constexpr std::size_t kLongestSequence = 16;
+
   explicit CallerTerminal(Transport& line) : line_(line) {}
+
+  // Tells the terminal the time: a sequence begun since the last call is
+  // timed from it, and one whose window has closed is decided (a lone ESC
+  // is the ESC key, a sequence cut off is dropped).
+  void Advance(int64_t nowNs);
+  // When Advance must next run for a sequence begun (at once when its
+  // window is still to start), or kNoDeadline.
+  int64_t DeadlineNs() const { return deadlineNs_; }
+  // The next key: one byte, or NUL and the scan code of a cursor key;
+  // empty when none is waiting.
+  std::string ReadKey();
 
   // From now on the terminal gets UTF-8 (true) or code page 437.
   void SetUtf8(bool on);
@@ -80,10 +105,15 @@ class CallerTerminal final : public Transport {
  private:
   // Takes bytes from the line until a key is ready or the line has none.
   void Pull();
-  // A byte from the line: part of a report, or on to the key decoding.
+  // A byte from the line: part of an escape sequence, or on to the key
+  // decoding.
   void Screen(unsigned char byte);
-  // A report begun is not one after all: its bytes are keys.
-  void PassHeldReport();
+  void SequenceByte(unsigned char byte);
+  // A whole sequence, ended by `final`: a cursor key, a report or nothing.
+  void FinishSequence(unsigned char final);
+  void EndSequence();
+  // A byte of a sequence came: its window starts at the next Advance.
+  void StartWindow();
   void Decode(unsigned char byte);
   void PassPending();
 
@@ -91,11 +121,19 @@ class CallerTerminal final : public Transport {
   bool utf8_ = false;
   bool drawsControlGlyphs_ = true;
   int reportsAwaited_ = 0;
-  std::string heldReport_;  // the report under way, from its ESC
+  // The escape sequence under way, from its ESC, and whether it grew
+  // past kLongestSequence (its further bytes are not kept).
+  std::string held_;
+  bool overlong_ = false;
+  int64_t nowNs_ = 0;
+  int64_t deadlineNs_ = kNoDeadline;
+  bool windowFromNextAdvance_ = false;
   std::vector<CursorReport> reports_;
   std::string pending_;     // a UTF-8 character still incomplete
   std::size_t needed_ = 0;  // its full length
-  std::deque<unsigned char> keys_;
+  static constexpr int kExtendedKey = 0x100;
+  // Bytes, and kExtendedKey plus the scan code for a cursor key.
+  std::deque<int> keys_;
 };
 
 }  // namespace door

@@ -56,7 +56,9 @@ void Door::WaitForActivity(int64_t deadlineNs) {
   std::array<int, 3> fds = {transport_.InputFd(), console_.InputFd(),
                             stopFd_};
   PushOutput();
-  clock_.WaitInput(fds, std::min(deadlineNs, console_.NextDeadlineNs()));
+  // An escape sequence begun on either side is decided when its window
+  // closes.
+  clock_.WaitInput(fds, std::min({deadlineNs, console_.NextDeadlineNs(), terminal_.DeadlineNs()}));
   transport_.WaitEnded();
   console_.WaitEnded();
   console_.Pump(clock_.NowNs());
@@ -66,6 +68,7 @@ int Door::DoorIdleCheck() {
   int lost = 0;
   if (!localMode_ && settings_[Setting::kWatchCarrier] == 1) lost = transport_.CarrierLost();
   CheckStopRequest();
+  terminal_.Advance(clock_.NowNs());
   if (!shellActive_) {
     console_.Pump(clock_.NowNs());
     // Every Alt key that came is served now: one that waited in the queue
@@ -137,10 +140,7 @@ std::string Door::DoorInkey() {
     console_.PopKey();
     return text;  // the local keyboard wins
   }
-  if (transport_.DataWaiting()) {
-    return std::string(1, static_cast<char>(transport_.ReadByte()));
-  }
-  return {};
+  return terminal_.ReadKey();
 }
 
 std::string Door::DoorGetKey() {

@@ -33,10 +33,7 @@ void Door::SysopChat() {
   int colour = kNone;
   for (;;) {
     DoorIdleCheck();
-    std::string remote;
-    if (transport_.DataWaiting()) {
-      remote.assign(1, static_cast<char>(transport_.ReadByte()));
-    }
+    std::string remote = terminal_.ReadKey();
     std::string local;
     if (const LocalKey* key = console_.PeekKey(); key != nullptr && !key->alt) {
       local = KeyText(*key);
@@ -59,7 +56,7 @@ void Door::SysopChat() {
       }
     }
 
-    if (key.size() == 2) continue;  // a local cursor or function key
+    if (key.size() == 2) continue;  // a cursor or function key
     if (key == "\r") {
       line.clear();
       DoorNewLines(1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/cursor_keys.h"
 #include "door/text.h"
 #include "game/rules/game_view.h"
 #include "game/screen_output.h"
@@ -80,13 +81,14 @@ class MarkerMenu {
       std::string key = door_.DoorGetKey();
       if (key == "\r") return MenuEnd::kChosen;
       if (stealKey && (key == "s" || key == "S")) return MenuEnd::kSteal;
-      if (key == "8") {
+      const door::Move move = door::MoveOf(key);
+      if (move == door::Move::kUp) {
         Step(-1, 0);
-      } else if (key == "2") {
+      } else if (move == door::Move::kDown) {
         Step(1, 0);
-      } else if (grid_.colCount > 1 && key == "4") {
+      } else if (grid_.colCount > 1 && move == door::Move::kLeft) {
         Step(0, -1);
-      } else if (grid_.colCount > 1 && key == "6") {
+      } else if (grid_.colCount > 1 && move == door::Move::kRight) {
         Step(0, 1);
       } else if (key == "q" || key == "Q") {
         forfeit_.ConfirmForfeit();

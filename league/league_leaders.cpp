@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "door/cursor_keys.h"
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
@@ -100,8 +101,9 @@ int ChooseCategory(door::Door& door) {
   for (;;) {
     key = door.DoorGetKey();
     if (key == "\r") return row - kFirstMenuRow + 1;
-    if (key == "8") MoveMarker(door, row, row == kFirstMenuRow ? kLastMenuRow : row - 1);
-    if (key == "2") MoveMarker(door, row, row == kLastMenuRow ? kFirstMenuRow : row + 1);
+    const door::Move move = door::MoveOf(key);
+    if (move == door::Move::kUp) MoveMarker(door, row, row == kFirstMenuRow ? kLastMenuRow : row - 1);
+    if (move == door::Move::kDown) MoveMarker(door, row, row == kLastMenuRow ? kFirstMenuRow : row + 1);
   }
 }
 

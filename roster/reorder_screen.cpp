@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 
+#include "door/cursor_keys.h"
 #include "door/door.h"
 #include "roster/lineup_help.h"
 
@@ -41,9 +42,10 @@ class ReorderLoop {
     Draw();
     for (;;) {
       std::string key = door_.DoorGetKey();
-      if (key == "8") {
+      const door::Move move = door::MoveOf(key);
+      if (move == door::Move::kUp) {
         MoveMarker(-1);
-      } else if (key == "2") {
+      } else if (move == door::Move::kDown) {
         MoveMarker(+1);
       } else if (key == kEnterKey) {
         Enter();

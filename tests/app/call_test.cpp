@@ -32,10 +32,14 @@ class Call : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(old_); }
   int Run(const app::CallTexts& texts, challenge::RosterSource* rosters = nullptr) {
+    return RunOn(call_, texts, rosters);
+  }
+  int RunOn(TestCall& call, const app::CallTexts& texts,
+            challenge::RosterSource* rosters = nullptr) {
     app::PreparedCall prepared;
     prepared.texts = texts;
     prepared.colours = texts.ansiFlag > "0" ? app::AnsiColours() : app::Colours{};
-    return call_.Run([&](door::Door& door) {
+    return call.Run([&](door::Door& door) {
       app::RunCall(door, prepared, app::CommSettings{}, random_, ".", rosters);
     });
   }
@@ -123,6 +127,54 @@ TEST_F(Call, AChallengeCountsForTheCallerAndLeavesItsResultForTheMail) {
   ASSERT_TRUE(read.result) << read.refusal;
   EXPECT_EQ(read.result->defender.owner, "Ann Other");
   EXPECT_EQ(challenge::DefenderWon(*read.result), joe.losses == 1);
+}
+
+// A game the call ends in the middle of is told in the log with how it
+// counted; the files keep the club as it was before the game.
+TEST_F(Call, AGameCutShortByTheCallIsLoggedAsDropped) {
+  call_.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
+  ASSERT_EQ(Run(RemoteCaller("Joe Caller")), 0);
+  WriteLeagueConfig(dir_.path());
+  door::DoorLog log(dir_ / "BALLGAME.LOG");
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* logged;
+  } cases[] = {
+      {"a hang-up in a game", " P\r\r",
+       "call end: carrier lost\ngame against the Byte Bombers dropped with the call: nothing of "
+       "it counts (no figure, win or loss saved)\n"},
+      {"a hang-up in a challenge", " CAA\r\r",
+       "call end: carrier lost\nchallenge game against Ann Other of 1:234/6 "
+       "dropped with the call: no result sent, nothing saved; the challenge still counts "
+       "among the caller's challenges of the day\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "BALLGAME.LOG");
+    const std::string users = FileBytes(dir_ / "USER.LST");
+    const std::string teams = FileBytes(dir_ / "TEAMS.DAT");
+    TestCall call;
+    call.door.SetLog(&log);
+    for (char key : c.keys) call.caller.Type(std::string(1, key), Seconds(1));
+    call.caller.HangUp(Seconds(1));
+    OneClub rosters;
+    EXPECT_EQ(RunOn(call, RemoteCaller("Joe Caller"), &rosters), 0) << c.what;
+    const std::string events = LogEvents(dir_ / "BALLGAME.LOG");
+    const size_t end = events.find("call end: ");
+    EXPECT_EQ(end == std::string::npos ? events : events.substr(end), c.logged) << c.what;
+    EXPECT_EQ(FileBytes(dir_ / "USER.LST"), users) << c.what;
+    EXPECT_EQ(FileBytes(dir_ / "TEAMS.DAT"), teams) << c.what;
+  }
+  // A forfeit is no dropped game: it counts, as its own line says.
+  fs::remove(dir_ / "BALLGAME.LOG");
+  TestCall call;
+  call.door.SetLog(&log);
+  call.caller.Type(" ", Seconds(1)).Type("P", Seconds(1)).Type("\r", Seconds(1));
+  call.caller.Type("q", Seconds(1)).Type("Y", Seconds(1));
+  EXPECT_EQ(RunOn(call, RemoteCaller("Joe Caller")), 0);
+  const std::string events = LogEvents(dir_ / "BALLGAME.LOG");
+  EXPECT_NE(events.find("club saved"), std::string::npos) << events;
+  EXPECT_EQ(events.find("dropped"), std::string::npos) << events;
 }
 
 // Callers of other boards played Joe's club while he was away: he reads it

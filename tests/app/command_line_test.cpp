@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
 namespace app {
 namespace {
 
@@ -32,7 +37,7 @@ CommandLine Expect(std::string text, std::string upper, std::vector<std::string>
 TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine socket = Expect("/bbs/door32.sys", "/BBS/DOOR32.SYS");
   socket.socketFd = 5;
-  CommandLine socketZero = Expect("", "");
+  CommandLine socketZero = Expect("door32.sys", "DOOR32.SYS");
   socketZero.socketFd = 0;
   CommandLine stdio = Expect("C:\\bbs\\door.sys", "C:\\BBS\\DOOR.SYS");
   stdio.stdio = true;
@@ -48,14 +53,14 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
   CommandLine port = Expect("door.sys", "DOOR.SYS");
   port.connectHost = "127.0.0.1";
   port.connectPort = 5000;
-  CommandLine lastPort = Expect("", "");
+  CommandLine lastPort = Expect("door.sys", "DOOR.SYS");
   lastPort.connectHost = "127.0.0.1";
   lastPort.connectPort = 65535;
   CommandLine firstPort = lastPort;
   firstPort.connectPort = 1;
-  CommandLine lastSocket = Expect("", "");
+  CommandLine lastSocket = Expect("door.sys", "DOOR.SYS");
   lastSocket.socketFd = 2147483647;
-  CommandLine hostAndPort = Expect("", "");
+  CommandLine hostAndPort = Expect("door.sys", "DOOR.SYS");
   hostAndPort.connectHost = "bbs.example.org";
   hostAndPort.connectPort = 23;
   CommandLine eo = Expect("DORINFO1.DEF", "DORINFO1.DEF", {"EO"});
@@ -79,7 +84,7 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"/bbs/node1/door.sys"}, Expect("/bbs/node1/door.sys", "/BBS/NODE1/DOOR.SYS")},
       {{"--socket", "5", "/bbs/door32.sys"}, socket},
       {{"/bbs/door32.sys", "--socket=5"}, socket},
-      {{"--socket", "0"}, socketZero},
+      {{"--socket", "0", "door32.sys"}, socketZero},
       {{"C:\\bbs\\door.sys", "--stdio"}, stdio},
       {{"--device", "/dev/ttyUSB0", "--raw", "--utf8", "--help", "--version"}, all},
       {{"--device=/dev/ttyS1", "door.sys"}, device},
@@ -88,11 +93,11 @@ TEST(ParseCommandLine, TakesOutOptionsThenThePathThenTheDoorsWords) {
       {{"--sysop-shell", "door.sys"}, shell},
       {{"--cp437", "door.sys"}, cp437},
       {{"--connect", "5000", "door.sys"}, port},
-      {{"--connect=bbs.example.org:23"}, hostAndPort},
+      {{"--connect=bbs.example.org:23", "door.sys"}, hostAndPort},
       // The numbers at their bounds.
-      {{"--connect", "65535"}, lastPort},
-      {{"--connect", "1"}, firstPort},
-      {{"--socket", "2147483647"}, lastSocket},
+      {{"--connect", "65535", "door.sys"}, lastPort},
+      {{"--connect", "1", "door.sys"}, firstPort},
+      {{"--socket", "2147483647", "door.sys"}, lastSocket},
       {{"--repair", "--check"}, repair},
       {{"--check"}, check},
       {{"--league-send"}, send},
@@ -142,6 +147,14 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"--utf8", "--cp437"},
        "--utf8 and --cp437 each name the caller's character set; give one of them"},
       {{"--cp437=1"}, "--cp437 takes no value"},
+      // A caller's line without the drop file would play every caller as
+      // the sysop.
+      {{"--stdio"}, "--stdio needs the drop file: give the path of the drop file the board "
+                    "writes for the call after the options"},
+      {{"--socket", "5", "  "}, "--socket needs the drop file: give the path of the drop file "
+                                "the board writes for the call after the options"},
+      {{"--raw", "--connect", "5000"}, "--connect needs the drop file: give the path of the drop "
+                                       "file the board writes for the call after the options"},
       {{"--connect"}, "--connect needs a value"},
       {{"--connect", "host:"}, "--connect needs [HOST:]PORT, not 'host:'"},
       {{"--connect", ":23"}, "--connect needs [HOST:]PORT, not ':23'"},
@@ -200,7 +213,7 @@ TEST(ParseCommandLine, ReadsArgvWithoutTheProgramName) {
 TEST(UsageText, ListsEveryOptionAndTestAid) {
   std::string usage = UsageText();
   for (const char* word :
-       {"Usage: ballgame [options] [drop file]", "--help", "--version",
+       {"Usage: ballgame [options] [drop file] [words...]", "--help", "--version",
         "--stdio", "--socket FD", "--device PATH", "--raw", "--utf8", "--cp437",
         "--connect [HOST:]PORT", "--sysop-shell", "--check", "--repair", "--league-send",
         "--league-receive", "--league-sync", "--bulletins [DIR]",
@@ -208,6 +221,35 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(VersionText().rfind("ballgame ", 0), 0u);
+}
+
+// The options --help lists, each a word "--name" at the start of a line.
+std::set<std::string> OptionsOf(const std::string& text, const std::string& lineStart) {
+  std::set<std::string> options;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(lineStart, 0) != 0) continue;
+    const std::string cell = line.substr(0, line.find(lineStart == "|" ? " | " : "  ", 2));
+    for (size_t at = cell.find("--"); at != std::string::npos; at = cell.find("--", at + 2)) {
+      const size_t end = cell.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", at + 2);
+      if (end > at + 2) options.insert(cell.substr(at, end - at));
+    }
+  }
+  return options;
+}
+
+// The README's command line and option table say what --help says.
+TEST(UsageText, TheReadmeShowsTheSameCommandLineAndOptions) {
+  std::ifstream in(std::string(BALLGAME_SOURCE_DIR) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(readme.empty());
+  const std::string usage = UsageText();
+  const std::string shown = usage.substr(usage.find("Usage: ") + 7);
+  EXPECT_NE(readme.find("    " + shown.substr(0, shown.find('\n')) + "\n"), std::string::npos)
+      << "the README's command line differs from --help's";
+  std::set<std::string> help = OptionsOf(usage, "  --");
+  help.erase("--");
+  EXPECT_EQ(OptionsOf(readme, "| `--"), help);
 }
 
 }  // namespace

@@ -114,6 +114,21 @@ TEST_F(MainMenu, CIsAChallengeWhileTheLeagueIsOn) {
             std::string::npos);
 }
 
+// A cursor key is no letter: ESC [ B is not B, ESC [ C no challenge.
+TEST_F(MainMenu, CursorKeysOpenNothing) {
+  TestCall call;
+  call.Start(RemoteCaller("Joe Caller", "60"));
+  FakeActions actions;
+  actions.worldOn = true;
+  for (const char* key : {"\x1b[B", "\x1b[C", "\x1bOB", "\x1bOC", "\x1b[A", "\x1b[D"}) {
+    call.caller.Type(key, Seconds(1));
+  }
+  call.caller.Type("Q", Seconds(1));
+  EXPECT_EQ(call.Run([&](door::Door& door) { app::MainMenu(door, app::AnsiColours(), actions); }),
+            0);
+  EXPECT_EQ(actions.log, "");
+}
+
 // A board that shows the plain forms of its screens lists W all the same.
 TEST_F(MainMenu, ThePlainWorldMenuListsW) {
   fs::remove("BASEBALL.ANS");

@@ -232,8 +232,8 @@ TEST(MainMenu, LeavesRow23ForTheNotEnoughTimeMessage) {
 // The field's only key help reads as clearly as the title beside it.
 TEST(FieldScreen, KeyHelpIsBrightCyan) {
   ShownFile field("DIAMOND.ANS");
-  EXPECT_EQ(field.screen.Describe(1, 55, 25),
-            "row 1 col 55: '8 2 4 6 move, ENTER picks' bright cyan on black");
+  EXPECT_EQ(field.screen.Describe(1, 53, 27),
+            "row 1 col 53: '8 2 4 6/arrows, ENTER picks' bright cyan on black");
 }
 
 TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {

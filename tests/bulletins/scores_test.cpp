@@ -120,7 +120,39 @@ TEST(ScoresBulletin, NoControlBytesButEscCrLfWhateverTheNames) {
   EXPECT_NE(plain.find("\r\n 1 <script>x</script>&?????    20    0 |"), std::string::npos);
   EXPECT_NE(plain.find("\r\n---------------------------------------+"), std::string::npos);
   EXPECT_EQ(plain.find("\n\n"), std::string::npos);
-  EXPECT_EQ(plain.substr(plain.size() - 2), "20") << "no line end after the last row";
+  EXPECT_EQ(plain.substr(plain.size() - 4), "20\r\n") << "one line end after the last row";
+}
+
+// A board shows its pause prompt where the file left the cursor, after a
+// carriage return and an erase of the line: it must cover no figure.
+TEST(ScoresBulletin, ABoardsPausePromptCoversNothing) {
+  LeagueDir dir;
+  WriteClubs(dir.path(), kLeague);
+  const auto screen = bulletins::DrawScores(bulletins::ReadLocalScores(dir.path()), kMade);
+  for (const std::string& file : {screen.Ansi(), screen.Plain()}) {
+    Screen s(24, 80);
+    s.Feed(file);
+    s.Feed("\r\x1b[K\x1b[1;32mPress a key to continue");
+    EXPECT_EQ(s.Text(23, 3, 58), "Most RBI/Runs            Cy Carr                        20");
+    EXPECT_EQ(s.Text(24, 1, 23), "Press a key to continue");
+    EXPECT_NE(s.Row(1).find("QZ BASEBALL"), std::string::npos) << "nothing scrolled";
+  }
+}
+
+// On a new board nobody has a figure yet in most categories: those show a
+// dash, never a name and 0.
+TEST(ScoresBulletin, ACategoryNobodyHasAFigureInShowsADash) {
+  LeagueDir dir;
+  WriteClubs(dir.path(), {{"Guest Caller", 0, 1, 0, 0, 0, 4, 0}});
+  const auto scores = bulletins::ReadLocalScores(dir.path());
+  auto s = Shown(bulletins::DrawScores(scores, kMade).Ansi());
+  EXPECT_EQ(s->Text(17, 3, 58), "Most Wins                                                -");
+  EXPECT_EQ(s->Text(18, 3, 58), "Most Losses              Guest Caller                    1");
+  EXPECT_EQ(s->Text(23, 3, 58), "Most RBI/Runs                                            -");
+  const std::string full = bulletins::ScoresPage(scores, kMade);
+  const std::string page = full.substr(full.find("Best in Each Category"));
+  EXPECT_EQ(page.find("Guest Caller</td><td class=\"n\">0<"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td class=\"n\">-</td>"), std::string::npos) << page;
 }
 
 TEST(ScoresPage, TheParserReadsAWellFormedPageWithTheSameFigures) {

@@ -50,7 +50,7 @@ class Utf8Caller : public ::testing::Test {
   }
   std::string Keys() {
     std::string keys;
-    while (line_->DataWaiting()) keys += static_cast<char>(line_->ReadByte());
+    while (line_->DataWaiting()) keys += line_->ReadKey();
     return keys;
   }
 };
@@ -73,7 +73,7 @@ TEST_F(Utf8Caller, TypedCharactersComeBackAsCodePage437) {
       {"no code page 437 glyph", "€", "?"},
       {"bytes that are not UTF-8", "\x82\xFF", "\x82\xFF"},
       {"a lead byte without its tail", "\xC3Q", "\xC3Q"},
-      {"an arrow key's sequence", "\x1b[A", "\x1b[A"},
+      {"an arrow key", "\x1b[A", "\0H"s},
   };
   for (const Case& c : cases) {
     caller_->TypeNow(c.typed);
@@ -118,17 +118,29 @@ class Reports : public ::testing::Test {
 
   std::string Keys() {
     std::string keys;
-    while (line_.DataWaiting()) keys += static_cast<char>(line_.ReadByte());
+    while (line_.DataWaiting()) keys += line_.ReadKey();
     return keys;
+  }
+  void Later(int64_t ns) {
+    clock_.Advance(ns);
+    line_.Advance(clock_.NowNs());
+  }
+  // Keys once every sequence begun has had its time: its window starts at
+  // the first time told after its bytes were read, and ends a window later.
+  std::string KeysLater() {
+    std::string keys = Keys();
+    Later(0);
+    Later(CallerTerminal::kEscapeWindowNs);
+    return keys + Keys();
   }
 };
 
-TEST_F(Reports, AreTakenOutOfTheKeysWhileAwaitedAndOnlyThen) {
-  caller_.TypeNow("\x1b[10;1R");
-  EXPECT_EQ(Keys(), "\x1b[10;1R") << "nothing awaited: a key like any other";
+TEST_F(Reports, AreTakenOutOfTheKeysWhileAwaitedAndDroppedOtherwise) {
+  caller_.TypeNow("a\x1b[10;1Rb");
+  EXPECT_EQ(Keys(), "ab") << "nothing awaited: an answer, and still no key";
   line_.ExpectReports(2);
   caller_.TypeNow("8\x1b[10;2R2\x1b[12;40R\x1b[1;2R");
-  EXPECT_EQ(Keys(), "82\x1b[1;2R") << "the third report was not asked for";
+  EXPECT_EQ(Keys(), "82") << "the third report was not asked for";
   std::vector<CursorReport> reports = line_.TakeReports();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].row, 10);
@@ -138,24 +150,83 @@ TEST_F(Reports, AreTakenOutOfTheKeysWhileAwaitedAndOnlyThen) {
   EXPECT_EQ(line_.reportsAwaited(), 0);
 }
 
-TEST_F(Reports, WhatIsNoReportStaysKeys) {
+TEST_F(Reports, CursorKeysAreKeysAndOtherSequencesNothing) {
   line_.ExpectReports(1);
   struct Case {
     const char* what;
     std::string typed;
+    std::string keys;
   } cases[] = {
-      {"a lone ESC", "\x1b"},
-      {"a cursor key", "\x1b[A"},
-      {"a function key", "\x1b[13~"},
-      {"no column", "\x1b[12R"},
-      {"an ESC inside", "\x1b[1\x1bq"},
-      {"too long", "\x1b[123456789;1R"},
+      {"ANSI cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", "\0H\0P\0M\0K"s},
+      {"application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", "\0H\0P\0M\0K"s},
+      {"with a modifier", "\x1b[1;5A\x1bO5B", "\0H\0P"s},
+      {"a VT52 terminal's", "\x1b" "A\x1b" "D", "\0H\0K"s},
+      {"a function key", "x\x1b[13~\x1bOPy", "xy"},
+      {"the Linux console's F1", "x\x1b[[Ay", "xy"},
+      {"a mouse report", "x\x1b[<0;3;4My", "xy"},
+      {"ESC and a letter", "\x1b" "q", "\x1bq"},
+      {"two ESC keys", "\x1b\x1b", "\x1b\x1b"},
+      {"a control ends a sequence and stays a key", "\x1b[1\r", "\r"},
+      // Answers to the probe that make no sense are never keys, however
+      // long: the trailing R would open the pitching staff.
+      {"no column", "\x1b[12R", ""},
+      {"twenty digits", "\x1b[12345678901234567890;1R", ""},
+      {"too many digits for a row", "\x1b[12345;1R", ""},
+      {"negative numbers", "\x1b[-5;-3R", ""},
+      {"a flood inside one", "\x1b[" + std::string(100000, '9') + ";1R", ""},
+      {"a flood of separators", "\x1b[" + std::string(5000, ';') + "R", ""},
   };
   for (const Case& c : cases) {
     caller_.TypeNow(c.typed);
-    EXPECT_EQ(Keys(), c.typed) << c.what;
+    EXPECT_EQ(KeysLater(), c.keys) << c.what;
   }
   EXPECT_EQ(line_.reportsAwaited(), 1);
+}
+
+TEST_F(Reports, ASequenceSplitBetweenReadsIsStillOne) {
+  // Each part comes within the window of the one before.
+  const int64_t gap = CallerTerminal::kEscapeWindowNs - 1;
+  struct Case {
+    std::vector<std::string> parts;
+    std::string key;
+  } cases[] = {
+      {{"\x1b", "[", "B"}, "\0P"s},
+      {{"\x1b", "O", "A"}, "\0H"s},
+      {{"\x1b[", "1;", "5", "C"}, "\0M"s},
+  };
+  for (const Case& c : cases) {
+    std::string keys;
+    for (const std::string& part : c.parts) {
+      EXPECT_EQ(keys, "") << part;
+      caller_.TypeNow(part);
+      keys += Keys();
+      Later(0);
+      Later(gap);
+    }
+    EXPECT_EQ(keys + KeysLater(), c.key);
+  }
+  // A lone ESC is the ESC key once its window closes, and not before. The
+  // window starts when the terminal is next told the time, however late:
+  // the byte may have been read in a flush.
+  caller_.TypeNow("\x1b");
+  EXPECT_EQ(Keys(), "");
+  EXPECT_LE(line_.DeadlineNs(), clock_.NowNs()) << "the door must tell the time at once";
+  Later(CallerTerminal::kEscapeWindowNs);
+  EXPECT_EQ(Keys(), "");
+  EXPECT_EQ(line_.DeadlineNs(), clock_.NowNs() + CallerTerminal::kEscapeWindowNs);
+  Later(gap);
+  EXPECT_EQ(Keys(), "");
+  EXPECT_EQ(line_.DeadlineNs(), clock_.NowNs() + 1);
+  Later(1);
+  EXPECT_EQ(Keys(), "\x1b");
+  EXPECT_EQ(line_.DeadlineNs(), kNoDeadline);
+  // A sequence cut off is dropped, and what comes after it is keys.
+  caller_.TypeNow("\x1b[1;");
+  EXPECT_EQ(Keys(), "");
+  Later(0);
+  Later(CallerTerminal::kEscapeWindowNs);
+  caller_.TypeNow("5C");
+  EXPECT_EQ(Keys(), "5C");
 }
 
 TEST_F(Reports, ALateOrSplitReportIsStillNoKey) {
@@ -172,7 +243,7 @@ TEST_F(Reports, ALateOrSplitReportIsStillNoKey) {
   caller_.TypeNow("\x1b");
   line_.Flush();
   caller_.TypeNow("z");
-  EXPECT_EQ(Keys(), "z");
+  EXPECT_EQ(KeysLater(), "z");
 }
 
 TEST(FigureStandIn, OnlyWhereByteTwoIsNotDrawn) {

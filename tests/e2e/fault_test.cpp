@@ -81,8 +81,8 @@ const HangUpPoint kHangUpPoints[] = {
     {"BattingOrderAfterASwap",
      {kGreeting, kMainMenu, kEditor, {"\r2\r", "2\xE2\x96\x8C\xE2\x95\x91 -> Peter Punch"}}},
     {"PitchingStaff", {kGreeting, kMainMenu, kStaff}},
-    {"LeagueLeaders", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}}},
-    {"LeagueListing", {kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"}}},
+    {"LeagueLeaders", {kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}}},
+    {"LeagueListing", {kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}, {"\r", "Owner"}}},
     {"SysopChat",
      {kGreeting, kMainMenu,
       {"\x1b" "c", "Sysop Chat Mode Entered", kOnce, Side::kSysop}}},
@@ -269,7 +269,9 @@ SaveVersions MakeVersions(const GameDir& dir, const SaveScenario& scenario) {
 // call on standard input that ends at once), then `ballgame --check`.
 DataFiles AfterStartUp(const GameDir& dir, int& checkStatus) {
   auto fast = [] { setenv("BALLGAME_CLOCK_RATE", "1000", 1); };
-  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast), milliseconds(10000)), 0);
+  dir.Write("DORINFO1.DEF", SysopDorinfo());
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio", "DORINFO1.DEF"}, -1, fast), milliseconds(10000)),
+            0);
   checkStatus = WaitDoor(StartDoor(dir, {"--check"}), milliseconds(10000));
   return DataFiles::Read(dir.path());
 }
@@ -882,7 +884,8 @@ TEST(SaveAgainstAPowerCut, APutBackIsSyncedBeforeTheJournalGoes) {
   GameDir dir;
   WriteClubs(dir.path(), {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}});  // TEAMS.DAT: 1710 bytes
   std::vector<FileCall> calls;
-  int status = RunTraced(dir, {"--stdio"}, calls, [] {
+  dir.Write("DORINFO1.DEF", SysopDorinfo());
+  int status = RunTraced(dir, {"--stdio", "DORINFO1.DEF"}, calls, [] {
     rlimit limit{1800, 1800};
     setrlimit(RLIMIT_FSIZE, &limit);
   });

@@ -104,7 +104,7 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
 
   // Another caller's league leaders list him as text.
   LocalCall other(dir);
-  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}, {"\r", "Owner"},
+  ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}, {"\r", "Owner"},
                             {"", "Press a key for menu"}}),
             "")
       << other.door().screen().Dump();
@@ -146,13 +146,15 @@ TEST(OddFiles, AFifoOrADeviceForTheDropFileOrCommparmEndsTheStartAtOnce) {
   } cases[] = {
       {"FIFO drop file", "DOOR.SYS", nullptr, {"--stdio", "DOOR.SYS"},
        door::exit_status::kDropFile},
-      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio"}, door::exit_status::kCommSettings},
-      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio"},
+      {"FIFO COMPARM.DAT", "COMPARM.DAT", nullptr, {"--stdio", "DORINFO1.DEF"},
+       door::exit_status::kCommSettings},
+      {"/dev/zero COMPARM.DAT", "COMPARM.DAT", "/dev/zero", {"--stdio", "DORINFO1.DEF"},
        door::exit_status::kCommSettings},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameDir dir;
+    dir.Write("DORINFO1.DEF", SysopDorinfo());
     fs::remove(dir.path() / c.file);
     if (c.device != nullptr) {
       fs::create_symlink(c.device, dir.path() / c.file);
@@ -220,7 +222,7 @@ TEST(OddFiles, AnEndlessLeagueLeadersScreenIsToldToTheSysopAndTheCallGoesOn) {
   fs::remove(dir.path() / "LL.ANS");
   fs::create_symlink("/dev/zero", dir.path() / "LL.ANS");
   LocalCall call(dir);
-  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"l", "Press 8 and 2"}}), "")
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}}), "")
       << call.door().screen().Dump();
   // The plain LL.ASC stands in; the status row told the sysop why.
   EXPECT_NE(call.door().output().find("LL.ANS: not a regular file"), std::string::npos);
@@ -392,7 +394,8 @@ TEST(NewClubs, ACreationKilledAtAnyWriteLeavesNoOrphanAndLaterClubsAtTheirOwnBas
     caller.Close();
 
     // The next start-up, a later new caller, the check.
-    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio"}, -1, fast)), 0);
+    dir.Write("DORINFO1.DEF", SysopDorinfo());
+    EXPECT_EQ(WaitDoor(StartDoor(dir, {"--stdio", "DORINFO1.DEF"}, -1, fast)), 0);
     DataFiles after = DataFiles::Read(dir.path());
     EXPECT_EQ(WholeRecordsProblem(after), "") << "killed at write " << write;
     std::string users = dir.File("USER.LST");

@@ -418,10 +418,10 @@ TEST(ConnectCall, AWholeCallOverTheBoardsPortClearsEveryScreenTheXtermWay) {
   } pages[] = {
       {{"", "press any key"}, nullptr, nullptr},
       {{"x", "Your call, skipper"}, "press any key", nullptr},
-      {{"l", "Press 8 and 2"}, "Your call, skipper", nullptr},
-      {{"\r", "Owner"}, "Press 8 and 2", nullptr},
-      {{" ", "Press 8 and 2"}, "Owner", nullptr},
-      {{"8\r", "Your call, skipper"}, "Press 8 and 2", nullptr},
+      {{"l", "8 and 2 or the cursor keys"}, "Your call, skipper", nullptr},
+      {{"\r", "Owner"}, "8 and 2 or the cursor keys", nullptr},
+      {{" ", "8 and 2 or the cursor keys"}, "Owner", nullptr},
+      {{"8\r", "Your call, skipper"}, "8 and 2 or the cursor keys", nullptr},
       {{"i", "More"}, "Your call, skipper", "Press S to Stop or P to Pause"},
       {{"n", "Your call, skipper"}, nullptr, nullptr},
   };

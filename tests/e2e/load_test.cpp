@@ -76,7 +76,9 @@ class Script {
     return ok;
   }
   bool AtMenu() {
-    return Step("reaching the menu", caller_.AwaitKeyWait() &&
+    // A lone ESC is decided once its window closes: the menu is awaited
+    // before the key wait, which the window's own wait looks like.
+    return Step("reaching the menu", caller_.WaitFor("MAIN MENU") && caller_.AwaitKeyWait() &&
                                          caller_.screen().Contains("MAIN MENU"));
   }
   bool Game() {

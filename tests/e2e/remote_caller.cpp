@@ -23,6 +23,8 @@ std::string RemoteDorinfo(const std::string& port) {
   return DorinfoFile(port, "38400 BAUD,N,8,1", "Telnet", "Tester", 60);
 }
 
+std::string SysopDorinfo() { return DorinfoFile("COM0", "0 BAUD,N,8,1", "Unknown", "", 180); }
+
 CallerEnd::CallerEnd(int fd, bool telnet) : fd_(fd), telnet_(telnet) {
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }

@@ -22,6 +22,10 @@ namespace testing_support {
 // ("COM1"), with ANSI and an hour left.
 std::string RemoteDorinfo(const std::string& port);
 
+// A DORINFO1.DEF for the sysop's own local call: the caller a local call
+// without a drop file plays as.
+std::string SysopDorinfo();
+
 // The caller's end of the line: what arrives goes into a screen model, with
 // the telnet protocol's commands taken out when `telnet`.
 class CallerEnd {

@@ -119,6 +119,11 @@ def telnet_input():
         "utf8_keys": b"\x08" + telnet_steps((0, negotiation), (1, "é½░".encode()),
                                             (1, b"\xc3"), (1, b"\xa9x")),
         "flood": b"\x03" + telnet_steps((0, b"N" * 900), (1, b"\r")),
+        "cursor_keys": b"\x00" + telnet_steps((0, b"\x1b"), (0, b"["), (1, b"B\x1bOA"),
+                                              (2, b"\x1b[1;5C2"), (1, b"\x1b[13~x")),
+        "hostile_reports": b"\x10" + telnet_steps(
+            (0, b"\x1b[12345678901234567890;1R"), (1, b"\x1b[-5;-3R"),
+            (0, b"\x1b[" + b"9" * 200), (1, b";1RP\x1b[10;1R")),
     }
 
 

@@ -11,7 +11,9 @@
 // the door does next (nothing, read everything, read one byte, flush).
 //
 // Split points must not matter: when nothing was flushed or lost to a full
-// ring, the door reads exactly what one filter makes of the whole input.
+// ring, the door reads exactly the keys that one filter and one caller's
+// terminal make of the whole input at once (escape sequences read whole,
+// cursor keys as NUL and a scan code, reports taken out).
 //
 // Nothing here may block: the caller's end is non-blocking and what the
 // door answers is drained after every step of the door, so a door that
@@ -84,9 +86,30 @@ bool SendAll(int fd, std::string_view bytes, door::Transport& line) {
   return true;
 }
 
-void ReadAll(door::Transport& line, std::string& read) {
-  while (line.DataWaiting()) read += static_cast<char>(line.ReadByte());
+void ReadAll(door::CallerTerminal& line, std::string& read) {
+  while (line.DataWaiting()) read += line.ReadKey();
 }
+
+// The whole input in one piece, for a caller's terminal of reference.
+class WholeLine final : public door::Transport {
+ public:
+  explicit WholeLine(std::string bytes) : bytes_(std::move(bytes)) {}
+  void Open(int, int, int) override {}
+  void Close() override {}
+  void SetCarrierWatch(int) override {}
+  void Flush() override {}
+  bool DataWaiting() override { return at_ < bytes_.size(); }
+  int ReadByte() override { return static_cast<unsigned char>(bytes_[at_++]); }
+  void SendText(std::string_view) override {}
+  bool CarrierLost() override { return false; }
+  void SetDtr(bool) override {}
+  int InputFd() const override { return -1; }
+  bool Remote() const override { return true; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
 
 // What the door must read of `wire` when no byte was flushed or lost.
 std::string Expected(std::string_view wire, const LineSettings& settings) {
@@ -99,13 +122,24 @@ std::string Expected(std::string_view wire, const LineSettings& settings) {
     filter.Receive({reinterpret_cast<const unsigned char*>(wire.data()), wire.size()},
                    data, replies);
   }
-  if (!door::platform::UsesXonXoff(settings.flowControl)) return data;
   std::string kept;
   for (char c : data) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte != door::kXon && byte != door::kXoff) kept += c;
+    if (!door::platform::UsesXonXoff(settings.flowControl) ||
+        (byte != door::kXon && byte != door::kXoff)) {
+      kept += c;
+    }
   }
-  return kept;
+  WholeLine whole(kept);
+  door::CallerTerminal terminal(whole);
+  terminal.SetUtf8(settings.utf8);
+  if (settings.reports) terminal.ExpectReports(3);
+  std::string keys;
+  ReadAll(terminal, keys);
+  terminal.Advance(0);  // the window starts
+  terminal.Advance(door::CallerTerminal::kEscapeWindowNs);
+  ReadAll(terminal, keys);
+  return keys;
 }
 
 // The telnet line and the caller's terminal over it, as the door has them.
@@ -149,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DropReplies(sockets.caller);
     switch (step >> 6) {
       case 1: ReadAll(*line, read); break;
-      case 2: if (line->DataWaiting()) read += static_cast<char>(line->ReadByte()); break;
+      case 2: read += line->ReadKey(); break;
       case 3: line->Flush(); flushed = true; break;
       default: break;
     }
@@ -157,10 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   line->WaitEnded();
   ReadAll(*line, read);
+  // Nothing followed in time: a sequence begun is decided.
+  line->Advance(0);
+  line->Advance(door::CallerTerminal::kEscapeWindowNs);
+  ReadAll(*line, read);
+  fuzzing::Check(line->DeadlineNs() == door::kNoDeadline, "nothing stays pending");
   fuzzing::Check(!line->CarrierLost(), "an open connection keeps its carrier");
 
-  if (!flushed && !stalled && !settings.utf8 && !settings.reports &&
-      wire.size() <= door::ReceiveRing::kSize) {
+  if (!flushed && !stalled && wire.size() <= door::ReceiveRing::kSize) {
     fuzzing::Check(read == Expected(wire, settings),
                    "split points change nothing the door reads");
   }

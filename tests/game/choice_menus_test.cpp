@@ -44,6 +44,11 @@ TEST_F(ChoiceMenus, PitchKeysMoveTheMarkerAndBeepAtTheEdges) {
       {"222\r8844\r", game::kChangeUp, 1, 3},      // bottom line, top row, left
       {"2\r6622\r", game::kCurveBall, 9, 2},       // right column, bottom row
       {"\r2\r", game::kFastBall, 8, 0},
+      // The cursor keys move as 8 2 4 6 do, each byte typed at the next
+      // wait, as a slow line gives them.
+      {"\x1b[B\r\x1b[C\x1b[C\x1b[B\x1b[B\r", game::kCurveBall, 9, 2},
+      {"\x1bOB\x1bOB\x1bOB\r\x1bOA\x1bOA\x1bOD\x1bOD\r", game::kChangeUp, 1, 3},
+      {"\x1b[1;2B\r\x1b[D\r", game::kCurveBall, 4, 0},
   };
   for (const Case& c : cases) {
     StartCall(RemoteCaller());

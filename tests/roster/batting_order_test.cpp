@@ -219,10 +219,12 @@ TEST_F(BattingOrder, BellAtTheTopAndBottomRows) {
   EXPECT_EQ(ColourName(s.At(14, 6)), "bright yellow on blue");
 }
 
-TEST_F(BattingOrder, RemoteCursorKeyEndsTheEditorWithTheSave) {
-  EXPECT_EQ(RunEditor({"\x1b[B"}), -1);
+// A cursor key moves the arrow as 2 and 8 do; ESC alone still leaves.
+TEST_F(BattingOrder, RemoteCursorKeysMoveTheArrow) {
+  EXPECT_EQ(RunEditor({"\x1b[B", "\x1bOB", "\x1b[A", "\x1b"}), -1);
   EXPECT_EQ(dir_.saves(), 1);
-  EXPECT_EQ(screen().Text(6, 6, 2), "->");
+  EXPECT_EQ(screen().Text(6, 6, 2), "  ");
+  EXPECT_EQ(screen().Text(7, 6, 2), "->");
 }
 
 // A row redrawn after an exchange covers every character the longer
