@@ -7,7 +7,10 @@
 #include <stdexcept>
 
 #include "door/door_log.h"
+#include "door/shown_name.h"
 #include "interbbs/join_request.h"
+#include "interbbs/join_request_store.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_store.h"
@@ -83,6 +86,17 @@ NodeList ListToChange(const InterBbsConfig& config, const SigningKey& key, int64
 }
 
 std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>& requests) {
+  // The boards asked for by more than one key.
+  auto claimed = [&](const JoinRequest& r) {
+    const NodeEntry* listed = config.nodeList ? config.nodeList->Find(r.from) : nullptr;
+    if (listed && !(listed->key == r.key)) return std::string("  (listed with another key)");
+    for (const JoinRequest& other : requests) {
+      if (other.from == r.from && !(other.key == r.key)) {
+        return std::string("  (asked for with another key too)");
+      }
+    }
+    return std::string();
+  };
   std::string text;
   if (config.nodeList) {
     const NodeList& list = *config.nodeList;
@@ -95,7 +109,7 @@ std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>
                    ? std::string("  (the coordinator)")
                    : "  via " + (n.hub ? n.hub->Text() : list.coordinator.Text())) +
               "  epoch " +
-              std::to_string(n.epoch) + "  key " + n.key.Text() + "\n";
+              std::to_string(n.epoch) + "  key " + KeyShown(n.key) + "\n";
     }
     for (const FtnAddress& a : list.gone) text += "  removed: " + a.Text() + "\n";
   } else {
@@ -103,8 +117,8 @@ std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>
   }
   for (const JoinRequest& r : requests) {
     text += "  asks to join: " + r.from.Text() + "  " + r.board + "  via " +
-            (r.hub ? r.hub->Text() : "-") + "  key " + r.key.Text() + "  (" + IsoTime(r.time) +
-            ")\n";
+            (r.hub ? r.hub->Text() : "-") + "  key " + KeyShown(r.key) + "  (" + IsoTime(r.time) +
+            ")" + claimed(r) + "\n";
   }
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
@@ -127,9 +141,14 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     if (std::optional<NodeList> list = ReadNodeListFile(gameDir, config.coordinatorKey)) {
       UseNodeList(config, std::move(*list));
     }
-    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir);
+    HeldJoinRequests requests = LoadJoinRequests(gameDir, now);
+    if (!requests.note.empty()) log.Write("league admin: " + requests.note);
     const std::string verb = words.empty() ? "" : words[0];
-    if (verb == "list") return Outcome(true, Listing(config, requests));
+    if (verb == "list") {
+      ExchangeResult listed = Outcome(true, Listing(config, requests.requests));
+      if (!requests.note.empty()) listed.problems.push_back(requests.note);
+      return listed;
+    }
     if (verb != "add" && verb != "remove" && verb != "epoch") {
       throw std::invalid_argument("give add ADDRESS NAME [via HUB] [key KEY], remove ADDRESS, "
                                   "epoch ADDRESS or list");
@@ -145,13 +164,31 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     std::vector<FtnAddress> told;  // boards told beside the tree: a removed one
     if (verb == "add") {
       AddWords add = ParseAdd(words);
-      auto request = std::find_if(requests.begin(), requests.end(),
-                                  [&](const JoinRequest& r) { return r.from == add.address; });
-      if (!add.key && request != requests.end()) add.key = request->key;
-      if (!add.hub && request != requests.end()) add.hub = request->hub;
-      if (add.hub && *add.hub == config.address) add.hub.reset();
       NodeEntry* old = list.Find(add.address);
+      // A listed board's key changes only by `key KEY`: a join request, which
+      // anyone may sign, never replaces it.
+      const std::vector<JoinRequest> asked = RequestsFor(requests, add.address);
       if (!add.key && old) add.key = old->key;
+      if (!add.key && !asked.empty()) {
+        for (const JoinRequest& r : asked) {
+          if (!(r.key == asked[0].key)) {
+            std::string keys;
+            for (const JoinRequest& a : asked) {
+              keys += "; " + KeyShown(a.key) + " of " + IsoTime(a.time) + " via " +
+                      (a.hub ? a.hub->Text() : "-");
+            }
+            throw std::invalid_argument(
+                "the join requests for " + add.address.Text() + " carry " +
+                std::to_string(asked.size()) + " different keys" + keys +
+                ": ask that board's sysop for its fingerprint and give key KEY");
+          }
+        }
+        add.key = asked[0].key;
+      }
+      auto request = std::find_if(asked.begin(), asked.end(),
+                                  [&](const JoinRequest& r) { return add.key && r.key == *add.key; });
+      if (!add.hub && !old && request != asked.end()) add.hub = request->hub;
+      if (add.hub && *add.hub == config.address) add.hub.reset();
       if (!add.key) {
         throw std::invalid_argument("no key for " + add.address.Text() +
                                     ": its join request has not come; give key KEY (the board's "
@@ -162,17 +199,21 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
         throw std::invalid_argument("the hub " + add.hub->Text() + " is not in the node list");
       }
       if (old) {
+        const bool newKey = !(old->key == *add.key);
         old->name = add.name;
         old->hub = add.hub;
         old->key = *add.key;
         ++old->epoch;
-        done = "took " + add.address.Text() + " afresh, epoch " + std::to_string(old->epoch);
+        done = "took " + add.address.Text() + " afresh, epoch " + std::to_string(old->epoch) +
+               (newKey ? ", its new key " + KeyShown(*add.key) : ", its key kept");
       } else {
         list.nodes.push_back({add.address, add.hub, 1, *add.key, add.name});
         done = "added " + add.address.Text() + " '" + add.name + "'";
       }
       std::erase(list.gone, add.address);
-      if (request != requests.end()) requests.erase(request);
+      // Its requests are answered, whichever key they carry.
+      std::erase_if(requests.requests, [&](const JoinRequest& r) { return r.from == add.address; });
+      requests.changed = true;
     } else {
       if (words.size() != 2) throw std::invalid_argument(verb + " needs one address");
       std::optional<FtnAddress> address = ParseFtnAddress(words[1]);
@@ -203,7 +244,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     list.time = now;
     const std::string bytes = EncodeNodeList(list, key);
     WriteNodeListFile(gameDir, bytes);
-    WriteJoinRequests(gameDir, requests);
+    SaveJoinRequests(gameDir, requests);
     // Down the tree, and to a removed board the coordinator served itself.
     std::vector<FtnAddress> links = list.Neighbours(config.address);
     for (const FtnAddress& a : told) {
@@ -251,6 +292,27 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
   }
 }
 
+std::string JoinRequestNote(const InterBbsConfig& config, const JoinRequest& r) {
+  const std::string board = door::ShownName(r.board, door::ShownOn::kLogText);
+  const std::string via = r.hub && *r.hub != config.address ? " via " + r.hub->Text() : "";
+  const NodeEntry* listed = config.nodeList ? config.nodeList->Find(r.from) : nullptr;
+  const std::string command = "ballgame --league-admin add " + r.from.Text() + " " +
+                              (listed ? listed->name : board) + via + " key " + r.key.Text();
+  if (listed && listed->key == r.key) {
+    return "join request from " + r.from.Text() + " '" + board +
+           "', which is listed with this key already: nothing to do";
+  }
+  if (listed) {
+    return "join request for the listed board " + r.from.Text() + " '" + board +
+           "' with another key, " + KeyShown(r.key) + ", than its listed one (fingerprint " +
+           Fingerprint(listed->key) + "): the listed key stays; only if that board's sysop "
+           "tells you it lost its key and reads you this fingerprint, take it with " + command;
+  }
+  return "join request from " + r.from.Text() + " '" + board + "'" + via + ", key " +
+         KeyShown(r.key) + ": once its sysop has read you that fingerprint, add it with " +
+         command;
+}
+
 ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                           door::DoorLog& log, int64_t now) {
   try {
@@ -266,7 +328,8 @@ ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsCo
     SendToLink(config, link, JoinFileName(config.league, config.address, now, link),
                EncodeJoinRequest(request, key), kPatience);
     std::string line = "league join: asked " + config.coordinator->Text() + " through " +
-                       link.Text() + " to add this board (key " + key.Public().Text() + ")";
+                       link.Text() + " to add this board (key " + KeyShown(key.Public()) +
+                       ": read its coordinator's sysop that fingerprint)";
     log.Write(line);
     return Outcome(true, line);
   } catch (const std::invalid_argument& error) {

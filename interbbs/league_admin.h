@@ -8,9 +8,11 @@
 //
 // add, remove and epoch write a new version of the node list, signed with
 // the coordinator's key, into LEAGUE.NOD and mail it down the hubs. add of
-// a board already listed takes it afresh: its name, hub and key as given,
-// its epoch raised (a reinstalled board). The key comes from KEY or from
-// the board's join request (LEAGUE.REQ), the hub from HUB or the request.
+// a board already listed takes it afresh: its name and hub as given, its
+// epoch raised (a reinstalled board), its key kept unless KEY gives a new
+// one. The key of a board not listed comes from KEY or from its join
+// requests (LEAGUE.REQ), refused when they carry more than one key; its
+// hub from HUB or the request.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "interbbs/interbbs_config.h"
+#include "interbbs/join_request.h"
 #include "interbbs/league_exchange.h"
 
 namespace door {
@@ -30,6 +33,10 @@ namespace interbbs {
 ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                                 const std::vector<std::string>& words, door::DoorLog& log,
                                 int64_t now);
+
+// The coordinator's log line for a join request it holds: what the request
+// asks, its key's fingerprint, and the whole command that would take it.
+std::string JoinRequestNote(const InterBbsConfig& config, const JoinRequest& request);
 
 ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                           door::DoorLog& log, int64_t now);

@@ -8,6 +8,7 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
@@ -45,7 +46,11 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     // The key is the board's own, league or not: the coordinator asks for
     // it before INTERBBS.CFG is written.
     try {
-      Say(out, SigningKey::LoadOrMake(gameDir).Public().Text());
+      // The key on a line of its own, for scripts; its fingerprint, for
+      // the sysops to read to each other.
+      const PublicKey key = SigningKey::LoadOrMake(gameDir).Public();
+      Say(out, key.Text());
+      Say(out, "fingerprint " + Fingerprint(key));
       return 0;
     } catch (const LeagueKeyError& error) {
       Say(err, std::string("ballgame: league key: ") + error.what());

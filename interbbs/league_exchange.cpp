@@ -20,6 +20,8 @@
 #include "door/text.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
+#include "interbbs/join_request_store.h"
+#include "interbbs/league_admin.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_parcel.h"
@@ -579,8 +581,9 @@ namespace {
 class Receiver {
  public:
   Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log,
-           ParcelHandler* parcels)
-      : gameDir_(gameDir), config_(std::move(config)), log_(log), parcels_(parcels) {}
+           ParcelHandler* parcels, int64_t now)
+      : gameDir_(gameDir), config_(std::move(config)), log_(log), parcels_(parcels),
+        now_(now != 0 ? now : ::time(nullptr)) {}
 
   ExchangeResult Run() {
     LeagueLock lock(gameDir_);
@@ -789,15 +792,31 @@ class Receiver {
                  name, "a join request, but this board's league has no coordinator line"),
              void();
     }
-    if (!config_.IsCoordinator()) {
-      // Up the hubs to the coordinator.
-      if (!config_.Listed()) {
-        return sorting_.refused.emplace_back(
-                   name, "a join request from " + r.from.Text() +
-                             ", which this board cannot pass on before it is in the node list"),
-               void();
+    if (!config_.IsCoordinator() && !config_.Listed()) {
+      return sorting_.refused.emplace_back(
+                 name, "a join request from " + r.from.Text() +
+                           ", which this board cannot pass on before it is in the node list"),
+             void();
+    }
+    if (!joins_) {
+      joins_ = LoadJoinRequests(gameDir_, now_);
+      if (!joins_->note.empty()) {
+        log_.Write("league receive: " + joins_->note);
+        result_.problems.push_back(joins_->note);
       }
-      Forward(config_.nodeList->ForwardTo(config_.address, r.from), bytes,
+    }
+    JoinAdmission admitted = AdmitJoinRequest(
+        *joins_, r, config_.nodeList ? &*config_.nodeList : nullptr, config_.address, now_);
+    if (admitted.kind == JoinAdmission::kRefused) {
+      return sorting_.refused.emplace_back(name, admitted.why), void();
+    }
+    if (admitted.kind == JoinAdmission::kDuplicate) {
+      return sorting_.duplicates.emplace_back(name, admitted.why), void();
+    }
+    if (!config_.IsCoordinator()) {
+      // Up the hubs to the coordinator, and nowhere else, even when it names
+      // a listed board.
+      Forward({config_.nodeList->HubOf(config_.address)}, bytes,
               [&](const FtnAddress& link) {
                 return JoinFileName(config_.league, r.from, r.time, link);
               }, {});
@@ -806,14 +825,7 @@ class Receiver {
       taken_.push_back(name);
       return;
     }
-    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir_);
-    std::erase_if(requests, [&](const JoinRequest& old) { return old.from == r.from; });
-    requests.push_back(r);
-    WriteJoinRequests(gameDir_, requests);
-    std::string line = "join request from " + r.from.Text() + " '" + ShownLeague(r.board) + "'" +
-                       (r.hub ? " via " + r.hub->Text() : "") + ", key " + r.key.Text() +
-                       ": add it with ballgame --league-admin add " + r.from.Text() + " " +
-                       ShownLeague(r.board);
+    std::string line = JoinRequestNote(config_, r);
     log_.Write("league receive: " + line);
     result_.problems.push_back(line);
     taken_.push_back(name);
@@ -1028,8 +1040,10 @@ class Receiver {
       storeChanged_ = true;
     }
 
-    // The table is on the disk before a taken packet is removed.
+    // The table and the join requests are on the disk before a taken file
+    // is removed.
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
+    if (joins_) SaveJoinRequests(gameDir_, *joins_);
     ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
@@ -1097,6 +1111,7 @@ class Receiver {
   InterBbsConfig config_;
   door::DoorLog& log_;
   ParcelHandler* parcels_;
+  int64_t now_;
   size_t parcelsTaken_ = 0;
   LeagueStore store_;
   bool storeChanged_ = false;
@@ -1105,6 +1120,7 @@ class Receiver {
   std::vector<std::string> held_;
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
+  std::optional<HeldJoinRequests> joins_;  // read at the first request
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };
@@ -1113,9 +1129,9 @@ class Receiver {
 
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
                                 const InterBbsConfig& config, door::DoorLog& log,
-                                ParcelHandler* parcels) {
+                                ParcelHandler* parcels, int64_t now) {
   try {
-    return Receiver(gameDir, config, log, parcels).Run();
+    return Receiver(gameDir, config, log, parcels, now).Run();
   } catch (const std::exception& error) {
     return Failed("league receive", ReceiveSummary, error.what(), log);
   }

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/door_log.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/join_request.h"
+#include "interbbs/join_request_store.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
@@ -87,7 +92,8 @@ class CoordinatedLeague : public ::testing::Test {
   }
   ExchangeResult Send(size_t k) { return SendStandings(games_[k], Config(k), log_, now_); }
   ExchangeResult Receive(size_t k) {
-    return ReceiveStandings(games_[k], Config(k), log_, parcels_.empty() ? nullptr : parcels_[k]);
+    return ReceiveStandings(games_[k], Config(k), log_, parcels_.empty() ? nullptr : parcels_[k],
+                            now_);
   }
   // Mail sessions and receives on every board until no mail is left.
   int Settle() {
@@ -128,6 +134,24 @@ class CoordinatedLeague : public ::testing::Test {
     p.sequence = sequence;
     p.time = now_;
     return p;
+  }
+  // A join request from `from`, signed with the key of `seed`.
+  std::string JoinAs(FtnAddress from, std::optional<FtnAddress> hub, uint32_t seed) {
+    std::array<uint8_t, 32> bytes{};
+    std::memcpy(bytes.data(), &seed, sizeof seed);
+    SigningKey key = SigningKey::FromSeed(bytes);
+    return EncodeJoinRequest({"QZ World League", from, "Board " + std::to_string(seed), hub,
+                              key.Public(), now_},
+                             key);
+  }
+  // `count` join requests from addresses no board has, each with a key
+  // of its own, into the inbound of board k.
+  void Flood(size_t k, uint32_t first, uint32_t count, std::optional<FtnAddress> hub) {
+    for (uint32_t n = first; n < first + count; ++n) {
+      const FtnAddress from{2, static_cast<int>(n / 100 + 1), static_cast<int>(n % 100 + 1)};
+      WriteFileBytes(games_[k] / "in" / ("flood" + std::to_string(n) + ".lgs"),
+                     JoinAs(from, hub, n));
+    }
   }
   std::vector<std::string> Bad(size_t k) {
     std::vector<std::string> names;
@@ -263,7 +287,7 @@ TEST_F(CoordinatedLeague, AReinstalledBoardIsTakenAgainOnceTheCoordinatorAddsItA
   testing_support::WriteClubs(games_[5], {{"Fresh Start", 3, 0}});
   ExchangeResult again = Admin({"add", "1:1/6", "Third", "Base", "via", "1:1/3", "key", Key(5)});
   ASSERT_TRUE(again.ok) << again.line;
-  EXPECT_EQ(again.line.substr(0, 47), "league admin: took 1:1/6 afresh, epoch 2; node ");
+  EXPECT_EQ(again.line.substr(0, 53), "league admin: took 1:1/6 afresh, epoch 2, its new key");
   Settle();
   ExchangeResult sent = Send(5);
   ASSERT_TRUE(sent.ok) << sent.line;
@@ -333,6 +357,130 @@ TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {
   EXPECT_EQ(waiting[0].substr(0, 2 + sequence.size()), "lg" + sequence);
   const std::string flo = FileBytes(games_[3] / "out" / "00010002.flo");
   EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 1) << flo;
+}
+
+// Night Owl (1:1/5) asks to join in Byte Street's name (1:1/4) with its
+// own key; the coordinator's sysop then runs the add its log used to
+// suggest, without a key.
+TEST_F(CoordinatedLeague, AForgedJoinRequestNeverTakesAListedBoardsKey) {
+  BuildLeague();
+  SigningKey attacker = SigningKey::LoadOrMake(games_[4]);
+  WriteFileBytes(games_[1] / "in" / "forged.lgs",
+                 EncodeJoinRequest({"QZ World League", {1, 1, 4}, "Byte Street BBS",
+                                    FtnAddress{1, 1, 2}, attacker.Public(), now_},
+                                   attacker));
+  Receive(1);
+  Settle();
+  EXPECT_TRUE(Bad(4).empty()) << "passed up the tree, not to the hub's other boards";
+  ExchangeResult listed = Admin({"list"});
+  EXPECT_NE(listed.line.find("asks to join: 1:1/4  Byte Street BBS  via 1:1/2  key " +
+                             KeyShown(attacker.Public()) + "  (" + IsoTime(now_) +
+                             ")  (listed with another key)"),
+            std::string::npos)
+      << listed.line;
+  ExchangeResult added = Admin({"add", "1:1/4", "Byte", "Street", "BBS", "via", "1:1/2"});
+  ASSERT_TRUE(added.ok) << added.line;
+  EXPECT_NE(added.line.find("afresh, epoch 2, its key kept"), std::string::npos) << added.line;
+  Settle();
+  EXPECT_EQ(Config(3).nodeList->Find({1, 1, 4})->key.Text(), Key(3));
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos) << "answered";
+
+  // The real board's sends still go; the attacker's in its name do not.
+  ExchangeResult sent = Send(3);
+  ASSERT_TRUE(sent.ok) << sent.line;
+  StandingsPacket forged = PacketAs(3, now_ + 1000000);
+  forged.epoch = 2;
+  forged.clubs = {{"Fake Champion", 999, 0}};
+  WriteFileBytes(games_[1] / "in" / "forged2.lgs", EncodeSignedPacket(forged, attacker));
+  Settle();
+  EXPECT_EQ(Bad(1), std::vector<std::string>{"forged2.lgs"});
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k != 3) EXPECT_EQ(Table(k), AllBut(k, {3})) << kBoards[k].address;
+  }
+}
+
+TEST_F(CoordinatedLeague, AnAddressAskedForWithTwoKeysIsAddedOnlyWithTheOneGiven) {
+  BuildLeague();
+  const FtnAddress eighth{1, 1, 8};
+  WriteFileBytes(games_[0] / "in" / "a.lgs", JoinAs(eighth, std::nullopt, 1));
+  WriteFileBytes(games_[0] / "in" / "b.lgs", JoinAs(eighth, std::nullopt, 2));
+  ExchangeResult taken = Receive(0);
+  ASSERT_TRUE(taken.ok) << taken.line;
+  ASSERT_EQ(taken.problems.size(), 2u);
+  const std::string whole = JoinAs(eighth, std::nullopt, 1);
+  const std::string first = whole.substr(whole.find("key: ") + 5, 64);
+  EXPECT_NE(taken.problems[0].find("add it with ballgame --league-admin add 1:1/8 Board 1 key " +
+                                   first),
+            std::string::npos)
+      << taken.problems[0];
+  EXPECT_NE(taken.problems[0].find("(fingerprint " + Fingerprint(*ParsePublicKey(first)) + ")"),
+            std::string::npos);
+
+  ExchangeResult refused = Admin({"add", "1:1/8", "Eighth"});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.line.find("carry 2 different keys; " + KeyShown(*ParsePublicKey(first))),
+            std::string::npos)
+      << refused.line;
+  EXPECT_FALSE(Config(0).nodeList->Find(eighth));
+  ASSERT_TRUE(Admin({"add", "1:1/8", "Eighth", "key", first}).ok);
+  EXPECT_EQ(Config(0).nodeList->Find(eighth)->key.Text(), first);
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos);
+}
+
+// 1,001 join requests through one hub, then 5,000 straight to the
+// coordinator: every board goes on taking standings, the coordinator's
+// sysop can still list and remove, and LEAGUE.REQ stays within its bounds,
+// with room for an honest board of another hub.
+TEST_F(CoordinatedLeague, AFloodOfJoinRequestsNeverStopsTheCoordinator) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Flood(1, 0, 1001, FtnAddress{1, 1, 2});
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    EXPECT_EQ(Table(k), AllBut(k, {0, 1, 2, 3, 4, 5, 6})) << kBoards[k].address;
+  }
+  EXPECT_EQ(LoadJoinRequests(games_[1], now_).requests.size(), kJoinRequestsPerLink)
+      << "the hub passes on its share and no more";
+  EXPECT_EQ(Bad(1).size(), 1001 - kJoinRequestsPerLink);
+  EXPECT_EQ(LoadJoinRequests(games_[0], now_).requests.size(), kJoinRequestsPerLink);
+
+  Flood(0, 1001, 5000, std::nullopt);
+  WriteFileBytes(games_[2] / "in" / "honest.lgs", JoinAs({1, 1, 8}, FtnAddress{1, 1, 3}, 9999));
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 9, 1}});
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ASSERT_TRUE(Send(3).ok);
+  Settle();
+  const BoardStandings* byte = ReadLeagueStore(games_[0]).store.Find(FtnAddress{1, 1, 4});
+  ASSERT_TRUE(byte);
+  EXPECT_EQ(byte->clubs.at(0).wins, 9);
+  HeldJoinRequests held = LoadJoinRequests(games_[0], now_);
+  EXPECT_TRUE(held.note.empty()) << held.note;
+  EXPECT_EQ(held.requests.size(), 2 * kJoinRequestsPerLink + 1);
+  EXPECT_EQ(RequestsFor(held, {1, 1, 8}).size(), 1u) << "another hub's share stays open";
+  EXPECT_LE(fs::file_size(games_[0] / kJoinRequestsFile), kMaxJoinRequestsFileBytes);
+
+  ExchangeResult listed = Admin({"list"});
+  ASSERT_TRUE(listed.ok) << listed.line;
+  EXPECT_NE(listed.line.find("asks to join: 1:1/8  Board 9999  via 1:1/3"), std::string::npos);
+  ExchangeResult removed = Admin({"remove", "1:1/5"});
+  EXPECT_TRUE(removed.ok) << removed.line;
+}
+
+TEST_F(CoordinatedLeague, ADamagedJoinRequestsFileIsMovedAsideNeverStopsAReceiveOrTheAdmin) {
+  BuildLeague();
+  WriteFileBytes(games_[0] / kJoinRequestsFile, "ballgame join requests 1\nrequests: 5\n");
+  ExchangeResult listed = Admin({"list"});
+  EXPECT_TRUE(listed.ok) << listed.line;
+  ASSERT_EQ(listed.problems.size(), 1u);
+  EXPECT_NE(listed.problems[0].find("moved aside to LEAGUE.REQ.BAD"), std::string::npos);
+  EXPECT_TRUE(fs::exists(games_[0] / kDamagedJoinRequestsFile));
+
+  WriteFileBytes(games_[0] / kJoinRequestsFile, std::string(300000, 'x'));
+  WriteFileBytes(games_[0] / "in" / "a.lgs", JoinAs({1, 1, 8}, std::nullopt, 1));
+  Send(3);
+  Settle();
+  EXPECT_EQ(Table(0), AllBut(0, {3}));
+  EXPECT_EQ(RequestsFor(LoadJoinRequests(games_[0], now_), {1, 1, 8}).size(), 1u);
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
