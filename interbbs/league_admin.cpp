@@ -15,6 +15,7 @@
 #include "interbbs/league_mail.h"
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
+#include "interbbs/node_list_mark.h"
 #include "interbbs/standings_packet.h"
 
 namespace interbbs {
@@ -138,8 +139,22 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     LeagueLock lock(gameDir);
     // The list as it is now, under the lock.
     InterBbsConfig config = given;
-    if (std::optional<NodeList> list = ReadNodeListFile(gameDir, config.coordinatorKey)) {
-      UseNodeList(config, std::move(*list));
+    // The lists this coordinator signed before: a new one is above them all.
+    // Its own LEAGUE.NOD put back from an older backup is taken up again;
+    // none is made anew over one that was lost.
+    std::optional<NodeListMark> mark;
+    std::string markFault;
+    try {
+      mark = MarkFor(ReadNodeListMark(gameDir), config.coordinatorKey);
+    } catch (const std::runtime_error& error) {
+      markFault = error.what();
+    }
+    std::optional<NodeList> held = ReadNodeListFile(gameDir, config.coordinatorKey);
+    if (held && (!mark || mark->leagueId == held->leagueId)) {
+      UseNodeList(config, std::move(*held));
+    } else {
+      config.nodeList.reset();
+      config.peers.clear();
     }
     HeldJoinRequests requests = LoadJoinRequests(gameDir, now);
     if (!requests.note.empty()) log.Write("league admin: " + requests.note);
@@ -149,9 +164,16 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       if (!requests.note.empty()) listed.problems.push_back(requests.note);
       return listed;
     }
-    if (verb != "add" && verb != "remove" && verb != "epoch") {
+    if (verb != "add" && verb != "remove" && verb != "epoch" && verb != "renew") {
       throw std::invalid_argument("give add ADDRESS NAME [via HUB] [key KEY], remove ADDRESS, "
-                                  "epoch ADDRESS or list");
+                                  "epoch ADDRESS, renew or list");
+    }
+    if (!markFault.empty()) throw std::runtime_error(markFault);
+    if (mark && !config.nodeList) {
+      throw std::runtime_error(std::string(kNodeListFile) + " is missing or of another league "
+                               "than " + kNodeListMarkFile + " (version " +
+                               std::to_string(mark->version) + "): put the coordinator's " +
+                               kNodeListFile + " back from its backup");
     }
     SigningKey key = SigningKey::LoadOrMake(gameDir);
     if (!(key.Public() == config.coordinatorKey)) {
@@ -214,6 +236,10 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       // Its requests are answered, whichever key they carry.
       std::erase_if(requests.requests, [&](const JoinRequest& r) { return r.from == add.address; });
       requests.changed = true;
+    } else if (verb == "renew") {
+      if (words.size() != 1) throw std::invalid_argument("renew takes no more words");
+      if (!before) throw std::invalid_argument("there is no node list to sign anew");
+      done = "signed the node list anew";
     } else {
       if (words.size() != 2) throw std::invalid_argument(verb + " needs one address");
       std::optional<FtnAddress> address = ParseFtnAddress(words[1]);
@@ -240,10 +266,14 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     if (std::string fault = list.TreeFault(); !fault.empty()) {
       throw std::invalid_argument("the node list would be unsound: " + fault);
     }
-    ++list.version;
+    list.version = std::max(list.version, mark ? mark->version : 0) + 1;
+    if (list.version > kMaxNodeListVersion) {
+      throw std::runtime_error("the node list is at its highest version");
+    }
     list.time = now;
     const std::string bytes = EncodeNodeList(list, key);
     WriteNodeListFile(gameDir, bytes);
+    WriteNodeListMark(gameDir, MarkAfter(mark, list, config.coordinatorKey));
     SaveJoinRequests(gameDir, requests);
     // Down the tree, and to a removed board the coordinator served itself.
     std::vector<FtnAddress> links = list.Neighbours(config.address);
@@ -311,6 +341,11 @@ std::string JoinRequestNote(const InterBbsConfig& config, const JoinRequest& r) 
   return "join request from " + r.from.Text() + " '" + board + "'" + via + ", key " +
          KeyShown(r.key) + ": once its sysop has read you that fingerprint, add it with " +
          command;
+}
+
+bool NodeListDueForRenewal(const InterBbsConfig& config, int64_t now) {
+  return config.IsCoordinator() && config.nodeList &&
+         now - config.nodeList->time >= kNodeListRenewDays * 86400;
 }
 
 ExchangeResult JoinLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,

@@ -3,10 +3,12 @@
 //   ballgame --league-admin add ADDRESS NAME [via HUB] [key KEY]
 //   ballgame --league-admin remove ADDRESS
 //   ballgame --league-admin epoch ADDRESS
+//   ballgame --league-admin renew
 //   ballgame --league-admin list
 //   ballgame --league-join
 //
-// add, remove and epoch write a new version of the node list, signed with
+// add, remove, epoch and renew (which changes nothing but the version and
+// the time: --league-sync runs it when the list is a week old) write a new version of the node list, signed with
 // the coordinator's key, into LEAGUE.NOD and mail it down the hubs. add of
 // a board already listed takes it afresh: its name and hub as given, its
 // epoch raised (a reinstalled board), its key kept unless KEY gives a new
@@ -33,6 +35,9 @@ namespace interbbs {
 ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const InterBbsConfig& config,
                                 const std::vector<std::string>& words, door::DoorLog& log,
                                 int64_t now);
+
+// True on the coordinator when its node list was signed a week ago or more.
+bool NodeListDueForRenewal(const InterBbsConfig& config, int64_t now);
 
 // The coordinator's log line for a join request it holds: what the request
 // asks, its key's fingerprint, and the whole command that would take it.

@@ -80,7 +80,7 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     for (const std::string& problem : result.problems) Say(err, "ballgame: " + problem);
     return result.ok;
   };
-  const InterBbsConfig& config = *read.config;
+  InterBbsConfig& config = *read.config;
   if (command == LeagueCommand::kAdmin || command == LeagueCommand::kJoin) {
     ExchangeResult done = command == LeagueCommand::kAdmin
                               ? AdministerLeague(gameDir, config, words, log, ::time(nullptr))
@@ -100,6 +100,15 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
         SendStandings(gameDir, config, log, ::time(nullptr), std::chrono::seconds(30), parcels);
     Say(out, sent.line);
     return report(sent) ? 0 : 1;
+  }
+  if (command == LeagueCommand::kSync && NodeListDueForRenewal(config, ::time(nullptr))) {
+    // A board that missed a list catches up, and one set up anew can tell
+    // the coordinator's current list from an old one.
+    ExchangeResult renewed = AdministerLeague(gameDir, config, {"renew"}, log, ::time(nullptr));
+    Say(out, renewed.line);
+    for (const std::string& problem : renewed.problems) Say(err, "ballgame: " + problem);
+    ConfigRead again = ReadInterBbsConfig(gameDir);
+    if (again.config) config = std::move(*again.config);
   }
   ExchangeResult received = ReceiveStandings(gameDir, config, log, parcels);
   if (command == LeagueCommand::kReceive || !received.ok) {

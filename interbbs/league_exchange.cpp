@@ -28,6 +28,7 @@
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
 #include "interbbs/node_list.h"
+#include "interbbs/node_list_mark.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
@@ -710,7 +711,26 @@ class Receiver {
                                                                                    ->version)));
       return std::nullopt;
     }
+    if (std::string behind = BehindMark(*read.list); !behind.empty()) {
+      sorting_.refused.emplace_back(name, behind);
+      return std::nullopt;
+    }
     return std::move(read.list);
+  }
+
+  // Why `offered` is behind this board's mark of the lists it took.
+  std::string BehindMark(const NodeList& offered) {
+    if (!markRead_) {
+      markRead_ = true;
+      try {
+        mark_ = MarkFor(ReadNodeListMark(gameDir_), config_.coordinatorKey);
+      } catch (const std::runtime_error& error) {
+        markFault_ = error.what();
+      }
+    }
+    if (!markFault_.empty()) return markFault_;
+    return NodeListBehindMark(mark_, config_.nodeList ? &*config_.nodeList : nullptr, offered,
+                              now_);
   }
 
   void TakeNewestNodeList(std::vector<std::pair<std::filesystem::path, NodeList>>& lists) {
@@ -746,6 +766,7 @@ class Receiver {
           [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
     });
     WriteNodeListFile(gameDir_, *bytes);
+    WriteNodeListMark(gameDir_, MarkAfter(mark_, list, config_.coordinatorKey));
     log_.Write("league receive: took the node list version " + std::to_string(list.version) +
                " from " + list.coordinator.Text() + ": " +
                Plural(list.nodes.size(), "board", "boards") +
@@ -1121,6 +1142,9 @@ class Receiver {
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
   std::optional<HeldJoinRequests> joins_;  // read at the first request
+  bool markRead_ = false;                  // at the first node list
+  std::optional<NodeListMark> mark_;
+  std::string markFault_;
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };

@@ -188,7 +188,7 @@ NodeListRead DecodeNodeList(std::string_view bytes) {
   std::optional<std::string_view> id = reader.Take("league-id");
   if (id && !IsLeagueId(*id)) reader.Refuse("no league identifier (16 hex digits)");
   std::optional<FtnAddress> coordinator = TakeAddress(reader, "coordinator");
-  std::optional<int64_t> version = reader.TakeNumber("version", 1, INT64_MAX);
+  std::optional<int64_t> version = reader.TakeNumber("version", 1, kMaxNodeListVersion);
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");

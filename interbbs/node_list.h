@@ -41,6 +41,9 @@ namespace interbbs {
 
 inline constexpr const char* kNodeListFile = "LEAGUE.NOD";
 inline constexpr size_t kMaxNodes = 1000;
+// The highest version a node list may have: far above what any league
+// reaches a version a change, and below where the next one would overflow.
+inline constexpr int64_t kMaxNodeListVersion = int64_t{1} << 53;
 
 struct NodeEntry {
   FtnAddress address;

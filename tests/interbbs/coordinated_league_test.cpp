@@ -23,6 +23,7 @@
 #include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
+#include "interbbs/node_list_mark.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
@@ -481,6 +482,76 @@ TEST_F(CoordinatedLeague, ADamagedJoinRequestsFileIsMovedAsideNeverStopsAReceive
   Settle();
   EXPECT_EQ(Table(0), AllBut(0, {3}));
   EXPECT_EQ(RequestsFor(LoadJoinRequests(games_[0], now_), {1, 1, 8}).size(), 1u);
+}
+
+// Byte Street lost LEAGUE.NOD, then had an old copy put in its place, then
+// was set up anew without its mark: the lists the coordinator signed
+// before are offered to it each time, and never taken.
+TEST_F(CoordinatedLeague, ANodeListNeverGoesBackWhateverLeagueNodHolds) {
+  BuildLeague();
+  const std::string old = FileBytes(games_[3] / kNodeListFile);
+  ASSERT_TRUE(Admin({"remove", "1:1/5"}).ok);
+  Settle();
+  ASSERT_EQ(Config(3).nodeList->version, 7);
+  auto refusal = [&](const std::string& bytes) {
+    fs::remove_all(games_[3] / "in" / "bad");
+    WriteFileBytes(games_[3] / "in" / "old.lgs", bytes);
+    ExchangeResult r = Receive(3);
+    EXPECT_TRUE(r.ok) << r.line;
+    EXPECT_EQ(Bad(3), std::vector<std::string>{"old.lgs"});
+    return r.problems.empty() ? std::string() : r.problems[0];
+  };
+
+  fs::remove(games_[3] / kNodeListFile);
+  EXPECT_NE(refusal(old).find("node list version 6 is not above version 7, the highest this "
+                              "board ever took (LEAGUE.MRK)"),
+            std::string::npos);
+  EXPECT_FALSE(Config(3).nodeList);
+  WriteFileBytes(games_[3] / kNodeListFile, old);
+  EXPECT_FALSE(Config(3).nodeList) << "an old copy of LEAGUE.NOD is no list";
+
+  fs::remove(games_[3] / kNodeListFile);
+  fs::remove(games_[3] / kNodeListMarkFile);
+  now_ += 31 * 86400;
+  EXPECT_NE(refusal(old).find("node list version 6 was signed 31 days ago, and a board with no "
+                              "LEAGUE.MRK takes none older than 30 days"),
+            std::string::npos);
+  NodeList far = *Config(0).nodeList;
+  far.version = kMaxNodeListVersion + 1;
+  EXPECT_NE(refusal(EncodeNodeList(far, SigningKey::LoadOrMake(games_[0]))).find("version"),
+            std::string::npos);
+
+  // The coordinator's weekly list, signed anew, is taken.
+  ExchangeResult renewed = Admin({"renew"});
+  ASSERT_TRUE(renewed.ok) << renewed.line;
+  EXPECT_EQ(renewed.line.substr(0, 53), "league admin: signed the node list anew; node list ve");
+  Settle();
+  ASSERT_TRUE(Config(3).nodeList);
+  EXPECT_EQ(Config(3).nodeList->version, 8);
+  EXPECT_FALSE(Config(3).nodeList->Find({1, 1, 5}));
+}
+
+// The coordinator lost LEAGUE.NOD but kept its mark: it makes no new league
+// over it, and once an older backup is back its next version is above the
+// mark, so every board takes it.
+TEST_F(CoordinatedLeague, ACoordinatorWithoutItsNodeListMakesNoNewOne) {
+  BuildLeague();
+  const std::string saved = FileBytes(games_[0] / kNodeListFile);
+  ASSERT_TRUE(Admin({"epoch", "1:1/4"}).ok);
+  fs::remove(games_[0] / kNodeListFile);
+  ExchangeResult refused = Admin({"epoch", "1:1/4"});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.line.find("LEAGUE.NOD is missing or of another league than LEAGUE.MRK "
+                              "(version 7): put the coordinator's LEAGUE.NOD back"),
+            std::string::npos)
+      << refused.line;
+  WriteFileBytes(games_[0] / kNodeListFile, saved);
+  ExchangeResult again = Admin({"epoch", "1:1/5"});
+  ASSERT_TRUE(again.ok) << again.line;
+  EXPECT_EQ(Config(0).nodeList->version, 8);
+  Settle();
+  EXPECT_EQ(Config(3).nodeList->version, 8);
+  EXPECT_EQ(Config(3).nodeList->Find({1, 1, 5})->epoch, 2);
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
