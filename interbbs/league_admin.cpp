@@ -1,13 +1,18 @@
 // The node list commands of the coordinator, and --league-join.
 #include "interbbs/league_admin.h"
 
+#include <errno.h>
 #include <sodium.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "door/door_log.h"
 #include "door/shown_name.h"
+#include "interbbs/door_notice.h"
 #include "interbbs/join_request.h"
 #include "interbbs/join_request_store.h"
 #include "interbbs/key_fingerprint.h"
@@ -17,6 +22,7 @@
 #include "interbbs/node_list.h"
 #include "interbbs/node_list_mark.h"
 #include "interbbs/standings_packet.h"
+#include "records/record_file.h"
 
 namespace interbbs {
 
@@ -84,6 +90,22 @@ NodeList ListToChange(const InterBbsConfig& config, const SigningKey& key, int64
   list.time = now;
   list.nodes.push_back({config.address, std::nullopt, 1, key.Public(), config.board});
   return list;
+}
+
+// The listed boards whose door, as its last notice says, reads no node
+// list with key changes; "" when there are none.
+std::string OlderDoors(const std::filesystem::path& gameDir, const NodeList& list) {
+  const std::vector<DoorNotice> notices = ReadDoorNotices(gameDir);
+  std::string older;
+  for (const NodeEntry& n : list.nodes) {
+    if (n.address == list.coordinator) continue;
+    auto notice = std::find_if(notices.begin(), notices.end(),
+                               [&](const DoorNotice& d) { return d.from == n.address; });
+    if (notice == notices.end() || notice->reads < 2) {
+      older += (older.empty() ? "" : ", ") + n.address.Text();
+    }
+  }
+  return older;
 }
 
 std::string Listing(const InterBbsConfig& config, const std::vector<JoinRequest>& requests) {
@@ -164,9 +186,10 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       if (!requests.note.empty()) listed.problems.push_back(requests.note);
       return listed;
     }
-    if (verb != "add" && verb != "remove" && verb != "epoch" && verb != "renew") {
+    if (verb != "add" && verb != "remove" && verb != "epoch" && verb != "renew" &&
+        verb != "rekey") {
       throw std::invalid_argument("give add ADDRESS NAME [via HUB] [key KEY], remove ADDRESS, "
-                                  "epoch ADDRESS, renew or list");
+                                  "epoch ADDRESS, renew, rekey [force] or list");
     }
     if (!markFault.empty()) throw std::runtime_error(markFault);
     if (mark && !config.nodeList) {
@@ -175,11 +198,16 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
                                std::to_string(mark->version) + "): put the coordinator's " +
                                kNodeListFile + " back from its backup");
     }
+    const PublicKey current =
+        CurrentCoordinatorKey(config.nodeList ? &*config.nodeList : nullptr,
+                              config.coordinatorKey);
+    FinishRekey(gameDir, current);
     SigningKey key = SigningKey::LoadOrMake(gameDir);
-    if (!(key.Public() == config.coordinatorKey)) {
+    if (!(key.Public() == current)) {
       throw std::runtime_error("the coordinator line's key is not this board's own (" +
                                key.Public().Text() + ", which --league-key prints)");
     }
+    std::optional<SigningKey> fresh;  // a rekey's new key
     NodeList list = ListToChange(config, key, now);
     const std::optional<NodeList> before = config.nodeList;
     std::string done;
@@ -236,6 +264,33 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       // Its requests are answered, whichever key they carry.
       std::erase_if(requests.requests, [&](const JoinRequest& r) { return r.from == add.address; });
       requests.changed = true;
+    } else if (verb == "rekey") {
+      const bool force = words.size() == 2 && (words[1] == "force" || words[1] == "--force");
+      if (words.size() > 2 || (words.size() == 2 && !force)) {
+        throw std::invalid_argument("rekey takes no more words than force");
+      }
+      if (!before) throw std::invalid_argument("there is no node list to carry a new key");
+      if (std::string older = OlderDoors(gameDir, list); !older.empty() && !force) {
+        throw std::invalid_argument(
+            "these listed boards run a door that knows no key change, as their mail shows (no "
+            "door notice of theirs came, or an older one): " + older +
+            ". A door before the chain of keys refuses every list from now on, and a hub of "
+            "one passes nothing on: have them upgrade, or give rekey force");
+      }
+      // The new key waits in a folder of its own until the list that names
+      // it is written; then it takes LEAGUE.KEY's place.
+      const std::filesystem::path folder = gameDir / kRekeyFolder;
+      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::runtime_error(std::string("cannot make ") + kRekeyFolder + ": " +
+                                 std::strerror(errno));
+      }
+      fresh.emplace(SigningKey::LoadOrMake(folder));
+      list.keyChanges.push_back(SignKeyChange(key, fresh->Public(), list.leagueId, now));
+      if (list.keyChanges.size() > kMaxKeyChanges) list.keyChanges.erase(list.keyChanges.begin());
+      list.Find(config.address)->key = fresh->Public();
+      done = "the coordinator's key is now " + KeyShown(fresh->Public()) +
+             " (INTERBBS.CFG may name it: coordinator = " + config.address.Text() + " " +
+             fresh->Public().Text() + ")";
     } else if (verb == "renew") {
       if (words.size() != 1) throw std::invalid_argument("renew takes no more words");
       if (!before) throw std::invalid_argument("there is no node list to sign anew");
@@ -271,9 +326,11 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       throw std::runtime_error("the node list is at its highest version");
     }
     list.time = now;
-    const std::string bytes = EncodeNodeList(list, key);
+    const std::string bytes = EncodeNodeList(list, fresh ? *fresh : key);
     WriteNodeListFile(gameDir, bytes);
-    WriteNodeListMark(gameDir, MarkAfter(mark, list, config.coordinatorKey));
+    WriteNodeListMark(gameDir, MarkAfter(mark, list, config.coordinatorKey,
+                                         CurrentCoordinatorKey(&list, config.coordinatorKey)));
+    if (fresh) FinishRekey(gameDir, fresh->Public());
     SaveJoinRequests(gameDir, requests);
     // Down the tree, and to a removed board the coordinator served itself.
     std::vector<FtnAddress> links = list.Neighbours(config.address);
@@ -341,6 +398,20 @@ std::string JoinRequestNote(const InterBbsConfig& config, const JoinRequest& r) 
   return "join request from " + r.from.Text() + " '" + board + "'" + via + ", key " +
          KeyShown(r.key) + ": once its sysop has read you that fingerprint, add it with " +
          command;
+}
+
+void FinishRekey(const std::filesystem::path& gameDir, const PublicKey& current) {
+  const std::filesystem::path folder = gameDir / kRekeyFolder;
+  std::error_code error;
+  if (!std::filesystem::exists(folder / kLeagueKeyFile, error)) return;
+  SigningKey fresh = SigningKey::LoadOrMake(folder);
+  if (!(fresh.Public() == current)) return;
+  if (::rename((folder / kLeagueKeyFile).c_str(), (gameDir / kLeagueKeyFile).c_str()) != 0) {
+    throw std::runtime_error(std::string("the new key cannot take the place of ") +
+                             kLeagueKeyFile + ": " + std::strerror(errno));
+  }
+  records::SyncDirectory(gameDir);
+  std::filesystem::remove(folder, error);
 }
 
 bool NodeListDueForRenewal(const InterBbsConfig& config, int64_t now) {

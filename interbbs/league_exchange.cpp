@@ -18,10 +18,12 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "door/text.h"
+#include "interbbs/door_notice.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
 #include "interbbs/join_request_store.h"
 #include "interbbs/league_admin.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_parcel.h"
@@ -289,9 +291,14 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
 }  // namespace
 
 SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config) {
+  if (config.IsCoordinator() && config.nodeList) {
+    FinishRekey(gameDir, CurrentCoordinatorKey(&*config.nodeList, config.coordinatorKey));
+  }
   SigningKey key = SigningKey::LoadOrMake(gameDir);
   const PublicKey mine = key.Public();
-  if (config.IsCoordinator() && !(mine == config.coordinatorKey)) {
+  if (config.IsCoordinator() &&
+      !(mine == CurrentCoordinatorKey(config.nodeList ? &*config.nodeList : nullptr,
+                                      config.coordinatorKey))) {
     throw std::runtime_error("the coordinator line's key is not this board's own (" +
                              mine.Text() + ", which --league-key prints)");
   }
@@ -544,6 +551,11 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     if (key) {
       WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
       if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
+      try {
+        SendDoorNoticeWhenDue(gameDir, config, *key, whole, now, mailerPatience);
+      } catch (const std::runtime_error& error) {
+        spread.failures.push_back(std::string("door notice: ") + error.what());
+      }
     }
     // The parcels go after the standings are sent and noted: a failure of
     // theirs leaves the standings' send as it is.
@@ -620,6 +632,10 @@ class Receiver {
         TakeSnapshotRequest(name, bytes);
         continue;
       }
+      if (LooksLikeDoorNotice(bytes)) {
+        TakeDoorNotice(name, bytes);
+        continue;
+      }
       if (LooksLikeParcel(bytes)) {
         TakeParcel(name, bytes);
         continue;
@@ -690,10 +706,17 @@ class Receiver {
     } else if (why.empty() && read.list->coordinator != *config_.coordinator) {
       why = "a node list from " + read.list->coordinator.Text() + ", not from the coordinator " +
             config_.coordinator->Text();
-    } else if (why.empty() && !NodeListSignedBy(bytes, read, config_.coordinatorKey)) {
-      why = "a node list not signed by the coordinator's key: forged, or changed on the way";
-    } else if (why.empty() && config_.nodeList &&
-               read.list->leagueId != config_.nodeList->leagueId) {
+    } else if (why.empty()) {
+      // From the coordinator's newest key this board took, along the
+      // list's chain of key changes.
+      ChainWalk walk = NodeListSignedFrom(bytes, read, TrustedKey());
+      if (!walk.newest) {
+        why = walk.refusal.starts_with("a node list") ? walk.refusal
+                                                      : "a node list: " + walk.refusal;
+      }
+    }
+    if (why.empty() && config_.nodeList &&
+        read.list->leagueId != config_.nodeList->leagueId) {
       why = "a node list of the league identifier " + read.list->leagueId + ", not " +
             config_.nodeList->leagueId;
     }
@@ -718,16 +741,25 @@ class Receiver {
     return std::move(read.list);
   }
 
+  void ReadMark() {
+    if (markRead_) return;
+    markRead_ = true;
+    try {
+      mark_ = MarkFor(ReadNodeListMark(gameDir_), config_.coordinatorKey);
+    } catch (const std::runtime_error& error) {
+      markFault_ = error.what();
+    }
+  }
+
+  // The coordinator key a list is checked from: the newest this board took.
+  PublicKey TrustedKey() {
+    ReadMark();
+    return mark_ ? mark_->currentKey : config_.coordinatorKey;
+  }
+
   // Why `offered` is behind this board's mark of the lists it took.
   std::string BehindMark(const NodeList& offered) {
-    if (!markRead_) {
-      markRead_ = true;
-      try {
-        mark_ = MarkFor(ReadNodeListMark(gameDir_), config_.coordinatorKey);
-      } catch (const std::runtime_error& error) {
-        markFault_ = error.what();
-      }
-    }
+    ReadMark();
     if (!markFault_.empty()) return markFault_;
     return NodeListBehindMark(mark_, config_.nodeList ? &*config_.nodeList : nullptr, offered,
                               now_);
@@ -766,7 +798,17 @@ class Receiver {
           [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
     });
     WriteNodeListFile(gameDir_, *bytes);
-    WriteNodeListMark(gameDir_, MarkAfter(mark_, list, config_.coordinatorKey));
+    const PublicKey trusted = TrustedKey();
+    const PublicKey newestKey = CurrentCoordinatorKey(&list, trusted);
+    WriteNodeListMark(gameDir_, MarkAfter(mark_, list, config_.coordinatorKey, newestKey));
+    if (!(newestKey == trusted)) {
+      std::string changed = "the coordinator's key changed to " + KeyShown(newestKey) +
+                            ", each change signed by the key before it; " +
+                            kInterBbsConfigFile + " may name it: coordinator = " +
+                            list.coordinator.Text() + " " + newestKey.Text();
+      log_.Write("league receive: " + changed);
+      result_.problems.push_back(changed);
+    }
     log_.Write("league receive: took the node list version " + std::to_string(list.version) +
                " from " + list.coordinator.Text() + ": " +
                Plural(list.nodes.size(), "board", "boards") +
@@ -879,6 +921,37 @@ class Receiver {
       Forward({*hop}, bytes, [&](const FtnAddress& link) {
         return AskFileName(config_.league, r.from, r.asked, r.time, link);
       }, {});
+    }
+    taken_.push_back(name);
+  }
+
+  // A board's door notice: up the hubs to the coordinator, which keeps it.
+  void TakeDoorNotice(const std::filesystem::path& name, const std::string& bytes) {
+    DoorNoticeRead read = DecodeDoorNotice(bytes);
+    std::string why = read.refusal;
+    const Peer* board = read.notice ? config_.FindPeer(read.notice->from) : nullptr;
+    if (why.empty() && !config_.nodeList) {
+      why = "a door notice, but this board has no node list";
+    } else if (why.empty() && read.notice->leagueId != config_.nodeList->leagueId) {
+      why = "a door notice of the league identifier " + read.notice->leagueId;
+    } else if (why.empty() && !board) {
+      why = "a door notice from " + read.notice->from.Text() +
+            ", which the node list does not name";
+    } else if (why.empty() &&
+               !Verify(std::string_view(bytes).substr(0, read.signedLength), read.signature,
+                       board->key)) {
+      why = "a door notice whose signature is not " + read.notice->from.Text() +
+            "'s: forged, or changed on the way";
+    }
+    if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
+    const DoorNotice& n = *read.notice;
+    if (config_.IsCoordinator()) {
+      notices_.push_back(n);
+    } else {
+      const FtnAddress up = config_.nodeList->HubOf(config_.address);
+      Forward({up}, bytes, [&](const FtnAddress& link) {
+        return DoorNoticeFileName(config_.league, n.from, n.time, link);
+      }, [&](const FtnAddress& link) { return OlderDoorNotice(config_.league, n.from, link); });
     }
     taken_.push_back(name);
   }
@@ -1065,6 +1138,7 @@ class Receiver {
     // is removed.
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
     if (joins_) SaveJoinRequests(gameDir_, *joins_);
+    if (!notices_.empty()) RecordDoorNotices(gameDir_, notices_, *config_.nodeList);
     ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
@@ -1142,6 +1216,7 @@ class Receiver {
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
   std::optional<HeldJoinRequests> joins_;  // read at the first request
+  std::vector<DoorNotice> notices_;        // on the coordinator
   bool markRead_ = false;                  // at the first node list
   std::optional<NodeListMark> mark_;
   std::string markFault_;

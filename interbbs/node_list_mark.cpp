@@ -39,21 +39,25 @@ std::optional<NodeListMark> ReadNodeListMark(const std::filesystem::path& gameDi
   std::optional<std::string_view> key = reader.Take("coordinator-key");
   std::optional<PublicKey> coordinatorKey = key ? ParsePublicKey(*key) : std::nullopt;
   if (key && !coordinatorKey) reader.Refuse("the key is no 64 hex digits");
+  std::optional<std::string_view> current = reader.Take("current-key");
+  std::optional<PublicKey> currentKey = current ? ParsePublicKey(*current) : std::nullopt;
+  if (current && !currentKey) reader.Refuse("the key is no 64 hex digits");
   if (!reader.AtEnd()) throw damaged("is damaged: " + reader.refusal());
-  return NodeListMark{std::string(*id), *version, *coordinatorKey};
+  return NodeListMark{std::string(*id), *version, *coordinatorKey, *currentKey};
 }
 
 void WriteNodeListMark(const std::filesystem::path& gameDir, const NodeListMark& mark) {
   std::string text(kFirstLine);
   text += "\nleague-id: " + mark.leagueId + "\nversion: " + std::to_string(mark.version) +
-          "\ncoordinator-key: " + mark.coordinatorKey.Text() + "\n";
+          "\ncoordinator-key: " + mark.coordinatorKey.Text() +
+          "\ncurrent-key: " + mark.currentKey.Text() + "\n";
   WriteFileWhole(gameDir / kNodeListMarkFile, WithCrc(std::move(text)));
   records::SyncDirectory(gameDir);
 }
 
 std::optional<NodeListMark> MarkFor(const std::optional<NodeListMark>& mark,
                                     const PublicKey& key) {
-  if (mark && mark->coordinatorKey == key) return mark;
+  if (mark && (mark->coordinatorKey == key || mark->currentKey == key)) return mark;
   return std::nullopt;
 }
 
@@ -92,10 +96,9 @@ bool MarkDisowns(const std::filesystem::path& gameDir, const PublicKey& key,
 }
 
 NodeListMark MarkAfter(const std::optional<NodeListMark>& mark, const NodeList& taken,
-                       const PublicKey& coordinatorKey) {
-  NodeListMark next{taken.leagueId, taken.version, coordinatorKey};
-  if (mark && mark->coordinatorKey == coordinatorKey && mark->leagueId == taken.leagueId &&
-      mark->version > next.version) {
+                       const PublicKey& coordinatorKey, const PublicKey& newest) {
+  NodeListMark next{taken.leagueId, taken.version, coordinatorKey, newest};
+  if (mark && mark->leagueId == taken.leagueId && mark->version > next.version) {
     next.version = mark->version;
   }
   return next;

@@ -12,11 +12,13 @@
 //   league-id: 5be0c2f3a4d19e07
 //   version: 12
 //   coordinator-key: <64 hex digits: the key of INTERBBS.CFG's coordinator line>
+//   current-key: <the coordinator's newest key, its chain walked (key_chain.h)>
 //   crc32: ...
 //
-// The mark holds for the coordinator key it was taken under: when the
-// sysop puts another key in the coordinator line, a list of another league
-// identifier is taken again.
+// The mark holds for the coordinator key it was taken under and for the
+// newest key it walked to: when the sysop puts the newest key in the
+// coordinator line, as the log tells him, the mark holds on; when he puts
+// another, a list of another league identifier is taken again.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,7 @@ struct NodeListMark {
   std::string leagueId;
   int64_t version = 0;
   PublicKey coordinatorKey;
+  PublicKey currentKey;  // the key the next list is checked from
 };
 
 // LEAGUE.MRK; nullopt when there is none. Throws std::runtime_error when it
@@ -62,8 +65,9 @@ std::string NodeListBehindMark(const std::optional<NodeListMark>& mark, const No
 bool MarkDisowns(const std::filesystem::path& gameDir, const PublicKey& key,
                  const NodeList& held);
 
-// The mark after `taken`: its league and version, never below `mark`'s.
+// The mark after `taken`, signed by `newest`: its league and version, never
+// below `mark`'s.
 NodeListMark MarkAfter(const std::optional<NodeListMark>& mark, const NodeList& taken,
-                       const PublicKey& coordinatorKey);
+                       const PublicKey& coordinatorKey, const PublicKey& newest);
 
 }  // namespace interbbs

@@ -351,13 +351,18 @@ TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {
   ExchangeResult last = Send(3);
   std::vector<std::string> waiting;
   for (const auto& e : fs::directory_iterator(games_[3] / "out")) {
-    if (e.path().extension() == ".lgs") waiting.push_back(e.path().filename());
+    const std::string name = e.path().filename();
+    if (name.starts_with("lg") && e.path().extension() == ".lgs") waiting.push_back(name);
   }
   ASSERT_EQ(waiting.size(), 1u) << "a board off line for a month gets one, not thirty";
   const std::string sequence = last.line.substr(22, last.line.find(',') - 22);
   EXPECT_EQ(waiting[0].substr(0, 2 + sequence.size()), "lg" + sequence);
   const std::string flo = FileBytes(games_[3] / "out" / "00010002.flo");
-  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 1) << flo;
+  size_t standings = 0;
+  for (size_t at = flo.find("/lg"); at != std::string::npos; at = flo.find("/lg", at + 1)) {
+    ++standings;
+  }
+  EXPECT_EQ(standings, 1u) << flo;
 }
 
 // Night Owl (1:1/5) asks to join in Byte Street's name (1:1/4) with its
@@ -552,6 +557,91 @@ TEST_F(CoordinatedLeague, ACoordinatorWithoutItsNodeListMakesNoNewOne) {
   Settle();
   EXPECT_EQ(Config(3).nodeList->version, 8);
   EXPECT_EQ(Config(3).nodeList->Find({1, 1, 5})->epoch, 2);
+}
+
+// The coordinator changes its key: every board takes the new one by mail
+// and goes on, and a list the old key signs after it is refused.
+TEST_F(CoordinatedLeague, ARekeyReachesEveryBoardAndTheOldKeySignsNoMore) {
+  BuildLeague();
+  const SigningKey old = SigningKey::LoadOrMake(games_[0]);
+  ExchangeResult early = Admin({"rekey"});
+  EXPECT_FALSE(early.ok);
+  EXPECT_NE(early.line.find("run a door that knows no key change, as their mail shows (no door "
+                            "notice of theirs came, or an older one): 1:1/2, 1:1/3, 1:1/4, "
+                            "1:1/5, 1:1/6, 1:1/7."),
+            std::string::npos)
+      << early.line;
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  ExchangeResult rekeyed = Admin({"rekey"});
+  ASSERT_TRUE(rekeyed.ok) << rekeyed.line;
+  const std::string fresh = Key(0);
+  EXPECT_NE(fresh, coordinatorKey_);
+  EXPECT_NE(rekeyed.line.find("coordinator = 1:1/1 " + fresh), std::string::npos);
+  EXPECT_FALSE(fs::exists(games_[0] / kRekeyFolder));
+  Settle();
+  for (size_t k = 1; k < games_.size(); ++k) {
+    InterBbsConfig config = Config(k);
+    ASSERT_TRUE(config.nodeList) << kBoards[k].address;
+    EXPECT_EQ(config.nodeList->version, 7);
+    EXPECT_EQ(CurrentCoordinatorKey(&*config.nodeList, config.coordinatorKey).Text(), fresh);
+  }
+  EXPECT_NE(FileBytes(dir_.path() / "BALLGAME.LOG")
+                .find("the coordinator's key changed to " + fresh + " (fingerprint "),
+            std::string::npos);
+
+  // Every board goes on: the coordinator's own standings, signed with its
+  // new key, and a board's new ones reach every board.
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 9, 1}});
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ASSERT_TRUE(Send(3).ok);
+  ASSERT_TRUE(Send(0).ok);
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 3) continue;
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* byte = store.Find(FtnAddress{1, 1, 4});
+    ASSERT_TRUE(byte) << kBoards[k].address;
+    EXPECT_EQ(byte->clubs.at(0).wins, 9) << kBoards[k].address;
+    if (k != 0) EXPECT_TRUE(store.Find(FtnAddress{1, 1, 1})) << kBoards[k].address;
+  }
+
+  // The old key, leaked, signs a list without Night Owl; or signs a
+  // change to a key of the thief's own, which signs the list.
+  NodeList forged = *Config(0).nodeList;
+  forged.version = 100;
+  forged.keyChanges.clear();
+  forged.nodes.erase(forged.nodes.begin() + 4);
+  forged.Find({1, 1, 1})->key = old.Public();
+  const SigningKey thief = SigningKey::FromSeed({7});
+  NodeList forked = forged;
+  forked.keyChanges = {SignKeyChange(old, thief.Public(), forged.leagueId, now_)};
+  const struct {
+    std::string bytes;
+    const char* why;
+  } kForged[] = {
+      {EncodeNodeList(forged, old), "a node list not signed by the coordinator's key"},
+      {EncodeNodeList(forked, thief), "its chain of the coordinator's key changes does not pass "
+                                      "through the key"},
+  };
+  for (const auto& f : kForged) {
+    for (size_t k : {1, 6}) {
+      fs::remove_all(games_[k] / "in" / "bad");
+      WriteFileBytes(games_[k] / "in" / "old.lgs", f.bytes);
+      ExchangeResult r = Receive(k);
+      EXPECT_EQ(Bad(k), std::vector<std::string>{"old.lgs"}) << kBoards[k].address;
+      ASSERT_FALSE(r.problems.empty());
+      EXPECT_NE(r.problems[0].find(f.why), std::string::npos) << r.problems[0];
+      EXPECT_EQ(Config(k).nodeList->version, 7);
+    }
+  }
+
+  // A board whose sysop puts the new key in its coordinator line goes on.
+  coordinatorKey_ = fresh;
+  WriteConfig(5);
+  ASSERT_TRUE(Admin({"epoch", "1:1/4"}).ok);
+  Settle();
+  EXPECT_EQ(Config(5).nodeList->version, 8);
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
