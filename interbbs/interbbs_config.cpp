@@ -227,8 +227,10 @@ ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
         UseNodeList(*read.config, std::move(*list));
       }
     } catch (const std::runtime_error& error) {
-      read.errors.push_back(error.what());
-      read.config.reset();
+      if (!TakenUnderAnotherKey(gameDir, read.config->coordinatorKey)) {
+        read.errors.push_back(error.what());
+        read.config.reset();
+      }
     }
   }
   return read;

@@ -171,7 +171,13 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     } catch (const std::runtime_error& error) {
       markFault = error.what();
     }
-    std::optional<NodeList> held = ReadNodeListFile(gameDir, config.coordinatorKey);
+    std::optional<NodeList> held;
+    try {
+      held = ReadNodeListFile(gameDir, config.coordinatorKey);
+    } catch (const std::runtime_error&) {
+      // The list of the league before a lost key, set aside.
+      if (!TakenUnderAnotherKey(gameDir, config.coordinatorKey)) throw;
+    }
     if (held && (!mark || mark->leagueId == held->leagueId)) {
       UseNodeList(config, std::move(*held));
     } else {

@@ -95,6 +95,15 @@ bool MarkDisowns(const std::filesystem::path& gameDir, const PublicKey& key,
   return mark && (mark->leagueId != held.leagueId || held.version < mark->version);
 }
 
+bool TakenUnderAnotherKey(const std::filesystem::path& gameDir, const PublicKey& key) {
+  try {
+    std::optional<NodeListMark> mark = ReadNodeListMark(gameDir);
+    return mark && !MarkFor(mark, key);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 NodeListMark MarkAfter(const std::optional<NodeListMark>& mark, const NodeList& taken,
                        const PublicKey& coordinatorKey, const PublicKey& newest) {
   NodeListMark next{taken.leagueId, taken.version, coordinatorKey, newest};

@@ -65,6 +65,11 @@ std::string NodeListBehindMark(const std::optional<NodeListMark>& mark, const No
 bool MarkDisowns(const std::filesystem::path& gameDir, const PublicKey& key,
                  const NodeList& held);
 
+// True when the mark was taken under another coordinator key than `key`:
+// the sysop put a new key in the coordinator line (the old one was lost),
+// and LEAGUE.NOD, of the league before, is set aside.
+bool TakenUnderAnotherKey(const std::filesystem::path& gameDir, const PublicKey& key);
+
 // The mark after `taken`, signed by `newest`: its league and version, never
 // below `mark`'s.
 NodeListMark MarkAfter(const std::optional<NodeListMark>& mark, const NodeList& taken,

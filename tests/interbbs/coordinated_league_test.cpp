@@ -644,6 +644,26 @@ TEST_F(CoordinatedLeague, ARekeyReachesEveryBoardAndTheOldKeySignsNoMore) {
   EXPECT_EQ(Config(5).nodeList->version, 8);
 }
 
+// The coordinator lost its key: once every coordinator line names its new
+// one, the old league's lists are set aside and the new league's taken.
+TEST_F(CoordinatedLeague, AfterALostCoordinatorKeyTheNewLinesKeyStartsANewLeague) {
+  BuildLeague();
+  const std::string oldId = Config(3).nodeList->leagueId;
+  for (const char* file : {kLeagueKeyFile, kNodeListFile, kNodeListMarkFile}) {
+    fs::remove(games_[0] / file);
+  }
+  coordinatorKey_ = Key(0);
+  for (size_t k = 0; k < games_.size(); ++k) WriteConfig(k);
+  EXPECT_FALSE(Config(3).nodeList) << "the old league's list set aside";
+  ASSERT_TRUE(Admin({"add", "1:1/2", "East", "Hub", "key", Key(1)}).ok);
+  ASSERT_TRUE(Admin({"add", "1:1/4", "Byte", "Street", "BBS", "via", "1:1/2", "key", Key(3)}).ok);
+  Settle();
+  ASSERT_TRUE(Config(3).nodeList);
+  EXPECT_NE(Config(3).nodeList->leagueId, oldId);
+  ExchangeResult sent = Send(3);
+  EXPECT_TRUE(sent.ok) << sent.line;
+}
+
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
   NodeList list;
   list.coordinator = {1, 1, 1};
