@@ -101,25 +101,27 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     Say(out, sent.line);
     return report(sent) ? 0 : 1;
   }
+  bool renewedOk = true;
   if (command == LeagueCommand::kSync && NodeListDueForRenewal(config, ::time(nullptr))) {
     // A board that missed a list catches up, and one set up anew can tell
     // the coordinator's current list from an old one.
     ExchangeResult renewed = AdministerLeague(gameDir, config, {"renew"}, log, ::time(nullptr));
     Say(out, renewed.line);
     for (const std::string& problem : renewed.problems) Say(err, "ballgame: " + problem);
+    renewedOk = renewed.ok;
     ConfigRead again = ReadInterBbsConfig(gameDir);
     if (again.config) config = std::move(*again.config);
   }
   ExchangeResult received = ReceiveStandings(gameDir, config, log, parcels);
   if (command == LeagueCommand::kReceive || !received.ok) {
     Say(out, received.line);
-    return report(received) ? 0 : 1;
+    return report(received) && renewedOk ? 0 : 1;
   }
   ExchangeResult sent =
         SendStandings(gameDir, config, log, ::time(nullptr), std::chrono::seconds(30), parcels);
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
   Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
-  bool ok = report(received);
+  bool ok = report(received) && renewedOk;
   return report(sent) && ok ? 0 : 1;
 }
 
