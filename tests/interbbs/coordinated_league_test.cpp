@@ -5,7 +5,10 @@
 // is told and leaves every table, and a reinstalled board is taken again.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@
 #include "interbbs/join_request_store.h"
 #include "interbbs/key_fingerprint.h"
 #include "interbbs/league_admin.h"
+#include "interbbs/league_command.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
@@ -662,6 +666,26 @@ TEST_F(CoordinatedLeague, AfterALostCoordinatorKeyTheNewLinesKeyStartsANewLeague
   EXPECT_NE(Config(3).nodeList->leagueId, oldId);
   ExchangeResult sent = Send(3);
   EXPECT_TRUE(sent.ok) << sent.line;
+}
+
+// A coordinator whose list is a week old signs it anew in its nightly
+// sync, so a board that missed a list, or one set up anew, catches up.
+TEST_F(CoordinatedLeague, TheNightlySyncSignsAWeekOldListAnew) {
+  now_ = ::time(nullptr) - 8 * 86400;
+  BuildLeague();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, games_[0], out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(Config(0).nodeList->version, 7);
+  EXPECT_GE(Config(0).nodeList->time, now_ + 8 * 86400 - 60);
+  out = std::tmpfile();
+  err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, games_[0], out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(Config(0).nodeList->version, 7) << "once a week, not every night";
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {
