@@ -112,6 +112,11 @@ JoinAdmission AdmitJoinRequest(HeldJoinRequests& held, const JoinRequest& r,
   if (TooOld(r, now)) {
     return refuse("a join request older than " + std::to_string(kJoinRequestDays) + " days");
   }
+  if (const NodeEntry* listed = list ? list->Find(r.from) : nullptr;
+      listed && listed->key == r.key) {
+    return {JoinAdmission::kDuplicate,
+            "the join request of " + r.from.Text() + ", which is listed with this key already"};
+  }
   const Share share = ShareOf(r, list, self);
   if (!share.refusal.empty()) return refuse(share.refusal);
   size_t ofBoard = 0, ofLink = 0;

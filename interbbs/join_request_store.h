@@ -54,8 +54,8 @@ struct JoinAdmission {
   std::string why;  // for a duplicate or a refusal
 };
 // Takes `request` into `held` on the board `self` (the node list it holds,
-// if any): a copy of a request held already (the same address and key) is
-// a duplicate, one over a bound, timed more than a day ahead or too old,
+// if any): a copy of a request held already (the same address and key), or
+// of a board listed with that key, is a duplicate, one over a bound, timed more than a day ahead or too old,
 // or naming a hub the board cannot pass it through, is refused.
 JoinAdmission AdmitJoinRequest(HeldJoinRequests& held, const JoinRequest& request,
                                const NodeList* list, const FtnAddress& self, int64_t now);

@@ -391,10 +391,6 @@ std::string JoinRequestNote(const InterBbsConfig& config, const JoinRequest& r) 
   const NodeEntry* listed = config.nodeList ? config.nodeList->Find(r.from) : nullptr;
   const std::string command = "ballgame --league-admin add " + r.from.Text() + " " +
                               (listed ? listed->name : board) + via + " key " + r.key.Text();
-  if (listed && listed->key == r.key) {
-    return "join request from " + r.from.Text() + " '" + board +
-           "', which is listed with this key already: nothing to do";
-  }
   if (listed) {
     return "join request for the listed board " + r.from.Text() + " '" + board +
            "' with another key, " + KeyShown(r.key) + ", than its listed one (fingerprint " +

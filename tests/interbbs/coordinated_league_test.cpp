@@ -435,6 +435,9 @@ TEST_F(CoordinatedLeague, AnAddressAskedForWithTwoKeysIsAddedOnlyWithTheOneGiven
   ASSERT_TRUE(Admin({"add", "1:1/8", "Eighth", "key", first}).ok);
   EXPECT_EQ(Config(0).nodeList->Find(eighth)->key.Text(), first);
   EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos);
+  WriteFileBytes(games_[0] / "in" / "again.lgs", JoinAs(eighth, std::nullopt, 1));
+  EXPECT_EQ(Receive(0).received.duplicates, 1u) << "listed with this key already";
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos);
 }
 
 // 1,001 join requests through one hub, then 5,000 straight to the
