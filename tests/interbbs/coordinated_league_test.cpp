@@ -463,7 +463,8 @@ TEST_F(CoordinatedLeague, AFloodOfJoinRequestsNeverStopsTheCoordinator) {
   fs::remove(games_[3] / kSentSnapshotFile);
   ASSERT_TRUE(Send(3).ok);
   Settle();
-  const BoardStandings* byte = ReadLeagueStore(games_[0]).store.Find(FtnAddress{1, 1, 4});
+  LeagueStore table = ReadLeagueStore(games_[0]).store;
+  const BoardStandings* byte = table.Find(FtnAddress{1, 1, 4});
   ASSERT_TRUE(byte);
   EXPECT_EQ(byte->clubs.at(0).wins, 9);
   HeldJoinRequests held = LoadJoinRequests(games_[0], now_);
