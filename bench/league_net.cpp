@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < boards; ++k) {
         std::error_code error;
         if (fs::is_empty(games[k] / "in", error)) continue;
-        interbbs::ExchangeResult r = interbbs::ReceiveStandings(games[k], config(k), log);
+        interbbs::ExchangeResult r = interbbs::ReceiveStandings(games[k], config(k), log, nullptr, now);
         if (!r.ok) std::fprintf(stderr, "%s: %s\n", Address(k).c_str(), r.line.c_str());
       }
     }

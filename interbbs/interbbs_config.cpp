@@ -2,6 +2,8 @@
 // faults of the file at once; a file with any fault gives no config.
 #include "interbbs/interbbs_config.h"
 
+#include "interbbs/node_list_mark.h"
+
 #include <map>
 
 #include "door/text.h"
@@ -220,12 +222,15 @@ ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   ConfigRead read = ParseInterBbsConfig(*text, gameDir);
   if (read.config && read.config->HasCoordinator()) {
     try {
-      if (std::optional<NodeList> list = ReadNodeListFile(gameDir, read.config->coordinatorKey)) {
+      std::optional<NodeList> list = ReadNodeListFile(gameDir, read.config->coordinatorKey);
+      if (list && !MarkDisowns(gameDir, read.config->coordinatorKey, *list)) {
         UseNodeList(*read.config, std::move(*list));
       }
     } catch (const std::runtime_error& error) {
-      read.errors.push_back(error.what());
-      read.config.reset();
+      if (!TakenUnderAnotherKey(gameDir, read.config->coordinatorKey)) {
+        read.errors.push_back(error.what());
+        read.config.reset();
+      }
     }
   }
   return read;

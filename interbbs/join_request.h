@@ -47,7 +47,7 @@ struct JoinRequestRead {
 };
 JoinRequestRead DecodeJoinRequest(std::string_view bytes);
 
-// The requests waiting on the coordinator (LEAGUE.REQ), one a board.
+// The requests a board holds (LEAGUE.REQ; see join_request_store.h).
 std::vector<JoinRequest> ReadJoinRequests(const std::filesystem::path& gameDir);
 void WriteJoinRequests(const std::filesystem::path& gameDir,
                        const std::vector<JoinRequest>& requests);

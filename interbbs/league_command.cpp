@@ -8,6 +8,7 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
@@ -45,7 +46,11 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     // The key is the board's own, league or not: the coordinator asks for
     // it before INTERBBS.CFG is written.
     try {
-      Say(out, SigningKey::LoadOrMake(gameDir).Public().Text());
+      // The key on a line of its own, for scripts; its fingerprint, for
+      // the sysops to read to each other.
+      const PublicKey key = SigningKey::LoadOrMake(gameDir).Public();
+      Say(out, key.Text());
+      Say(out, "fingerprint " + Fingerprint(key));
       return 0;
     } catch (const LeagueKeyError& error) {
       Say(err, std::string("ballgame: league key: ") + error.what());
@@ -75,7 +80,7 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     for (const std::string& problem : result.problems) Say(err, "ballgame: " + problem);
     return result.ok;
   };
-  const InterBbsConfig& config = *read.config;
+  InterBbsConfig& config = *read.config;
   if (command == LeagueCommand::kAdmin || command == LeagueCommand::kJoin) {
     ExchangeResult done = command == LeagueCommand::kAdmin
                               ? AdministerLeague(gameDir, config, words, log, ::time(nullptr))
@@ -96,16 +101,27 @@ int RunLeagueCommand(LeagueCommand command, const std::filesystem::path& gameDir
     Say(out, sent.line);
     return report(sent) ? 0 : 1;
   }
+  bool renewedOk = true;
+  if (command == LeagueCommand::kSync && NodeListDueForRenewal(config, ::time(nullptr))) {
+    // A board that missed a list catches up, and one set up anew can tell
+    // the coordinator's current list from an old one.
+    ExchangeResult renewed = AdministerLeague(gameDir, config, {"renew"}, log, ::time(nullptr));
+    Say(out, renewed.line);
+    for (const std::string& problem : renewed.problems) Say(err, "ballgame: " + problem);
+    renewedOk = renewed.ok;
+    ConfigRead again = ReadInterBbsConfig(gameDir);
+    if (again.config) config = std::move(*again.config);
+  }
   ExchangeResult received = ReceiveStandings(gameDir, config, log, parcels);
   if (command == LeagueCommand::kReceive || !received.ok) {
     Say(out, received.line);
-    return report(received) ? 0 : 1;
+    return report(received) && renewedOk ? 0 : 1;
   }
   ExchangeResult sent =
         SendStandings(gameDir, config, log, ::time(nullptr), std::chrono::seconds(30), parcels);
   // One line for the two halves: "league sync: 1 packet taken ...; sequence ...".
   Say(out, "league sync: " + ReceiveSummary(received) + "; " + SendSummary(sent));
-  bool ok = report(received);
+  bool ok = report(received) && renewedOk;
   return report(sent) && ok ? 0 : 1;
 }
 

@@ -18,14 +18,19 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "door/text.h"
+#include "interbbs/door_notice.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
+#include "interbbs/join_request_store.h"
+#include "interbbs/league_admin.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/local_standings.h"
 #include "interbbs/node_list.h"
+#include "interbbs/node_list_mark.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
@@ -288,9 +293,14 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
 }  // namespace
 
 SigningKey OwnKey(const std::filesystem::path& gameDir, const InterBbsConfig& config) {
+  if (config.IsCoordinator() && config.nodeList) {
+    FinishRekey(gameDir, CurrentCoordinatorKey(&*config.nodeList, config.coordinatorKey));
+  }
   SigningKey key = SigningKey::LoadOrMake(gameDir);
   const PublicKey mine = key.Public();
-  if (config.IsCoordinator() && !(mine == config.coordinatorKey)) {
+  if (config.IsCoordinator() &&
+      !(mine == CurrentCoordinatorKey(config.nodeList ? &*config.nodeList : nullptr,
+                                      config.coordinatorKey))) {
     throw std::runtime_error("the coordinator line's key is not this board's own (" +
                              mine.Text() + ", which --league-key prints)");
   }
@@ -543,6 +553,11 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
     if (key) {
       WriteSentSnapshot(gameDir, {packet.sequence, epoch, whole ? 0 : last->sends + 1, sentAll});
       if (asked && whole) std::filesystem::remove(gameDir / kWholeAskedFile, error);
+      try {
+        SendDoorNoticeWhenDue(gameDir, config, *key, whole, now, mailerPatience);
+      } catch (const std::runtime_error& error) {
+        spread.failures.push_back(std::string("door notice: ") + error.what());
+      }
     }
     // The parcels go after the standings are sent and noted: a failure of
     // theirs leaves the standings' send as it is.
@@ -581,8 +596,9 @@ namespace {
 class Receiver {
  public:
   Receiver(const std::filesystem::path& gameDir, InterBbsConfig config, door::DoorLog& log,
-           ParcelHandler* parcels)
-      : gameDir_(gameDir), config_(std::move(config)), log_(log), parcels_(parcels) {}
+           ParcelHandler* parcels, int64_t now)
+      : gameDir_(gameDir), config_(std::move(config)), log_(log), parcels_(parcels),
+        now_(now != 0 ? now : ::time(nullptr)) {}
 
   ExchangeResult Run() {
     LeagueLock lock(gameDir_);
@@ -616,6 +632,10 @@ class Receiver {
       }
       if (LooksLikeSnapshotRequest(bytes)) {
         TakeSnapshotRequest(name, bytes);
+        continue;
+      }
+      if (LooksLikeDoorNotice(bytes)) {
+        TakeDoorNotice(name, bytes);
         continue;
       }
       if (LooksLikeParcel(bytes)) {
@@ -688,10 +708,17 @@ class Receiver {
     } else if (why.empty() && read.list->coordinator != *config_.coordinator) {
       why = "a node list from " + read.list->coordinator.Text() + ", not from the coordinator " +
             config_.coordinator->Text();
-    } else if (why.empty() && !NodeListSignedBy(bytes, read, config_.coordinatorKey)) {
-      why = "a node list not signed by the coordinator's key: forged, or changed on the way";
-    } else if (why.empty() && config_.nodeList &&
-               read.list->leagueId != config_.nodeList->leagueId) {
+    } else if (why.empty()) {
+      // From the coordinator's newest key this board took, along the
+      // list's chain of key changes.
+      ChainWalk walk = NodeListSignedFrom(bytes, read, TrustedKey());
+      if (!walk.newest) {
+        why = walk.refusal.starts_with("a node list") ? walk.refusal
+                                                      : "a node list: " + walk.refusal;
+      }
+    }
+    if (why.empty() && config_.nodeList &&
+        read.list->leagueId != config_.nodeList->leagueId) {
       why = "a node list of the league identifier " + read.list->leagueId + ", not " +
             config_.nodeList->leagueId;
     }
@@ -709,7 +736,35 @@ class Receiver {
                                                                                    ->version)));
       return std::nullopt;
     }
+    if (std::string behind = BehindMark(*read.list); !behind.empty()) {
+      sorting_.refused.emplace_back(name, behind);
+      return std::nullopt;
+    }
     return std::move(read.list);
+  }
+
+  void ReadMark() {
+    if (markRead_) return;
+    markRead_ = true;
+    try {
+      mark_ = MarkFor(ReadNodeListMark(gameDir_), config_.coordinatorKey);
+    } catch (const std::runtime_error& error) {
+      markFault_ = error.what();
+    }
+  }
+
+  // The coordinator key a list is checked from: the newest this board took.
+  PublicKey TrustedKey() {
+    ReadMark();
+    return mark_ ? mark_->currentKey : config_.coordinatorKey;
+  }
+
+  // Why `offered` is behind this board's mark of the lists it took.
+  std::string BehindMark(const NodeList& offered) {
+    ReadMark();
+    if (!markFault_.empty()) return markFault_;
+    return NodeListBehindMark(mark_, config_.nodeList ? &*config_.nodeList : nullptr, offered,
+                              now_);
   }
 
   void TakeNewestNodeList(std::vector<std::pair<std::filesystem::path, NodeList>>& lists) {
@@ -745,6 +800,17 @@ class Receiver {
           [tail](const std::string& n) { return n.starts_with("ln") && n.ends_with(tail); });
     });
     WriteNodeListFile(gameDir_, *bytes);
+    const PublicKey trusted = TrustedKey();
+    const PublicKey newestKey = CurrentCoordinatorKey(&list, trusted);
+    WriteNodeListMark(gameDir_, MarkAfter(mark_, list, config_.coordinatorKey, newestKey));
+    if (!(newestKey == trusted)) {
+      std::string changed = "the coordinator's key changed to " + KeyShown(newestKey) +
+                            ", each change signed by the key before it; " +
+                            kInterBbsConfigFile + " may name it: coordinator = " +
+                            list.coordinator.Text() + " " + newestKey.Text();
+      log_.Write("league receive: " + changed);
+      result_.problems.push_back(changed);
+    }
     log_.Write("league receive: took the node list version " + std::to_string(list.version) +
                " from " + list.coordinator.Text() + ": " +
                Plural(list.nodes.size(), "board", "boards") +
@@ -791,15 +857,31 @@ class Receiver {
                  name, "a join request, but this board's league has no coordinator line"),
              void();
     }
-    if (!config_.IsCoordinator()) {
-      // Up the hubs to the coordinator.
-      if (!config_.Listed()) {
-        return sorting_.refused.emplace_back(
-                   name, "a join request from " + r.from.Text() +
-                             ", which this board cannot pass on before it is in the node list"),
-               void();
+    if (!config_.IsCoordinator() && !config_.Listed()) {
+      return sorting_.refused.emplace_back(
+                 name, "a join request from " + r.from.Text() +
+                           ", which this board cannot pass on before it is in the node list"),
+             void();
+    }
+    if (!joins_) {
+      joins_ = LoadJoinRequests(gameDir_, now_);
+      if (!joins_->note.empty()) {
+        log_.Write("league receive: " + joins_->note);
+        result_.problems.push_back(joins_->note);
       }
-      Forward(config_.nodeList->ForwardTo(config_.address, r.from), bytes,
+    }
+    JoinAdmission admitted = AdmitJoinRequest(
+        *joins_, r, config_.nodeList ? &*config_.nodeList : nullptr, config_.address, now_);
+    if (admitted.kind == JoinAdmission::kRefused) {
+      return sorting_.refused.emplace_back(name, admitted.why), void();
+    }
+    if (admitted.kind == JoinAdmission::kDuplicate) {
+      return sorting_.duplicates.emplace_back(name, admitted.why), void();
+    }
+    if (!config_.IsCoordinator()) {
+      // Up the hubs to the coordinator, and nowhere else, even when it names
+      // a listed board.
+      Forward({config_.nodeList->HubOf(config_.address)}, bytes,
               [&](const FtnAddress& link) {
                 return JoinFileName(config_.league, r.from, r.time, link);
               }, {});
@@ -808,14 +890,7 @@ class Receiver {
       taken_.push_back(name);
       return;
     }
-    std::vector<JoinRequest> requests = ReadJoinRequests(gameDir_);
-    std::erase_if(requests, [&](const JoinRequest& old) { return old.from == r.from; });
-    requests.push_back(r);
-    WriteJoinRequests(gameDir_, requests);
-    std::string line = "join request from " + r.from.Text() + " '" + ShownLeague(r.board) + "'" +
-                       (r.hub ? " via " + r.hub->Text() : "") + ", key " + r.key.Text() +
-                       ": add it with ballgame --league-admin add " + r.from.Text() + " " +
-                       ShownLeague(r.board);
+    std::string line = JoinRequestNote(config_, r);
     log_.Write("league receive: " + line);
     result_.problems.push_back(line);
     taken_.push_back(name);
@@ -848,6 +923,37 @@ class Receiver {
       Forward({*hop}, bytes, [&](const FtnAddress& link) {
         return AskFileName(config_.league, r.from, r.asked, r.time, link);
       }, {});
+    }
+    taken_.push_back(name);
+  }
+
+  // A board's door notice: up the hubs to the coordinator, which keeps it.
+  void TakeDoorNotice(const std::filesystem::path& name, const std::string& bytes) {
+    DoorNoticeRead read = DecodeDoorNotice(bytes);
+    std::string why = read.refusal;
+    const Peer* board = read.notice ? config_.FindPeer(read.notice->from) : nullptr;
+    if (why.empty() && !config_.nodeList) {
+      why = "a door notice, but this board has no node list";
+    } else if (why.empty() && read.notice->leagueId != config_.nodeList->leagueId) {
+      why = "a door notice of the league identifier " + read.notice->leagueId;
+    } else if (why.empty() && !board) {
+      why = "a door notice from " + read.notice->from.Text() +
+            ", which the node list does not name";
+    } else if (why.empty() &&
+               !Verify(std::string_view(bytes).substr(0, read.signedLength), read.signature,
+                       board->key)) {
+      why = "a door notice whose signature is not " + read.notice->from.Text() +
+            "'s: forged, or changed on the way";
+    }
+    if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
+    const DoorNotice& n = *read.notice;
+    if (config_.IsCoordinator()) {
+      notices_.push_back(n);
+    } else {
+      const FtnAddress up = config_.nodeList->HubOf(config_.address);
+      Forward({up}, bytes, [&](const FtnAddress& link) {
+        return DoorNoticeFileName(config_.league, n.from, n.time, link);
+      }, [&](const FtnAddress& link) { return OlderDoorNotice(config_.league, n.from, link); });
     }
     taken_.push_back(name);
   }
@@ -1030,8 +1136,11 @@ class Receiver {
       storeChanged_ = true;
     }
 
-    // The table is on the disk before a taken packet is removed.
+    // The table and the join requests are on the disk before a taken file
+    // is removed.
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
+    if (joins_) SaveJoinRequests(gameDir_, *joins_);
+    if (!notices_.empty()) RecordDoorNotices(gameDir_, notices_, *config_.nodeList);
     ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
@@ -1101,6 +1210,7 @@ class Receiver {
   InterBbsConfig config_;
   door::DoorLog& log_;
   ParcelHandler* parcels_;
+  int64_t now_;
   size_t parcelsTaken_ = 0;
   LeagueStore store_;
   bool storeChanged_ = false;
@@ -1109,6 +1219,11 @@ class Receiver {
   std::vector<std::string> held_;
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
+  std::optional<HeldJoinRequests> joins_;  // read at the first request
+  std::vector<DoorNotice> notices_;        // on the coordinator
+  bool markRead_ = false;                  // at the first node list
+  std::optional<NodeListMark> mark_;
+  std::string markFault_;
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };
@@ -1117,9 +1232,9 @@ class Receiver {
 
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
                                 const InterBbsConfig& config, door::DoorLog& log,
-                                ParcelHandler* parcels) {
+                                ParcelHandler* parcels, int64_t now) {
   try {
-    return Receiver(gameDir, config, log, parcels).Run();
+    return Receiver(gameDir, config, log, parcels, now).Run();
   } catch (const std::exception& error) {
     return Failed("league receive", ReceiveSummary, error.what(), log);
   }

@@ -114,9 +114,10 @@ ExchangeResult SendStandings(const std::filesystem::path& gameDir, const InterBb
 // boards' sequence numbers, whatever order they came in, so one run over
 // any set of packets leaves the same table. Parcels (league_parcel.h) are
 // passed on and offered to `parcels`; without one they are refused.
+// `now` (0: the clock) dates the join requests and node lists taken.
 ExchangeResult ReceiveStandings(const std::filesystem::path& gameDir,
                                 const InterBbsConfig& config, door::DoorLog& log,
-                                ParcelHandler* parcels = nullptr);
+                                ParcelHandler* parcels = nullptr, int64_t now = 0);
 
 // The league key of this board, checked against what the league knows of
 // it: the coordinator line (on the coordinator) or its node in the list.

@@ -15,6 +15,7 @@ namespace interbbs {
 namespace {
 
 constexpr std::string_view kFirstLine = "ballgame node list 1";
+constexpr std::string_view kChainedFirstLine = "ballgame node list 2";
 
 // "ADDRESS HUB EPOCH KEY NAME".
 std::optional<NodeEntry> ParseNode(std::string_view text, std::string& why) {
@@ -149,11 +150,15 @@ std::string NodeList::TreeFault() const {
 }
 
 std::string EncodeNodeList(const NodeList& list, const SigningKey& key) {
-  std::string text(kFirstLine);
+  std::string text(list.keyChanges.empty() ? kFirstLine : kChainedFirstLine);
   text += "\nleague: " + list.league + "\nleague-id: " + list.leagueId +
           "\ncoordinator: " + list.coordinator.Text() + "\nversion: " +
-          std::to_string(list.version) + "\ntime: " + IsoTime(list.time) +
-          "\nboards: " + std::to_string(list.nodes.size()) + "\n";
+          std::to_string(list.version) + "\ntime: " + IsoTime(list.time) + "\n";
+  if (!list.keyChanges.empty()) {
+    text += "key-changes: " + std::to_string(list.keyChanges.size()) + "\n";
+    for (const KeyChange& c : list.keyChanges) text += "key-change: " + KeyChangeText(c) + "\n";
+  }
+  text += "boards: " + std::to_string(list.nodes.size()) + "\n";
   for (const NodeEntry& n : list.nodes) {
     text += "node: " + n.address.Text() + " " + (n.hub ? n.hub->Text() : "-") + " " +
             std::to_string(n.epoch) + " " + n.key.Text() + " " + n.name + "\n";
@@ -165,7 +170,7 @@ std::string EncodeNodeList(const NodeList& list, const SigningKey& key) {
 }
 
 bool LooksLikeNodeList(std::string_view bytes) {
-  return OpensWithLine(bytes, kFirstLine);
+  return OpensWithLine(bytes, kFirstLine) || OpensWithLine(bytes, kChainedFirstLine);
 }
 
 NodeListRead DecodeNodeList(std::string_view bytes) {
@@ -178,8 +183,9 @@ NodeListRead DecodeNodeList(std::string_view bytes) {
     read.refusal = "not a node list";
     return read;
   }
+  const bool chained = OpensWithLine(bytes, kChainedFirstLine);
   LineReader reader(bytes);
-  reader.TakeFixed(kFirstLine);
+  reader.TakeFixed(chained ? kChainedFirstLine : kFirstLine);
   NodeList list;
   std::optional<std::string_view> league = reader.Take("league");
   if (league && (league->empty() || league->size() > kMaxLeagueName || !PrintableName(*league))) {
@@ -188,10 +194,18 @@ NodeListRead DecodeNodeList(std::string_view bytes) {
   std::optional<std::string_view> id = reader.Take("league-id");
   if (id && !IsLeagueId(*id)) reader.Refuse("no league identifier (16 hex digits)");
   std::optional<FtnAddress> coordinator = TakeAddress(reader, "coordinator");
-  std::optional<int64_t> version = reader.TakeNumber("version", 1, INT64_MAX);
+  std::optional<int64_t> version = reader.TakeNumber("version", 1, kMaxNodeListVersion);
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
+  std::optional<int64_t> changes =
+      chained ? reader.TakeNumber("key-changes", 1, kMaxKeyChanges) : std::optional<int64_t>(0);
+  for (int64_t k = 0; changes && k < *changes && reader.ok(); ++k) {
+    std::optional<std::string_view> line = reader.Take("key-change");
+    std::optional<KeyChange> change = line ? ParseKeyChange(*line) : std::nullopt;
+    if (line && !change) reader.Refuse("a key-change line needs two keys, a time and a signature");
+    if (change) list.keyChanges.push_back(*change);
+  }
   std::optional<int64_t> boards = reader.TakeNumber("boards", 1, kMaxNodes);
   for (int64_t k = 0; boards && k < *boards && reader.ok(); ++k) {
     std::optional<std::string_view> line = reader.Take("node");
@@ -243,6 +257,23 @@ bool NodeListSignedBy(std::string_view bytes, const NodeListRead& read, const Pu
   return Verify(bytes.substr(0, read.signedLength), read.signature, key);
 }
 
+ChainWalk NodeListSignedFrom(std::string_view bytes, const NodeListRead& read,
+                             const PublicKey& trusted) {
+  if (!read.list) return {std::nullopt, read.refusal, false};
+  ChainWalk walk = WalkKeyChain(read.list->keyChanges, read.list->leagueId, trusted);
+  if (walk.newest && !NodeListSignedBy(bytes, read, *walk.newest)) {
+    walk = {std::nullopt, "a node list not signed by the coordinator's key: forged, or changed "
+                          "on the way", false};
+  }
+  return walk;
+}
+
+PublicKey CurrentCoordinatorKey(const NodeList* list, const PublicKey& trusted) {
+  if (!list) return trusted;
+  ChainWalk walk = WalkKeyChain(list->keyChanges, list->leagueId, trusted);
+  return walk.newest ? *walk.newest : trusted;
+}
+
 std::optional<NodeList> ReadNodeListFile(const std::filesystem::path& gameDir,
                                          const PublicKey& coordinatorKey) {
   const std::filesystem::path file = gameDir / kNodeListFile;
@@ -256,7 +287,7 @@ std::optional<NodeList> ReadNodeListFile(const std::filesystem::path& gameDir,
   if (!read.list) {
     throw std::runtime_error(std::string(kNodeListFile) + " is damaged: " + read.refusal);
   }
-  if (!NodeListSignedBy(*bytes, read, coordinatorKey)) {
+  if (!NodeListSignedFrom(*bytes, read, coordinatorKey).newest) {
     throw std::runtime_error(std::string(kNodeListFile) +
                              " is not signed by the coordinator's key of " +
                              kInterBbsConfigFile);

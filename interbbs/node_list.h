@@ -25,6 +25,13 @@
 //
 // A node line: address, hub ("-" for none: the board sends straight to the
 // coordinator), epoch, key, board name.
+//
+// Once the coordinator changed its key, the list is of the second form,
+// "ballgame node list 2", with the chain of the key changes after its time
+// (see key_chain.h), and is signed by the newest key:
+//
+//   key-changes: 1
+//   key-change: <old key> <new key> <time> <signature by the old key>
 #pragma once
 
 #include <cstdint>
@@ -35,12 +42,16 @@
 #include <vector>
 
 #include "interbbs/ftn_address.h"
+#include "interbbs/key_chain.h"
 #include "interbbs/league_key.h"
 
 namespace interbbs {
 
 inline constexpr const char* kNodeListFile = "LEAGUE.NOD";
 inline constexpr size_t kMaxNodes = 1000;
+// The highest version a node list may have: far above what any league
+// reaches a version a change, and below where the next one would overflow.
+inline constexpr int64_t kMaxNodeListVersion = int64_t{1} << 53;
 
 struct NodeEntry {
   FtnAddress address;
@@ -62,6 +73,7 @@ struct NodeList {
   int64_t time = 0;
   std::vector<NodeEntry> nodes;
   std::vector<FtnAddress> gone;
+  std::vector<KeyChange> keyChanges;  // oldest first; none: the first form
 
   const NodeEntry* Find(const FtnAddress& address) const;
   NodeEntry* Find(const FtnAddress& address);
@@ -93,6 +105,13 @@ struct NodeListRead {
 // The list in `bytes`, its signature not yet checked (NodeListSignedBy).
 NodeListRead DecodeNodeList(std::string_view bytes);
 bool NodeListSignedBy(std::string_view bytes, const NodeListRead& read, const PublicKey& key);
+// The list's chain walked from `trusted` (key_chain.h), its newest key unset
+// (and why) also when the list is not signed by that key.
+ChainWalk NodeListSignedFrom(std::string_view bytes, const NodeListRead& read,
+                             const PublicKey& trusted);
+// The coordinator's key now: the newest of the chain of `list` from
+// `trusted`, or `trusted` when there is none.
+PublicKey CurrentCoordinatorKey(const NodeList* list, const PublicKey& trusted);
 // True when `bytes` begins as a node list does.
 bool LooksLikeNodeList(std::string_view bytes);
 

@@ -5,7 +5,7 @@
 // all seven boards with their figures; a packet forged by one board in
 // another's name is refused by the hub it goes through; a board is
 // removed; a board whose clock once ran ahead and a reinstalled board are
-// taken again. Beside it, on two of the same mailers, a second league of
+// taken again; the coordinator changes its key. Beside it, on two of the same mailers, a second league of
 // peer lines (packets of the first form) goes on as before.
 #include <gtest/gtest.h>
 #include <time.h>
@@ -219,6 +219,40 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
     EXPECT_NE(screen.find(std::string("Third Base") + std::string(31, ' ') + "1      8"),
               std::string::npos)
         << B(on).address << "\n" << screen;
+  }
+  for (size_t k = 0; k < boards_.size(); ++k) {
+    EXPECT_FALSE(fs::exists(B(k).Inbound() / "bad")) << B(k).address << " refused something";
+  }
+}
+
+// The coordinator changes its key over the mailers: every board takes the
+// new key from the mail, and the coordinator's standings, signed with it,
+// reach every board's W screen.
+TEST_F(LeagueTree, ARekeyOverTheMailersReachesEveryBoard) {
+  for (size_t k : {1, 2, 3, 4, 5, 6}) Add(k);
+  Sessions(2);
+  SendAll();
+  Sessions(4);
+  Ran rekey = Admin({"rekey"});
+  ASSERT_EQ(rekey.status, 0) << rekey.out << rekey.err;
+  const std::string fresh = Key(0);
+  ASSERT_NE(fresh, coordinatorKey_);
+  Sessions(3);
+  for (size_t k = 1; k < boards_.size(); ++k) {
+    EXPECT_NE(FileBytes(B(k).game.path() / "BALLGAME.LOG")
+                  .find("the coordinator's key changed to " + fresh),
+              std::string::npos)
+        << B(k).address;
+  }
+  WriteClubs(B(0).game.path(), {{"Ace of League Office", 8, 1, 10, 2, 1, 40, 5}});
+  SendAll();
+  Sessions(4);
+  std::string office = "League Office";
+  office.resize(41, ' ');
+  for (size_t on : {3, 6}) {
+    const std::string screen = WorldScreens(B(on).game).first;
+    EXPECT_NE(screen.find(office + "1      8"), std::string::npos) << B(on).address << "\n"
+                                                                 << screen;
   }
   for (size_t k = 0; k < boards_.size(); ++k) {
     EXPECT_FALSE(fs::exists(B(k).Inbound() / "bad")) << B(k).address << " refused something";

@@ -5,19 +5,29 @@
 // is told and leaves every table, and a reinstalled board is taken again.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/door_log.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/join_request.h"
+#include "interbbs/join_request_store.h"
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_admin.h"
+#include "interbbs/league_command.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
+#include "interbbs/node_list_mark.h"
 #include "interbbs/send_counter.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
@@ -87,7 +97,8 @@ class CoordinatedLeague : public ::testing::Test {
   }
   ExchangeResult Send(size_t k) { return SendStandings(games_[k], Config(k), log_, now_); }
   ExchangeResult Receive(size_t k) {
-    return ReceiveStandings(games_[k], Config(k), log_, parcels_.empty() ? nullptr : parcels_[k]);
+    return ReceiveStandings(games_[k], Config(k), log_, parcels_.empty() ? nullptr : parcels_[k],
+                            now_);
   }
   // Mail sessions and receives on every board until no mail is left.
   int Settle() {
@@ -128,6 +139,24 @@ class CoordinatedLeague : public ::testing::Test {
     p.sequence = sequence;
     p.time = now_;
     return p;
+  }
+  // A join request from `from`, signed with the key of `seed`.
+  std::string JoinAs(FtnAddress from, std::optional<FtnAddress> hub, uint32_t seed) {
+    std::array<uint8_t, 32> bytes{};
+    std::memcpy(bytes.data(), &seed, sizeof seed);
+    SigningKey key = SigningKey::FromSeed(bytes);
+    return EncodeJoinRequest({"QZ World League", from, "Board " + std::to_string(seed), hub,
+                              key.Public(), now_},
+                             key);
+  }
+  // `count` join requests from addresses no board has, each with a key
+  // of its own, into the inbound of board k.
+  void Flood(size_t k, uint32_t first, uint32_t count, std::optional<FtnAddress> hub) {
+    for (uint32_t n = first; n < first + count; ++n) {
+      const FtnAddress from{2, static_cast<int>(n / 100 + 1), static_cast<int>(n % 100 + 1)};
+      WriteFileBytes(games_[k] / "in" / ("flood" + std::to_string(n) + ".lgs"),
+                     JoinAs(from, hub, n));
+    }
   }
   std::vector<std::string> Bad(size_t k) {
     std::vector<std::string> names;
@@ -263,7 +292,7 @@ TEST_F(CoordinatedLeague, AReinstalledBoardIsTakenAgainOnceTheCoordinatorAddsItA
   testing_support::WriteClubs(games_[5], {{"Fresh Start", 3, 0}});
   ExchangeResult again = Admin({"add", "1:1/6", "Third", "Base", "via", "1:1/3", "key", Key(5)});
   ASSERT_TRUE(again.ok) << again.line;
-  EXPECT_EQ(again.line.substr(0, 47), "league admin: took 1:1/6 afresh, epoch 2; node ");
+  EXPECT_EQ(again.line.substr(0, 53), "league admin: took 1:1/6 afresh, epoch 2, its new key");
   Settle();
   ExchangeResult sent = Send(5);
   ASSERT_TRUE(sent.ok) << sent.line;
@@ -326,13 +355,341 @@ TEST_F(CoordinatedLeague, ANewerWholeSendReplacesOneStillWaitingInTheOutbound) {
   ExchangeResult last = Send(3);
   std::vector<std::string> waiting;
   for (const auto& e : fs::directory_iterator(games_[3] / "out")) {
-    if (e.path().extension() == ".lgs") waiting.push_back(e.path().filename());
+    const std::string name = e.path().filename();
+    if (name.starts_with("lg") && e.path().extension() == ".lgs") waiting.push_back(name);
   }
   ASSERT_EQ(waiting.size(), 1u) << "a board off line for a month gets one, not thirty";
   const std::string sequence = last.line.substr(22, last.line.find(',') - 22);
   EXPECT_EQ(waiting[0].substr(0, 2 + sequence.size()), "lg" + sequence);
   const std::string flo = FileBytes(games_[3] / "out" / "00010002.flo");
-  EXPECT_EQ(std::count(flo.begin(), flo.end(), '\n'), 1) << flo;
+  size_t standings = 0;
+  for (size_t at = flo.find("/lg"); at != std::string::npos; at = flo.find("/lg", at + 1)) {
+    ++standings;
+  }
+  EXPECT_EQ(standings, 1u) << flo;
+}
+
+// Night Owl (1:1/5) asks to join in Byte Street's name (1:1/4) with its
+// own key; the coordinator's sysop then runs the add its log used to
+// suggest, without a key.
+TEST_F(CoordinatedLeague, AForgedJoinRequestNeverTakesAListedBoardsKey) {
+  BuildLeague();
+  SigningKey attacker = SigningKey::LoadOrMake(games_[4]);
+  WriteFileBytes(games_[1] / "in" / "forged.lgs",
+                 EncodeJoinRequest({"QZ World League", {1, 1, 4}, "Byte Street BBS",
+                                    FtnAddress{1, 1, 2}, attacker.Public(), now_},
+                                   attacker));
+  Receive(1);
+  Settle();
+  EXPECT_TRUE(Bad(4).empty()) << "passed up the tree, not to the hub's other boards";
+  ExchangeResult listed = Admin({"list"});
+  EXPECT_NE(listed.line.find("asks to join: 1:1/4  Byte Street BBS  via 1:1/2  key " +
+                             KeyShown(attacker.Public()) + "  (" + IsoTime(now_) +
+                             ")  (listed with another key)"),
+            std::string::npos)
+      << listed.line;
+  ExchangeResult added = Admin({"add", "1:1/4", "Byte", "Street", "BBS", "via", "1:1/2"});
+  ASSERT_TRUE(added.ok) << added.line;
+  EXPECT_NE(added.line.find("afresh, epoch 2, its key kept"), std::string::npos) << added.line;
+  Settle();
+  EXPECT_EQ(Config(3).nodeList->Find({1, 1, 4})->key.Text(), Key(3));
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos) << "answered";
+
+  // The real board's sends still go; the attacker's in its name do not.
+  ExchangeResult sent = Send(3);
+  ASSERT_TRUE(sent.ok) << sent.line;
+  StandingsPacket forged = PacketAs(3, now_ + 1000000);
+  forged.epoch = 2;
+  forged.clubs = {{"Fake Champion", 999, 0}};
+  WriteFileBytes(games_[1] / "in" / "forged2.lgs", EncodeSignedPacket(forged, attacker));
+  Settle();
+  EXPECT_EQ(Bad(1), std::vector<std::string>{"forged2.lgs"});
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k != 3) EXPECT_EQ(Table(k), AllBut(k, {3})) << kBoards[k].address;
+  }
+}
+
+TEST_F(CoordinatedLeague, AnAddressAskedForWithTwoKeysIsAddedOnlyWithTheOneGiven) {
+  BuildLeague();
+  const FtnAddress eighth{1, 1, 8};
+  WriteFileBytes(games_[0] / "in" / "a.lgs", JoinAs(eighth, std::nullopt, 1));
+  WriteFileBytes(games_[0] / "in" / "b.lgs", JoinAs(eighth, std::nullopt, 2));
+  ExchangeResult taken = Receive(0);
+  ASSERT_TRUE(taken.ok) << taken.line;
+  ASSERT_EQ(taken.problems.size(), 2u);
+  const std::string whole = JoinAs(eighth, std::nullopt, 1);
+  const std::string first = whole.substr(whole.find("key: ") + 5, 64);
+  EXPECT_NE(taken.problems[0].find("add it with ballgame --league-admin add 1:1/8 Board 1 key " +
+                                   first),
+            std::string::npos)
+      << taken.problems[0];
+  EXPECT_NE(taken.problems[0].find("(fingerprint " + Fingerprint(*ParsePublicKey(first)) + ")"),
+            std::string::npos);
+
+  ExchangeResult refused = Admin({"add", "1:1/8", "Eighth"});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.line.find("carry 2 different keys; " + KeyShown(*ParsePublicKey(first))),
+            std::string::npos)
+      << refused.line;
+  EXPECT_FALSE(Config(0).nodeList->Find(eighth));
+  ASSERT_TRUE(Admin({"add", "1:1/8", "Eighth", "key", first}).ok);
+  EXPECT_EQ(Config(0).nodeList->Find(eighth)->key.Text(), first);
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos);
+  WriteFileBytes(games_[0] / "in" / "again.lgs", JoinAs(eighth, std::nullopt, 1));
+  EXPECT_EQ(Receive(0).received.duplicates, 1u) << "listed with this key already";
+  EXPECT_EQ(Admin({"list"}).line.find("asks to join"), std::string::npos);
+}
+
+// 1,001 join requests through one hub, then 5,000 straight to the
+// coordinator: every board goes on taking standings, the coordinator's
+// sysop can still list and remove, and LEAGUE.REQ stays within its bounds,
+// with room for an honest board of another hub.
+TEST_F(CoordinatedLeague, AFloodOfJoinRequestsNeverStopsTheCoordinator) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Flood(1, 0, 1001, FtnAddress{1, 1, 2});
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    EXPECT_EQ(Table(k), AllBut(k, {0, 1, 2, 3, 4, 5, 6})) << kBoards[k].address;
+  }
+  EXPECT_EQ(LoadJoinRequests(games_[1], now_).requests.size(), kJoinRequestsPerLink)
+      << "the hub passes on its share and no more";
+  EXPECT_EQ(Bad(1).size(), 1001 - kJoinRequestsPerLink);
+  EXPECT_EQ(LoadJoinRequests(games_[0], now_).requests.size(), kJoinRequestsPerLink);
+
+  Flood(0, 1001, 5000, std::nullopt);
+  WriteFileBytes(games_[2] / "in" / "honest.lgs", JoinAs({1, 1, 8}, FtnAddress{1, 1, 3}, 9999));
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 9, 1}});
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ASSERT_TRUE(Send(3).ok);
+  Settle();
+  LeagueStore table = ReadLeagueStore(games_[0]).store;
+  const BoardStandings* byte = table.Find(FtnAddress{1, 1, 4});
+  ASSERT_TRUE(byte);
+  EXPECT_EQ(byte->clubs.at(0).wins, 9);
+  HeldJoinRequests held = LoadJoinRequests(games_[0], now_);
+  EXPECT_TRUE(held.note.empty()) << held.note;
+  EXPECT_EQ(held.requests.size(), 2 * kJoinRequestsPerLink + 1);
+  EXPECT_EQ(RequestsFor(held, {1, 1, 8}).size(), 1u) << "another hub's share stays open";
+  EXPECT_LE(fs::file_size(games_[0] / kJoinRequestsFile), kMaxJoinRequestsFileBytes);
+
+  ExchangeResult listed = Admin({"list"});
+  ASSERT_TRUE(listed.ok) << listed.line;
+  EXPECT_NE(listed.line.find("asks to join: 1:1/8  Board 9999  via 1:1/3"), std::string::npos);
+  ExchangeResult removed = Admin({"remove", "1:1/5"});
+  EXPECT_TRUE(removed.ok) << removed.line;
+}
+
+TEST_F(CoordinatedLeague, ADamagedJoinRequestsFileIsMovedAsideNeverStopsAReceiveOrTheAdmin) {
+  BuildLeague();
+  WriteFileBytes(games_[0] / kJoinRequestsFile, "ballgame join requests 1\nrequests: 5\n");
+  ExchangeResult listed = Admin({"list"});
+  EXPECT_TRUE(listed.ok) << listed.line;
+  ASSERT_EQ(listed.problems.size(), 1u);
+  EXPECT_NE(listed.problems[0].find("moved aside to LEAGUE.REQ.BAD"), std::string::npos);
+  EXPECT_TRUE(fs::exists(games_[0] / kDamagedJoinRequestsFile));
+
+  WriteFileBytes(games_[0] / kJoinRequestsFile, std::string(300000, 'x'));
+  WriteFileBytes(games_[0] / "in" / "a.lgs", JoinAs({1, 1, 8}, std::nullopt, 1));
+  Send(3);
+  Settle();
+  EXPECT_EQ(Table(0), AllBut(0, {3}));
+  EXPECT_EQ(RequestsFor(LoadJoinRequests(games_[0], now_), {1, 1, 8}).size(), 1u);
+}
+
+// Byte Street lost LEAGUE.NOD, then had an old copy put in its place, then
+// was set up anew without its mark: the lists the coordinator signed
+// before are offered to it each time, and never taken.
+TEST_F(CoordinatedLeague, ANodeListNeverGoesBackWhateverLeagueNodHolds) {
+  BuildLeague();
+  const std::string old = FileBytes(games_[3] / kNodeListFile);
+  ASSERT_TRUE(Admin({"remove", "1:1/5"}).ok);
+  Settle();
+  ASSERT_EQ(Config(3).nodeList->version, 7);
+  auto refusal = [&](const std::string& bytes) {
+    fs::remove_all(games_[3] / "in" / "bad");
+    WriteFileBytes(games_[3] / "in" / "old.lgs", bytes);
+    ExchangeResult r = Receive(3);
+    EXPECT_TRUE(r.ok) << r.line;
+    EXPECT_EQ(Bad(3), std::vector<std::string>{"old.lgs"});
+    return r.problems.empty() ? std::string() : r.problems[0];
+  };
+
+  fs::remove(games_[3] / kNodeListFile);
+  EXPECT_NE(refusal(old).find("node list version 6 is not above version 7, the highest this "
+                              "board ever took (LEAGUE.MRK)"),
+            std::string::npos);
+  EXPECT_FALSE(Config(3).nodeList);
+  WriteFileBytes(games_[3] / kNodeListFile, old);
+  EXPECT_FALSE(Config(3).nodeList) << "an old copy of LEAGUE.NOD is no list";
+
+  fs::remove(games_[3] / kNodeListFile);
+  fs::remove(games_[3] / kNodeListMarkFile);
+  now_ += 31 * 86400;
+  EXPECT_NE(refusal(old).find("node list version 6 was signed 31 days ago, and a board with no "
+                              "LEAGUE.MRK takes none older than 30 days"),
+            std::string::npos);
+  NodeList far = *Config(0).nodeList;
+  far.version = kMaxNodeListVersion + 1;
+  EXPECT_NE(refusal(EncodeNodeList(far, SigningKey::LoadOrMake(games_[0]))).find("version"),
+            std::string::npos);
+
+  // The coordinator's weekly list, signed anew, is taken.
+  ExchangeResult renewed = Admin({"renew"});
+  ASSERT_TRUE(renewed.ok) << renewed.line;
+  EXPECT_EQ(renewed.line.substr(0, 53), "league admin: signed the node list anew; node list ve");
+  Settle();
+  ASSERT_TRUE(Config(3).nodeList);
+  EXPECT_EQ(Config(3).nodeList->version, 8);
+  EXPECT_FALSE(Config(3).nodeList->Find({1, 1, 5}));
+}
+
+// The coordinator lost LEAGUE.NOD but kept its mark: it makes no new league
+// over it, and once an older backup is back its next version is above the
+// mark, so every board takes it.
+TEST_F(CoordinatedLeague, ACoordinatorWithoutItsNodeListMakesNoNewOne) {
+  BuildLeague();
+  const std::string saved = FileBytes(games_[0] / kNodeListFile);
+  ASSERT_TRUE(Admin({"epoch", "1:1/4"}).ok);
+  fs::remove(games_[0] / kNodeListFile);
+  ExchangeResult refused = Admin({"epoch", "1:1/4"});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.line.find("LEAGUE.NOD is missing or of another league than LEAGUE.MRK "
+                              "(version 7): put the coordinator's LEAGUE.NOD back"),
+            std::string::npos)
+      << refused.line;
+  WriteFileBytes(games_[0] / kNodeListFile, saved);
+  ExchangeResult again = Admin({"epoch", "1:1/5"});
+  ASSERT_TRUE(again.ok) << again.line;
+  EXPECT_EQ(Config(0).nodeList->version, 8);
+  Settle();
+  EXPECT_EQ(Config(3).nodeList->version, 8);
+  EXPECT_EQ(Config(3).nodeList->Find({1, 1, 5})->epoch, 2);
+}
+
+// The coordinator changes its key: every board takes the new one by mail
+// and goes on, and a list the old key signs after it is refused.
+TEST_F(CoordinatedLeague, ARekeyReachesEveryBoardAndTheOldKeySignsNoMore) {
+  BuildLeague();
+  const SigningKey old = SigningKey::LoadOrMake(games_[0]);
+  ExchangeResult early = Admin({"rekey"});
+  EXPECT_FALSE(early.ok);
+  EXPECT_NE(early.line.find("run a door that knows no key change, as their mail shows (no door "
+                            "notice of theirs came, or an older one): 1:1/2, 1:1/3, 1:1/4, "
+                            "1:1/5, 1:1/6, 1:1/7."),
+            std::string::npos)
+      << early.line;
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  ExchangeResult rekeyed = Admin({"rekey"});
+  ASSERT_TRUE(rekeyed.ok) << rekeyed.line;
+  const std::string fresh = Key(0);
+  EXPECT_NE(fresh, coordinatorKey_);
+  EXPECT_NE(rekeyed.line.find("coordinator = 1:1/1 " + fresh), std::string::npos);
+  EXPECT_FALSE(fs::exists(games_[0] / kRekeyFolder));
+  Settle();
+  for (size_t k = 1; k < games_.size(); ++k) {
+    InterBbsConfig config = Config(k);
+    ASSERT_TRUE(config.nodeList) << kBoards[k].address;
+    EXPECT_EQ(config.nodeList->version, 7);
+    EXPECT_EQ(CurrentCoordinatorKey(&*config.nodeList, config.coordinatorKey).Text(), fresh);
+  }
+  EXPECT_NE(FileBytes(dir_.path() / "BALLGAME.LOG")
+                .find("the coordinator's key changed to " + fresh + " (fingerprint "),
+            std::string::npos);
+
+  // Every board goes on: the coordinator's own standings, signed with its
+  // new key, and a board's new ones reach every board.
+  testing_support::WriteClubs(games_[3], {{"Caller 4-1", 9, 1}});
+  fs::remove(games_[3] / kSentSnapshotFile);
+  ASSERT_TRUE(Send(3).ok);
+  ASSERT_TRUE(Send(0).ok);
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    if (k == 3) continue;
+    LeagueStore store = ReadLeagueStore(games_[k]).store;
+    const BoardStandings* byte = store.Find(FtnAddress{1, 1, 4});
+    ASSERT_TRUE(byte) << kBoards[k].address;
+    EXPECT_EQ(byte->clubs.at(0).wins, 9) << kBoards[k].address;
+    if (k != 0) EXPECT_TRUE(store.Find(FtnAddress{1, 1, 1})) << kBoards[k].address;
+  }
+
+  // The old key, leaked, signs a list without Night Owl; or signs a
+  // change to a key of the thief's own, which signs the list.
+  NodeList forged = *Config(0).nodeList;
+  forged.version = 100;
+  forged.keyChanges.clear();
+  forged.nodes.erase(forged.nodes.begin() + 4);
+  forged.Find({1, 1, 1})->key = old.Public();
+  const SigningKey thief = SigningKey::FromSeed({7});
+  NodeList forked = forged;
+  forked.keyChanges = {SignKeyChange(old, thief.Public(), forged.leagueId, now_)};
+  const struct {
+    std::string bytes;
+    const char* why;
+  } kForged[] = {
+      {EncodeNodeList(forged, old), "a node list not signed by the coordinator's key"},
+      {EncodeNodeList(forked, thief), "its chain of the coordinator's key changes does not pass "
+                                      "through the key"},
+  };
+  for (const auto& f : kForged) {
+    for (size_t k : {1, 6}) {
+      fs::remove_all(games_[k] / "in" / "bad");
+      WriteFileBytes(games_[k] / "in" / "old.lgs", f.bytes);
+      ExchangeResult r = Receive(k);
+      EXPECT_EQ(Bad(k), std::vector<std::string>{"old.lgs"}) << kBoards[k].address;
+      ASSERT_FALSE(r.problems.empty());
+      EXPECT_NE(r.problems[0].find(f.why), std::string::npos) << r.problems[0];
+      EXPECT_EQ(Config(k).nodeList->version, 7);
+    }
+  }
+
+  // A board whose sysop puts the new key in its coordinator line goes on.
+  coordinatorKey_ = fresh;
+  WriteConfig(5);
+  ASSERT_TRUE(Admin({"epoch", "1:1/4"}).ok);
+  Settle();
+  EXPECT_EQ(Config(5).nodeList->version, 8);
+}
+
+// The coordinator lost its key: once every coordinator line names its new
+// one, the old league's lists are set aside and the new league's taken.
+TEST_F(CoordinatedLeague, AfterALostCoordinatorKeyTheNewLinesKeyStartsANewLeague) {
+  BuildLeague();
+  const std::string oldId = Config(3).nodeList->leagueId;
+  for (const char* file : {kLeagueKeyFile, kNodeListFile, kNodeListMarkFile}) {
+    fs::remove(games_[0] / file);
+  }
+  coordinatorKey_ = Key(0);
+  for (size_t k = 0; k < games_.size(); ++k) WriteConfig(k);
+  EXPECT_FALSE(Config(3).nodeList) << "the old league's list set aside";
+  ASSERT_TRUE(Admin({"add", "1:1/2", "East", "Hub", "key", Key(1)}).ok);
+  ASSERT_TRUE(Admin({"add", "1:1/4", "Byte", "Street", "BBS", "via", "1:1/2", "key", Key(3)}).ok);
+  Settle();
+  ASSERT_TRUE(Config(3).nodeList);
+  EXPECT_NE(Config(3).nodeList->leagueId, oldId);
+  ExchangeResult sent = Send(3);
+  EXPECT_TRUE(sent.ok) << sent.line;
+}
+
+// A coordinator whose list is a week old signs it anew in its nightly
+// sync, so a board that missed a list, or one set up anew, catches up.
+TEST_F(CoordinatedLeague, TheNightlySyncSignsAWeekOldListAnew) {
+  now_ = ::time(nullptr) - 8 * 86400;
+  BuildLeague();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, games_[0], out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(Config(0).nodeList->version, 7);
+  EXPECT_GE(Config(0).nodeList->time, now_ + 8 * 86400 - 60);
+  out = std::tmpfile();
+  err = std::tmpfile();
+  EXPECT_EQ(RunLeagueCommand(LeagueCommand::kSync, games_[0], out, err), 0);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(Config(0).nodeList->version, 7) << "once a week, not every night";
 }
 
 TEST(NodeListTree, PassesMailAlongTheTreeNeverBackTowardsItsOrigin) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "interbbs/key_fingerprint.h"
 #include "interbbs/league_command.h"
 #include "interbbs/standings_packet.h"
 #include "tests/support/temp_dir.h"
@@ -42,8 +43,11 @@ TEST(LeagueKey, MadeAtFirstUseKeptToItsUserAndPrintedTheSameEachTime) {
   int status = 1;
   const std::string first = Printed(dir.path(), &status);
   EXPECT_EQ(status, 0);
-  ASSERT_EQ(first.size(), 65u) << first;
-  EXPECT_TRUE(ParsePublicKey(first.substr(0, 64)));
+  ASSERT_EQ(first.size(), 97u) << first;
+  std::optional<PublicKey> key = ParsePublicKey(first.substr(0, 64));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(first.substr(64), "\nfingerprint " + Fingerprint(*key) + "\n")
+      << "the fingerprint the list and the log show too";
   EXPECT_EQ(Printed(dir.path(), &status), first);
   struct stat info{};
   ASSERT_EQ(stat((dir.path() / kLeagueKeyFile).c_str(), &info), 0);
