@@ -18,6 +18,7 @@
 #include "door/door_log.h"
 #include "door/shown_name.h"
 #include "door/text.h"
+#include "interbbs/club_figures.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
 #include "interbbs/league_key.h"
@@ -179,6 +180,7 @@ ExchangeResult Failed(const char* command, std::string (*summary)(const Exchange
 struct Taken {
   std::filesystem::path path;
   StandingsPacket packet;
+  bool refused = false;  // found unfit once whole: moved to bad/, not taken
 };
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -940,6 +942,33 @@ class Receiver {
     return {};
   }
 
+  // Club lines whose figures cannot be are left out of the standings
+  // taken, each named in the log (the first few of a send), the rest of
+  // the send taken as it is.
+  void LeaveOutImpossibleClubs(Taken& t) {
+    constexpr size_t kNamed = 10;
+    size_t out = 0;
+    std::erase_if(t.packet.clubs, [&](const ClubStanding& club) {
+      const std::string why = ImpossibleFigures(club);
+      if (why.empty()) return false;
+      if (++out <= kNamed) {
+        std::string problem = "refused the club line of '" +
+                              door::ShownName(club.owner, door::ShownOn::kLogText) + "' in " +
+                              ShownFileName(t.path) + " from " + t.packet.from.Text() + ": " + why;
+        log_.Write("league receive: " + problem);
+        result_.problems.push_back(problem);
+      }
+      return true;
+    });
+    if (out > kNamed) {
+      std::string problem = "refused " + std::to_string(out - kNamed) + " more club lines in " +
+                            ShownFileName(t.path) + " from " + t.packet.from.Text() +
+                            " whose figures cannot be";
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+  }
+
   std::string Hold(const StandingsPacket& p, const std::string& why) {
     held_.push_back(p.from.Text() + " " + why);
     return kHeld;
@@ -983,8 +1012,8 @@ class Receiver {
   }
 
   ExchangeResult Finish() {
-    for (const Taken& t : sorting_.taken) {
-      const StandingsPacket& p = t.packet;
+    for (Taken& t : sorting_.taken) {
+      StandingsPacket& p = t.packet;
       if (p.version == 2) {
         // Passed on unchanged before the table is written: a crash between
         // the two passes it on again, and the next board takes the copy as
@@ -1000,12 +1029,25 @@ class Receiver {
                 });
       }
       if (p.part != 1) continue;  // the later parts came with the first
+      LeaveOutImpossibleClubs(t);
       if (p.changes) {
         // The old standings come from the board's file only when the
         // changes follow them.
         const BoardEntry* entry = store_.Entry(p.from);
         if (entry && entry->epoch == p.epoch && entry->sequence == p.base) {
-          store_.Replace(ApplyChanges(*store_.Find(p.from), p));
+          BoardStandings merged = ApplyChanges(*store_.Find(p.from), p);
+          if (merged.clubs.size() > kMaxSentClubs) {
+            t.refused = true;
+            sorting_.refused.emplace_back(
+                t.path, "changes of sequence " + std::to_string(p.sequence) + " from " +
+                            p.from.Text() + " that would give it " +
+                            std::to_string(merged.clubs.size()) + " clubs, more than the " +
+                            std::to_string(kMaxSentClubs) +
+                            " of a board: asked for its whole standings");
+            AskForWhole(p.from);
+            continue;
+          }
+          store_.Replace(std::move(merged));
           storeChanged_ = true;
         } else {
           // Changes of a send this board never had: its standings stay as
@@ -1040,6 +1082,7 @@ class Receiver {
       result_.ok = false;
     };
     for (const Taken& t : sorting_.taken) {
+      if (t.refused) continue;
       ++counts.packets;
       if (t.packet.part == 1) {
         log_.Write("league receive: took " + ShownFileName(t.path) + " from " +

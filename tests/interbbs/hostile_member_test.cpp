@@ -1,0 +1,174 @@
+// What a careless or hostile member board may put in its own signed mail:
+// club figures that no games could give, and sends of changes that grow its
+// clubs past a board's limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door_log.h"
+#include "interbbs/interbbs_config.h"
+#include "interbbs/league_admin.h"
+#include "interbbs/league_exchange.h"
+#include "interbbs/league_key.h"
+#include "interbbs/league_mail.h"
+#include "interbbs/league_store.h"
+#include "interbbs/standings_delta.h"
+#include "interbbs/standings_packet.h"
+#include "tests/support/temp_dir.h"
+#include "tests/league/league_files.h"
+
+namespace interbbs {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
+
+TEST(ClubFigures, ALineThatNoGamesCouldGiveIsLeftOutWithItsReasonTheRestTaken) {
+  testing_support::TempDir dir;
+  const fs::path game = dir.path();
+  fs::create_directories(game / "in");
+  WriteFileBytes(game / kInterBbsConfigFile,
+                 "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
+                 "outbound = out\ninbound = in\npeer = 1:234/6 Night Owl BBS\n");
+  const InterBbsConfig config = *ReadInterBbsConfig(game).config;
+  struct Case {
+    ClubStanding club;
+    const char* reason;  // "" for a club that could be
+  };
+  // Wins, losses, at-bats, hits, doubles, home runs, runs batted in.
+  const Case cases[] = {
+      {{"Plain", 12, 3, 310, 85, 14, 6, 40}, ""},
+      {{"No Games", 0, 0, 0, 0, 0, 0, 0}, ""},
+      // Sums that stopped at the limit: doubles and home runs may then add
+      // up to more than the hits.
+      {{"At The Limit", 32767, 32767, 32767, 32767, 20000, 20000, 32767}, ""},
+      {{"Every Hit Extra", 5, 5, 100, 30, 10, 20, 20}, ""},
+      {{"Minus Losses", 12, -3, 310, 85, 14, 6, 40}, "negative losses (-3)"},
+      {{"Minus Doubles", 12, 3, 310, 85, -1, 6, 40}, "negative doubles (-1)"},
+      {{"Hit Machine", 1, 0, 1, 32767, 0, 0, 0}, "32767 hits but 1 at-bats"},
+      {{"Double Trouble", 1, 0, 100, 30, 31, 0, 5}, "31 doubles but 30 hits"},
+      {{"Long Ball", 1, 0, 100, 30, 0, 31, 40}, "31 home runs but 30 hits"},
+      {{"Extra Bases", 1, 0, 100, 30, 20, 11, 40}, "31 doubles and home runs but 30 hits"},
+      {{"Lone Homer", 1, 0, 100, 30, 0, 8, 7}, "8 home runs but 7 runs batted in"},
+  };
+  StandingsPacket p;
+  p.league = "QZ World League";
+  p.from = {1, 234, 6};
+  p.to = {1, 234, 5};
+  p.board = "Night Owl BBS";
+  p.sequence = 5;
+  p.time = 1766554800;
+  for (const Case& c : cases) p.clubs.push_back(c.club);
+  WriteFileBytes(game / "in" / "a.lgs", EncodePacket(p));
+  door::DoorLog log(game / "BALLGAME.LOG");
+  ExchangeResult r = ReceiveStandings(game, config, log);
+  EXPECT_TRUE(r.ok) << r.line;
+
+  LeagueStore store = ReadLeagueStore(game).store;
+  const BoardStandings* owls = store.Find({1, 234, 6});
+  ASSERT_TRUE(owls) << "the packet is taken, only its impossible lines are not";
+  std::vector<std::string> kept;
+  for (const ClubStanding& c : owls->clubs) kept.push_back(c.owner);
+  std::vector<std::string> expected;
+  const std::string logText = FileBytes(game / "BALLGAME.LOG");
+  for (const Case& c : cases) {
+    if (!*c.reason) {
+      expected.push_back(c.club.owner);
+      continue;
+    }
+    EXPECT_NE(logText.find("refused the club line of '" + c.club.owner + "' in a.lgs from "
+                           "1:234/6: " + c.reason),
+              std::string::npos)
+        << c.club.owner << "\n" << logText;
+  }
+  EXPECT_EQ(kept, expected);
+}
+
+// A coordinator and one member; the test writes the member's mail itself,
+// signed with the member's key, as a hostile member would.
+class HostileMember : public ::testing::Test {
+ protected:
+  HostileMember() : office_(dir_.path() / "office"), member_(dir_.path() / "member") {
+    for (const fs::path& game : {office_, member_}) fs::create_directories(game / "in");
+    const std::string coordinatorKey = SigningKey::LoadOrMake(office_).Public().Text();
+    WriteFileBytes(office_ / kInterBbsConfigFile,
+                   "board = League Office\naddress = 1:1/1\nleague = QZ World League\n"
+                   "outbound = out\ninbound = in\ncoordinator = 1:1/1 " + coordinatorKey + "\n");
+    const std::string memberKey = SigningKey::LoadOrMake(member_).Public().Text();
+    ExchangeResult added = AdministerLeague(office_, Config(), {"add", "1:1/2", "Member", "key",
+                                                                memberKey}, log_, now_);
+    EXPECT_TRUE(added.ok) << added.line;
+  }
+
+  InterBbsConfig Config() { return *ReadInterBbsConfig(office_).config; }
+
+  // The member's send of `sequence` in `parts` packets of `each` clubs,
+  // owners numbered from `first`; changes since `base` when base > 0.
+  void MemberSends(int64_t sequence, int parts, int each, int first, int64_t base = 0) {
+    const SigningKey key = SigningKey::LoadOrMake(member_);
+    StandingsPacket p;
+    p.version = 2;
+    p.league = "QZ World League";
+    p.leagueId = Config().nodeList->leagueId;
+    p.from = {1, 1, 2};
+    p.board = "Member";
+    p.epoch = Config().nodeList->Find({1, 1, 2})->epoch;
+    p.sequence = sequence;
+    p.parts = parts;
+    p.time = now_;
+    p.changes = base > 0;
+    p.base = base;
+    int owner = first;
+    for (int part = 1; part <= parts; ++part) {
+      p.part = part;
+      p.clubs.clear();
+      for (int k = 0; k < each; ++k) {
+        p.clubs.push_back({"Owner " + std::to_string(owner++), 1, 0, 4, 1, 0, 0, 0});
+      }
+      WriteFileBytes(office_ / "in" / StandingsFileName(p.league, p.from, sequence, part,
+                                                        {1, 1, 1}, p.changes),
+                     EncodeSignedPacket(p, key));
+    }
+  }
+  ExchangeResult Receive() { return ReceiveStandings(office_, Config(), log_); }
+  size_t MemberClubs() {
+    const BoardEntry* entry = ReadLeagueStore(office_).store.Entry({1, 1, 2});
+    return entry ? entry->clubs : 0;
+  }
+
+  testing_support::TempDir dir_;
+  fs::path office_, member_;
+  door::DoorLog log_{dir_.path() / "BALLGAME.LOG"};
+  int64_t now_ = 1798891763;
+};
+
+TEST_F(HostileMember, SendsOfChangesNeverGrowABoardPastItsLimitAndAWholeSendIsAskedFor) {
+  MemberSends(10, 9, 10000, 0);
+  ASSERT_TRUE(Receive().ok);
+  ASSERT_EQ(MemberClubs(), 90000u);
+  // Changes up to the limit are taken...
+  MemberSends(11, 1, 10000, 90000, 10);
+  ASSERT_TRUE(Receive().ok);
+  EXPECT_EQ(MemberClubs(), 100000u);
+  // ...one club more is not: the changes are refused whole.
+  MemberSends(12, 1, 1, 100000, 11);
+  ExchangeResult r = Receive();
+  EXPECT_EQ(MemberClubs(), 100000u);
+  EXPECT_EQ(ReadLeagueStore(office_).store.Entry({1, 1, 2})->sequence, 11);
+  EXPECT_NE(r.line.find("1 refused"), std::string::npos) << r.line;
+  const std::string log = FileBytes(dir_.path() / "BALLGAME.LOG");
+  EXPECT_NE(log.find("changes of sequence 12 from 1:1/2 that would give it 100001 clubs, more "
+                     "than the 100000 of a board: asked for its whole standings"),
+            std::string::npos)
+      << log;
+  bool asked = false;
+  for (const auto& e : fs::directory_iterator(office_ / "out")) {
+    asked = asked || e.path().filename().string().starts_with("la");
+  }
+  EXPECT_TRUE(asked) << "a snapshot request went to the member";
+}
+
+}  // namespace
+}  // namespace interbbs
