@@ -197,7 +197,12 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
 
 std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& gameDir,
                                                const interbbs::FtnAddress& board) {
-  std::optional<std::string> bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board));
+  std::optional<std::string> bytes;
+  try {
+    bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board), kMaxStoredRosterBytes);
+  } catch (const interbbs::FileTooLarge&) {
+    return std::nullopt;  // as a damaged one
+  }
   if (!bytes) return std::nullopt;
   const std::optional<StoreHead> head = ReadStoreHead(*bytes, board);
   if (!head) return std::nullopt;
@@ -253,7 +258,12 @@ bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::F
 std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsConfig& config,
                                                       bool whole, int64_t sequence, int64_t now) {
   std::vector<interbbs::Parcel> parcels;
-  const std::optional<std::string> before = interbbs::ReadFileWhole(gameDir_ / kSentRostersFile);
+  std::optional<std::string> before;
+  try {
+    before = interbbs::ReadFileWhole(gameDir_ / kSentRostersFile, kMaxSentRostersBytes);
+  } catch (const interbbs::FileTooLarge&) {
+    whole = true;  // as without one: every roster goes, and the file is written anew
+  }
   std::map<std::string, std::string> sent;  // owner -> CRC of its entry, as last sent
   for (size_t at = 0; before && at < before->size();) {
     size_t end = before->find('\n', at);
@@ -305,7 +315,12 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
   for (std::filesystem::directory_iterator it(gameDir_ / kResultOutbox, error), end;
        !error && it != end; it.increment(error)) {
     if (!it->path().filename().string().ends_with(".RES") || it->is_symlink()) continue;
-    std::optional<std::string> bytes = interbbs::ReadFileWhole(it->path());
+    std::optional<std::string> bytes;
+    try {
+      bytes = interbbs::ReadFileWhole(it->path(), kMaxResultBytes);
+    } catch (const interbbs::FileTooLarge&) {
+      continue;  // no result of this board's
+    }
     if (!bytes) continue;
     ResultRead read = DecodeResult(*bytes);
     if (read.result) parcels.push_back(ResultParcel(*read.result));
@@ -407,7 +422,13 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
                                       std::to_string(r.challenger.runs)};
   }
   if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
+  // Held in CHALLHLD/: out of the inbound, as a taken one.
+  if (taking.kind == Taking::kHeld) return {ParcelTaking::kTaken, what + ": " + taking.reason};
   return {ParcelTaking::kRefused, what + ": " + taking.reason};
+}
+
+std::vector<std::string> ChallengeMail::AfterReceive(const interbbs::InterBbsConfig& config) {
+  return TakeHeldResults(gameDir_, config, ::time(nullptr));
 }
 
 interbbs::Parcel ResultParcel(const ChallengeResult& result) {

@@ -638,6 +638,11 @@ class Receiver {
       }
     }
     SortStandings(candidates);
+    if (parcels_) {
+      for (const std::string& note : parcels_->AfterReceive(config_)) {
+        log_.Write("league receive: " + note);
+      }
+    }
     return Finish();
   }
 

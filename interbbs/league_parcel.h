@@ -93,6 +93,9 @@ class ParcelHandler {
   virtual void Sent(const Parcel& parcel) = 0;
   // A parcel for this board, its origin checked.
   virtual ParcelTaking Take(const InterBbsConfig& config, const Parcel& parcel) = 0;
+  // Once a receive has offered every parcel: the handler's own work of the
+  // receive (what it held before, taken now), one line each for the log.
+  virtual std::vector<std::string> AfterReceive(const InterBbsConfig&) { return {}; }
 };
 
 // Puts the parcel into the outbound: with a coordinator, signed with this

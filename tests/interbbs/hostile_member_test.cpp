@@ -2,7 +2,9 @@
 // club figures that no games could give, and sends of changes that grow its
 // clubs past a board's limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/league_store.h"
+#include "interbbs/node_list.h"
+#include "interbbs/send_counter.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
 #include "tests/support/temp_dir.h"
@@ -168,6 +172,52 @@ TEST_F(HostileMember, SendsOfChangesNeverGrowABoardPastItsLimitAndAWholeSendIsAs
     asked = asked || e.path().filename().string().starts_with("la");
   }
   EXPECT_TRUE(asked) << "a snapshot request went to the member";
+}
+
+TEST(OversizedLeagueFile, OfTwoGigabytesIsRefusedByItsSizeUnread) {
+  testing_support::TempDir dir;
+  const fs::path game = dir.path();
+  struct Case {
+    const char* file;
+    std::function<std::string()> read;  // what its reader says of it
+  } cases[] = {
+      {kInterBbsConfigFile,
+       [&] {
+         ConfigRead read = ReadInterBbsConfig(game);
+         return read.errors.empty() ? std::string("taken") : read.errors[0];
+       }},
+      {kSendCounterFile,
+       [&] {
+         try {
+           return std::to_string(TakeSendNumber(game, 0, 1798891763).sequence);
+         } catch (const std::runtime_error& error) {
+           return std::string(error.what());
+         }
+       }},
+      {kNodeListFile,
+       [&] {
+         try {
+           return std::string(ReadNodeListFile(game, PublicKey{}) ? "taken" : "none");
+         } catch (const std::runtime_error& error) {
+           return std::string(error.what());
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = game / c.file;
+    WriteFileBytes(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), off_t{2} << 30), 0);
+    const std::string said = c.read();
+    EXPECT_NE(said.find("2147483648 bytes, more than the "), std::string::npos) << c.file << ": " << said;
+    EXPECT_NE(said.find("it may hold; refused unread"), std::string::npos) << c.file << ": " << said;
+    EXPECT_EQ(fs::file_size(file), uintmax_t{2} << 30) << "left as it is for the sysop";
+    fs::remove(file);
+  }
+  // A send's record of what it sent is then as if damaged: the next send
+  // is whole and writes it anew.
+  WriteFileBytes(game / kSentSnapshotFile, "");
+  ASSERT_EQ(::truncate((game / kSentSnapshotFile).c_str(), off_t{2} << 30), 0);
+  EXPECT_FALSE(ReadSentSnapshot(game));
 }
 
 }  // namespace
