@@ -866,6 +866,10 @@ class Receiver {
       return sorting_.refused.emplace_back(name, why), void();
     }
     const Parcel& p = *read.parcel;
+    if (std::string why = ParcelWaits(config_, p); !why.empty()) {
+      held_.push_back(p.from.Text() + " " + why);
+      return;
+    }
     Forward(ParcelLinks(config_, p), bytes,
             [&](const FtnAddress& link) { return ParcelFileName(p, link); }, {});
     if (!ParcelIsForThisBoard(config_, p)) {

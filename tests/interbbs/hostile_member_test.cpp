@@ -14,6 +14,7 @@
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
 #include "interbbs/league_mail.h"
+#include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
@@ -172,6 +173,57 @@ TEST_F(HostileMember, SendsOfChangesNeverGrowABoardPastItsLimitAndAWholeSendIsAs
     asked = asked || e.path().filename().string().starts_with("la");
   }
   EXPECT_TRUE(asked) << "a snapshot request went to the member";
+}
+
+// Takes every parcel offered, and notes its serial.
+class NotingHandler final : public ParcelHandler {
+ public:
+  std::vector<Parcel> Outgoing(const InterBbsConfig&, bool, int64_t, int64_t) override {
+    return {};
+  }
+  void Sent(const Parcel&) override {}
+  ParcelTaking Take(const InterBbsConfig&, const Parcel& parcel) override {
+    taken.push_back(parcel.serial);
+    return {ParcelTaking::kTaken, "noted"};
+  }
+  std::vector<int64_t> taken;
+};
+
+TEST_F(HostileMember, AParcelCarriesItsOriginsEpochAndOneOfAnotherEpochIsNotTaken) {
+  const int64_t listed = Config().nodeList->Find({1, 1, 2})->epoch;
+  const SigningKey key = SigningKey::LoadOrMake(member_);
+  for (int64_t epoch : {listed - 1, listed, listed + 1}) {
+    Parcel p;
+    p.league = "QZ World League";
+    p.leagueId = Config().nodeList->leagueId;
+    p.from = {1, 1, 2};
+    p.epoch = epoch;
+    p.serial = 100 + epoch;
+    p.time = now_;
+    p.payload = "rosters: whole\n";
+    const std::string bytes = EncodeParcel(p, &key);
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "ballgame parcel 2");
+    WriteFileBytes(office_ / "in" / ParcelFileName(p, {1, 1, 1}), bytes);
+  }
+  NotingHandler handler;
+  ExchangeResult r = ReceiveStandings(office_, Config(), log_, &handler);
+  EXPECT_EQ(handler.taken, std::vector<int64_t>{100 + listed});
+  EXPECT_EQ(r.received.refused, 1u) << r.line;
+  EXPECT_EQ(r.received.held, 1u) << r.line;
+  const std::string log = FileBytes(dir_.path() / "BALLGAME.LOG");
+  EXPECT_NE(log.find("of the epoch " + std::to_string(listed - 1) + ", before the node list's " +
+                     std::to_string(listed) + " for 1:1/2"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("of the epoch " + std::to_string(listed + 1) + ", after the node list's " +
+                     std::to_string(listed) + ": waiting for a newer node list"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::exists(office_ / "in" / ParcelFileName(Parcel{.league = "QZ World League",
+                                                                .from = {1, 1, 2},
+                                                                .serial = 101 + listed},
+                                                         {1, 1, 1})))
+      << "the later epoch's parcel waits in the inbound";
 }
 
 TEST(OversizedLeagueFile, OfTwoGigabytesIsRefusedByItsSizeUnread) {
