@@ -28,6 +28,7 @@
 #include "interbbs/local_standings.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
+#include "interbbs/snapshot_passes.h"
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
@@ -845,6 +846,12 @@ class Receiver {
     }
     if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
     const SnapshotRequest& r = *read.request;
+    if (!Passes().First(r.from, r.asked)) {
+      return sorting_.duplicates.emplace_back(name, "a snapshot request of " + r.from.Text() +
+                                                        " for " + r.asked.Text() +
+                                                        ", one of which went on today"),
+             void();
+    }
     if (r.asked == config_.address) {
       WriteFileWhole(gameDir_ / kWholeAskedFile, r.from.Text() + "\n");
       log_.Write("league receive: " + r.from.Text() +
@@ -897,6 +904,7 @@ class Receiver {
   void AskForWhole(const FtnAddress& origin) {
     if (std::find(asked_.begin(), asked_.end(), origin) != asked_.end()) return;
     asked_.push_back(origin);
+    if (!Passes().First(config_.address, origin)) return;  // asked today already
     std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, origin);
     if (!hop) return;
     SigningKey key = OwnKey(gameDir_, config_);
@@ -1020,6 +1028,12 @@ class Receiver {
     }
   }
 
+  // The day's snapshot requests passed on, read once a receive.
+  SnapshotPasses& Passes() {
+    if (!passes_) passes_.emplace(gameDir_, ::time(nullptr));
+    return *passes_;
+  }
+
   ExchangeResult Finish() {
     for (Taken& t : sorting_.taken) {
       StandingsPacket& p = t.packet;
@@ -1081,6 +1095,7 @@ class Receiver {
 
     // The table is on the disk before a taken packet is removed.
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
+    if (passes_) passes_->Save();
     ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
@@ -1157,6 +1172,7 @@ class Receiver {
   std::vector<std::string> held_;
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
+  std::optional<SnapshotPasses> passes_;
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };

@@ -18,6 +18,7 @@
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
 #include "interbbs/send_counter.h"
+#include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
 #include "tests/support/temp_dir.h"
@@ -173,6 +174,43 @@ TEST_F(HostileMember, SendsOfChangesNeverGrowABoardPastItsLimitAndAWholeSendIsAs
     asked = asked || e.path().filename().string().starts_with("la");
   }
   EXPECT_TRUE(asked) << "a snapshot request went to the member";
+}
+
+TEST_F(HostileMember, EachHopPassesOnOneSnapshotRequestOfABoardForAnotherADay) {
+  const fs::path other = dir_.path() / "other";
+  fs::create_directories(other);
+  ASSERT_TRUE(AdministerLeague(office_, Config(),
+                               {"add", "1:1/3", "Other", "key",
+                                SigningKey::LoadOrMake(other).Public().Text()},
+                               log_, now_)
+                  .ok);
+  fs::remove_all(office_ / "out");
+  const SigningKey key = SigningKey::LoadOrMake(member_);
+  for (int k = 0; k < 5; ++k) {
+    for (FtnAddress asked : {FtnAddress{1, 1, 3}, FtnAddress{1, 1, 1}}) {
+      SnapshotRequest r{Config().nodeList->leagueId, {1, 1, 2}, asked, now_ + k};
+      WriteFileBytes(office_ / "in" / AskFileName("QZ World League", r.from, r.asked, r.time,
+                                                  {1, 1, 1}),
+                     EncodeSnapshotRequest(r, key));
+    }
+  }
+  ExchangeResult r = Receive();
+  EXPECT_TRUE(r.ok) << r.line;
+  EXPECT_EQ(r.received.duplicates, 8u) << r.line;
+  size_t passed = 0;
+  for (const auto& e : fs::recursive_directory_iterator(office_ / "out")) {
+    passed += e.path().filename().string().starts_with("la");
+  }
+  EXPECT_EQ(passed, 1u) << "one request for 1:1/3 went on";
+  EXPECT_TRUE(fs::exists(office_ / kWholeAskedFile)) << "and one for the coordinator was taken";
+  EXPECT_TRUE(fs::is_empty(office_ / "in"));
+
+  // A later receive the same day passes none on either.
+  SnapshotRequest again{Config().nodeList->leagueId, {1, 1, 2}, {1, 1, 3}, now_ + 99};
+  WriteFileBytes(office_ / "in" / AskFileName("QZ World League", again.from, again.asked,
+                                              again.time, {1, 1, 1}),
+                 EncodeSnapshotRequest(again, key));
+  EXPECT_EQ(Receive().received.duplicates, 1u);
 }
 
 // Takes every parcel offered, and notes its serial.
