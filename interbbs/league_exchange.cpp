@@ -903,7 +903,7 @@ class Receiver {
     }
     const Parcel& p = *read.parcel;
     if (std::string why = ParcelWaits(config_, p); !why.empty()) {
-      held_.push_back(p.from.Text() + " " + why);
+      held_.push_back(p.from.Text() + ": " + why);
       return;
     }
     Forward(ParcelLinks(config_, p), bytes,
