@@ -140,7 +140,8 @@ class HostileMember : public ::testing::Test {
   }
   ExchangeResult Receive() { return ReceiveStandings(office_, Config(), log_); }
   size_t MemberClubs() {
-    const BoardEntry* entry = ReadLeagueStore(office_).store.Entry({1, 1, 2});
+    LeagueStore store = ReadLeagueStore(office_).store;
+    const BoardEntry* entry = store.Entry({1, 1, 2});
     return entry ? entry->clubs : 0;
   }
 
@@ -162,7 +163,8 @@ TEST_F(HostileMember, SendsOfChangesNeverGrowABoardPastItsLimitAndAWholeSendIsAs
   MemberSends(12, 1, 1, 100000, 11);
   ExchangeResult r = Receive();
   EXPECT_EQ(MemberClubs(), 100000u);
-  EXPECT_EQ(ReadLeagueStore(office_).store.Entry({1, 1, 2})->sequence, 11);
+  LeagueStore store = ReadLeagueStore(office_).store;
+  EXPECT_EQ(store.Entry({1, 1, 2})->sequence, 11);
   EXPECT_NE(r.line.find("1 refused"), std::string::npos) << r.line;
   const std::string log = FileBytes(dir_.path() / "BALLGAME.LOG");
   EXPECT_NE(log.find("changes of sequence 12 from 1:1/2 that would give it 100001 clubs, more "
