@@ -13,7 +13,9 @@
 #include "challenge/line_fields.h"
 #include "club/club_data.h"
 #include "door/regular_file.h"
+#include "door/shown_name.h"
 #include "interbbs/durable_file.h"
+#include "interbbs/league_mail.h"
 #include "interbbs/standings_text.h"
 #include "records/figure_limits.h"
 
@@ -21,7 +23,10 @@ namespace challenge {
 
 namespace {
 
-constexpr std::string_view kBookFormat = "ballgame challenges 1";
+// The second form's result lines carry the game's time and the day it
+// counts against; the first form's are read as counted on the day taken.
+constexpr std::string_view kBookFormat = "ballgame challenges 2";
+constexpr std::string_view kFirstBookFormat = "ballgame challenges 1";
 constexpr int64_t kDay = 24 * 60 * 60;
 constexpr int64_t kMostLines = 1000000;
 // Names in a news line are parted by tabs, which no checked name holds.
@@ -104,7 +109,8 @@ std::string ClubLine(const ClubChallenges& c) {
 
 std::string TakenLine(const TakenResult& t) {
   return "result: " + t.board.Text() + ' ' + std::to_string(t.id) + ' ' +
-         std::to_string(t.takenAt) + ' ' + t.owner + '\n';
+         std::to_string(t.takenAt) + ' ' + std::to_string(t.time) + ' ' +
+         std::to_string(t.day) + ' ' + t.owner + '\n';
 }
 
 std::string NewsLine(const ChallengeNews& n) {
@@ -129,18 +135,25 @@ std::optional<ClubChallenges> ParseClub(std::string_view value) {
   return c;
 }
 
-std::optional<TakenResult> ParseTaken(std::string_view value) {
+std::optional<TakenResult> ParseTaken(std::string_view value, bool firstForm) {
   LineFields fields(value);
   TakenResult t;
   std::optional<interbbs::FtnAddress> board = interbbs::ParseFtnAddress(fields.Word());
   std::optional<int64_t> id = fields.Number(0, kMaxResultId);
   std::optional<int64_t> takenAt = fields.Number(0, INT64_MAX / 2);
-  if (!board || !id || !takenAt || !SoundName(fields.Rest(), kOwnerNameLength)) {
+  std::optional<int64_t> time = takenAt, day = takenAt ? *takenAt / kDay : 0;
+  if (!firstForm) {
+    time = fields.Number(0, INT64_MAX / 2);
+    day = fields.Number(0, INT64_MAX / 2 / kDay);
+  }
+  if (!board || !id || !takenAt || !time || !day || !SoundName(fields.Rest(), kOwnerNameLength)) {
     return std::nullopt;
   }
   t.board = *board;
   t.id = *id;
   t.takenAt = *takenAt;
+  t.time = *time;
+  t.day = *day;
   t.owner = std::string(fields.Rest());
   return t;
 }
@@ -220,9 +233,11 @@ BookRead DecodeBook(std::string_view text) {
   }
   interbbs::LineReader lines(text);
   ChallengeBook book;
-  lines.TakeFixed(kBookFormat);
+  const bool firstForm = interbbs::OpensWithLine(text, kFirstBookFormat);
+  lines.TakeFixed(firstForm ? kFirstBookFormat : kBookFormat);
   TakeSection(lines, "clubs", "club", book.clubs, ParseClub);
-  TakeSection(lines, "results", "result", book.taken, ParseTaken);
+  TakeSection(lines, "results", "result", book.taken,
+              [&](std::string_view v) { return ParseTaken(v, firstForm); });
   TakeSection(lines, "notes", "note", book.news, ParseNews);
   TakeSection(lines, "callers", "caller", book.callers,
               [](std::string_view v) { return ParseDayCount(v, kOwnerNameLength); });
@@ -243,47 +258,73 @@ ChallengeBook ReadChallengeBook(const std::filesystem::path& gameDir) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return {};
   interbbs::RefuseLink(file);
-  std::optional<std::string> text = interbbs::ReadFileWhole(file);
+  std::optional<std::string> text = interbbs::ReadFileWhole(file, kMaxBookBytes);
   if (!text) throw std::runtime_error(file.string() + ": cannot be read");
   BookRead read = DecodeBook(*text);
   if (!read.book) throw std::runtime_error(file.string() + ": " + read.refusal);
   return std::move(*read.book);
 }
 
-Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbsConfig& config,
-                  const ChallengeResult& result, int64_t now) {
-  auto refuse = [](std::string reason) { return Taking{Taking::kRefused, std::move(reason)}; };
-  if (std::string fault = ResultFault(result); !fault.empty()) return refuse(fault);
-  if (!config.challenges.open) return refuse("this board's clubs take no challenges");
+namespace {
+
+int64_t DayOf(int64_t time) { return time / kDay; }
+
+// Why the result can never be taken by this board at `now`, or "".
+std::string Unfit(const interbbs::InterBbsConfig& config, const ChallengeResult& result,
+                  int64_t now) {
+  if (std::string fault = ResultFault(result); !fault.empty()) return fault;
+  if (!config.challenges.open) return "this board's clubs take no challenges";
   if (result.defender.board != config.address) {
-    return refuse("the club is of " + result.defender.board.Text() + ", not of this board");
+    return "the club is of " + result.defender.board.Text() + ", not of this board";
   }
   if (result.time < now - kRememberDays * kDay) {
-    return refuse("a game older than " + std::to_string(kRememberDays) + " days");
+    return "a game older than " + std::to_string(kRememberDays) + " days";
   }
-  if (result.time > now + kDay) return refuse("a game timed more than a day ahead");
-  std::optional<club::FoundCaller> owner = club::FindCaller(gameDir, result.defender.owner);
-  if (!owner) return refuse("no club of this board has the owner " + result.defender.owner);
-  const std::string ownerName(owner->user.userName.Trimmed());
+  if (result.time > now + kDay) return "a game timed more than a day ahead";
+  return {};
+}
 
-  BookLock lock(gameDir);
-  ChallengeBook book = ReadChallengeBook(gameDir);
+// A taken result is forgotten once both its game and its taking are past
+// the days a result is remembered: one timed ahead and taken at once is
+// still known when it comes again, whichever of the two it is judged by.
+void ForgetOld(ChallengeBook& book, int64_t now) {
+  const int64_t before = now - kRememberDays * kDay;
   std::erase_if(book.taken,
-                [&](const TakenResult& t) { return t.takenAt < now - kRememberDays * kDay; });
-  for (const TakenResult& t : book.taken) {
-    if (t.board == result.challenger.board && t.id == result.id) {
-      return {Taking::kDuplicate, "taken before"};
-    }
-  }
-  const std::string today = interbbs::IsoDate(now);
-  const auto todays = std::count_if(book.taken.begin(), book.taken.end(), [&](const TakenResult& t) {
-    return t.owner == ownerName && interbbs::IsoDate(t.takenAt) == today;
-  });
-  if (todays >= config.challenges.perClub) {
-    return refuse("the club of " + ownerName + " has had its " +
-                  std::to_string(config.challenges.perClub) + " challenges of the day");
-  }
+                [&](const TakenResult& t) { return t.takenAt < before && t.time < before; });
+}
 
+bool TakenBefore(const ChallengeBook& book, const ChallengeResult& result) {
+  return std::any_of(book.taken.begin(), book.taken.end(), [&](const TakenResult& t) {
+    return t.board == result.challenger.board && t.id == result.id;
+  });
+}
+
+// Why the club has no room on `day` for another result from the board, or
+// "" when it has.
+std::string DayIsFull(const ChallengeBook& book, const interbbs::ChallengeLimits& limits,
+                      const std::string& owner, const interbbs::FtnAddress& board, int64_t day) {
+  int32_t club = 0, fromBoard = 0;
+  for (const TakenResult& t : book.taken) {
+    if (t.owner != owner || t.day != day) continue;
+    ++club;
+    fromBoard += t.board == board;
+  }
+  const std::string date = interbbs::IsoDate(day * kDay);
+  if (club >= limits.perClub) {
+    return "the club of " + owner + " has had its " + std::to_string(limits.perClub) +
+           " challenges of " + date;
+  }
+  if (fromBoard >= limits.perBoard) {
+    return "the club of " + owner + " has had its " + std::to_string(limits.perBoard) +
+           " challenges of " + date + " from " + board.Text();
+  }
+  return {};
+}
+
+// The result in the club's record, the taken list and the owner's news.
+void Count(ChallengeBook& book, const interbbs::InterBbsConfig& config,
+           const ChallengeResult& result, const std::string& ownerName, int64_t now,
+           int64_t day) {
   const bool won = DefenderWon(result);
   auto club = std::find_if(book.clubs.begin(), book.clubs.end(),
                            [&](const ClubChallenges& c) { return c.owner == ownerName; });
@@ -292,10 +333,14 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
     club = book.clubs.end() - 1;
   }
   records::AddWhole(won ? club->won : club->lost, 1);
-  book.taken.push_back({result.challenger.board, result.id, now, ownerName});
+  book.taken.push_back({result.challenger.board, result.id, now, ownerName, result.time, day});
+  // The board as this board's league knows it, not as the result says.
+  const interbbs::Peer* peer = config.FindPeer(result.challenger.board);
+  const std::string boardName =
+      peer && !peer->board.empty() ? peer->board : result.challengerBoardName;
   book.news.push_back({ownerName, result.time, result.ending, result.defender.runs,
-                       result.challenger.runs, result.challenger.board,
-                       result.challengerBoardName, result.challenger.owner});
+                       result.challenger.runs, result.challenger.board, boardName,
+                       result.challenger.owner});
   // The oldest news of the owner gives way to the newest.
   const auto ownNews = std::count_if(book.news.begin(), book.news.end(),
                                      [&](const ChallengeNews& n) { return n.owner == ownerName; });
@@ -303,8 +348,139 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
     book.news.erase(std::find_if(book.news.begin(), book.news.end(),
                                  [&](const ChallengeNews& n) { return n.owner == ownerName; }));
   }
-  WriteBook(gameDir, book);
-  return {Taking::kTaken, {}};
+}
+
+std::string HeldPrefix(const interbbs::FtnAddress& board) {
+  return interbbs::DottedAddress(board) + "-";
+}
+
+std::filesystem::path HeldFile(const std::filesystem::path& gameDir,
+                               const ChallengeResult& result) {
+  return gameDir / kHeldFolder /
+         (HeldPrefix(result.challenger.board) + std::to_string(result.id) + ".RES");
+}
+
+// The held results' files, plain files only.
+std::vector<std::filesystem::path> HeldFiles(const std::filesystem::path& gameDir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(gameDir / kHeldFolder, error), end;
+       !error && it != end; it.increment(error)) {
+    if (it->path().filename().string().ends_with(".RES") && it->is_regular_file(error) &&
+        !it->is_symlink(error)) {
+      files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbsConfig& config,
+                  const ChallengeResult& result, int64_t now) {
+  auto refuse = [](std::string reason) { return Taking{Taking::kRefused, std::move(reason)}; };
+  if (std::string why = Unfit(config, result, now); !why.empty()) return refuse(why);
+  std::optional<club::FoundCaller> owner = club::FindCaller(gameDir, result.defender.owner);
+  if (!owner) return refuse("no club of this board has the owner " + result.defender.owner);
+  const std::string ownerName(owner->user.userName.Trimmed());
+
+  BookLock lock(gameDir);
+  ChallengeBook book = ReadChallengeBook(gameDir);
+  ForgetOld(book, now);
+  if (TakenBefore(book, result)) return {Taking::kDuplicate, "taken before"};
+  const std::filesystem::path held = HeldFile(gameDir, result);
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(held, error))) {
+    return {Taking::kDuplicate, "held before"};
+  }
+  const int64_t day = DayOf(result.time);
+  const std::string full =
+      DayIsFull(book, config.challenges, ownerName, result.challenger.board, day);
+  if (full.empty()) {
+    Count(book, config, result, ownerName, now, day);
+    WriteBook(gameDir, book);
+    return {Taking::kTaken, {}};
+  }
+  const std::string prefix = HeldPrefix(result.challenger.board);
+  size_t heldOfBoard = 0;
+  for (const std::filesystem::path& file : HeldFiles(gameDir)) {
+    heldOfBoard += file.filename().string().starts_with(prefix);
+  }
+  if (heldOfBoard >= kMostHeldPerBoard) {
+    return refuse(full + ", and " + std::to_string(heldOfBoard) + " results of " +
+                  result.challenger.board.Text() + " are held already");
+  }
+  const std::filesystem::path folder = gameDir / kHeldFolder;
+  std::filesystem::create_directory(folder, error);
+  if (std::filesystem::is_symlink(folder, error) || !std::filesystem::is_directory(folder, error)) {
+    throw std::runtime_error(folder.string() + ": cannot be used for the held results");
+  }
+  interbbs::WriteFileWhole(held, EncodeResult(result));
+  return {Taking::kHeld, full + ": held until a day has room"};
+}
+
+std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
+                                         const interbbs::InterBbsConfig& config, int64_t now) {
+  std::vector<std::string> notes;
+  const std::vector<std::filesystem::path> files = HeldFiles(gameDir);
+  if (files.empty()) return notes;
+  BookLock lock(gameDir);
+  ChallengeBook book = ReadChallengeBook(gameDir);
+  ForgetOld(book, now);
+  // Oldest game first: one file read at a time for its time alone.
+  std::vector<std::pair<int64_t, std::filesystem::path>> order;
+  for (const std::filesystem::path& file : files) {
+    std::optional<std::string> text = interbbs::ReadFileWhole(file, kMaxResultBytes);
+    ResultRead read = text ? DecodeResult(*text) : ResultRead{};
+    order.emplace_back(read.result ? read.result->time : 0, file);
+  }
+  std::sort(order.begin(), order.end());
+  bool changed = false;
+  const int64_t today = DayOf(now);
+  for (const auto& [time, file] : order) {
+    std::optional<std::string> text = interbbs::ReadFileWhole(file, kMaxResultBytes);
+    ResultRead read = text ? DecodeResult(*text) : ResultRead{};
+    const std::string shown = door::ShownName(file.filename().string(), door::ShownOn::kLogText);
+    std::string why = read.result ? Unfit(config, *read.result, now) : "no result";
+    std::optional<club::FoundCaller> owner;
+    if (why.empty()) {
+      owner = club::FindCaller(gameDir, read.result->defender.owner);
+      if (!owner) why = "no club of this board has the owner " + read.result->defender.owner;
+    }
+    if (why.empty() && TakenBefore(book, *read.result)) why = "taken before";
+    std::error_code error;
+    if (!why.empty()) {
+      std::filesystem::remove(file, error);
+      notes.push_back("dropped the held result " + shown + ": " +
+                      door::ShownName(why, door::ShownOn::kLogText));
+      continue;
+    }
+    const ChallengeResult& r = *read.result;
+    const std::string ownerName(owner->user.userName.Trimmed());
+    for (int64_t day : {DayOf(r.time), today}) {
+      if (day < DayOf(r.time) ||
+          !DayIsFull(book, config.challenges, ownerName, r.challenger.board, day).empty()) {
+        continue;
+      }
+      Count(book, config, r, ownerName, now, day);
+      changed = true;
+      notes.push_back("took the held result " + std::to_string(r.id) + " of " +
+                      r.challenger.board.Text() + " against " +
+                      door::ShownName(ownerName, door::ShownOn::kLogText) + ", counted on " +
+                      interbbs::IsoDate(day * kDay));
+      break;
+    }
+  }
+  if (changed) WriteBook(gameDir, book);
+  // Only after the book holds them are the taken ones' files removed.
+  for (const TakenResult& t : book.taken) {
+    std::error_code error;
+    std::filesystem::remove(gameDir / kHeldFolder /
+                                (HeldPrefix(t.board) + std::to_string(t.id) + ".RES"),
+                            error);
+  }
+  return notes;
 }
 
 std::vector<ChallengeNews> NewsFor(const std::filesystem::path& gameDir, std::string_view owner) {
@@ -338,10 +514,10 @@ ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
                 " challenges of the day.",
             0};
   }
-  if (CountOn(book.targets, today, club) >= limits.perClub) {
-    return {"That club has had its " + std::to_string(limits.perClub) +
-                " challenges of the day.",
-            0};
+  // What one board may send against one club a day.
+  const int32_t perTarget = std::min(limits.perClub, limits.perBoard);
+  if (CountOn(book.targets, today, club) >= perTarget) {
+    return {"That club has had its " + std::to_string(perTarget) + " challenges of the day.", 0};
   }
   CountUp(book.callers, today, who);
   CountUp(book.targets, today, club);

@@ -9,8 +9,9 @@
 //
 // The file is text in the standings' line format, ending in its CRC line,
 // and always written whole (a new file, synced, renamed over the old) under
-// the lock of CHALLENG.LCK. Results are remembered for kRememberDays; one
-// older than that, or timed more than a day ahead, is refused.
+// the lock of CHALLENG.LCK. A taken result is remembered until both its
+// game and its taking are kRememberDays past; one older than that, or
+// timed more than a day ahead, is refused.
 #pragma once
 
 #include <cstdint>
@@ -40,12 +41,17 @@ struct ClubChallenges {
   bool operator==(const ClubChallenges&) const = default;
 };
 
-// A result taken: by whom (board and id), when, and against which club.
+// A result taken: by whom (board and id), when, against which club, the
+// game's own time, and the day (UTC, in days since 1970) it counts against
+// in the club's daily limits: the game's, or for a result held for a
+// limit, the day it was taken.
 struct TakenResult {
   interbbs::FtnAddress board;
   int64_t id = 0;
   int64_t takenAt = 0;
   std::string owner;
+  int64_t time = 0;
+  int64_t day = 0;
   bool operator==(const TakenResult&) const = default;
 };
 
@@ -98,19 +104,34 @@ ChallengeBook ReadChallengeBook(const std::filesystem::path& gameDir);
 
 // What became of a result offered to the book.
 struct Taking {
-  enum Kind { kTaken, kDuplicate, kRefused } kind = kRefused;
-  std::string reason;  // for kRefused (and the duplicate's note)
+  enum Kind { kTaken, kDuplicate, kRefused, kHeld } kind = kRefused;
+  std::string reason;  // for kRefused and kHeld (and the duplicate's note)
 };
 
 // Takes a result that came to this board (the board of `config`): it must
 // be sound (ResultFault), name this board's club of an owner in USER.LST,
-// be neither too old nor timed ahead of `now`, nor taken before; this
-// board's clubs must be open to challenges and the club under its day's
-// limit. The club's challenge record, the owner's news and the taken list
-// change together. Throws std::runtime_error when the book cannot be read
-// or written.
+// be neither too old nor timed ahead of `now`, nor taken (or held) before;
+// this board's clubs must be open to challenges. It counts against the day
+// of its own time: when the club has had its `perClub` results of that
+// day, or `perBoard` of them from the challenger's board, the result is
+// held in CHALLHLD/ (at most kMostHeldPerBoard a board; past that it is
+// refused) and taken by TakeHeldResults once a day has room. The club's
+// challenge record, the owner's news and the taken list change together;
+// the news names the challenger's board as the node list or peer line
+// names it. Throws std::runtime_error when the book cannot be read or
+// written.
 Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbsConfig& config,
                   const ChallengeResult& result, int64_t now);
+
+inline constexpr const char* kHeldFolder = "CHALLHLD";
+inline constexpr size_t kMostHeldPerBoard = 10;
+
+// Offers every held result to the book again, oldest game first: taken,
+// counted against the day it is taken on, when that day has room for it;
+// dropped when it has grown too old or can no longer be taken. What became
+// of each result taken or dropped, one line each, for the log.
+std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
+                                         const interbbs::InterBbsConfig& config, int64_t now);
 
 // The owner's news as the book holds it now (throws as ReadChallengeBook).
 std::vector<ChallengeNews> NewsFor(const std::filesystem::path& gameDir, std::string_view owner);

@@ -14,6 +14,7 @@
 
 #include "challenge/challenge_book.h"
 #include "challenge/line_fields.h"
+#include "challenge/roster_parts.h"
 #include "club/club_files.h"
 #include "door/regular_file.h"
 #include "door/shown_name.h"
@@ -197,7 +198,12 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
 
 std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& gameDir,
                                                const interbbs::FtnAddress& board) {
-  std::optional<std::string> bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board));
+  std::optional<std::string> bytes;
+  try {
+    bytes = interbbs::ReadFileWhole(StoreFile(gameDir, board), kMaxStoredRosterBytes);
+  } catch (const interbbs::FileTooLarge&) {
+    return std::nullopt;  // as a damaged one
+  }
   if (!bytes) return std::nullopt;
   const std::optional<StoreHead> head = ReadStoreHead(*bytes, board);
   if (!head) return std::nullopt;
@@ -253,7 +259,12 @@ bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::F
 std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsConfig& config,
                                                       bool whole, int64_t sequence, int64_t now) {
   std::vector<interbbs::Parcel> parcels;
-  const std::optional<std::string> before = interbbs::ReadFileWhole(gameDir_ / kSentRostersFile);
+  std::optional<std::string> before;
+  try {
+    before = interbbs::ReadFileWhole(gameDir_ / kSentRostersFile, kMaxSentRostersBytes);
+  } catch (const interbbs::FileTooLarge&) {
+    whole = true;  // as without one: every roster goes, and the file is written anew
+  }
   std::map<std::string, std::string> sent;  // owner -> CRC of its entry, as last sent
   for (size_t at = 0; before && at < before->size();) {
     size_t end = before->find('\n', at);
@@ -305,7 +316,12 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
   for (std::filesystem::directory_iterator it(gameDir_ / kResultOutbox, error), end;
        !error && it != end; it.increment(error)) {
     if (!it->path().filename().string().ends_with(".RES") || it->is_symlink()) continue;
-    std::optional<std::string> bytes = interbbs::ReadFileWhole(it->path());
+    std::optional<std::string> bytes;
+    try {
+      bytes = interbbs::ReadFileWhole(it->path(), kMaxResultBytes);
+    } catch (const interbbs::FileTooLarge&) {
+      continue;  // no result of this board's
+    }
     if (!bytes) continue;
     ResultRead read = DecodeResult(*bytes);
     if (read.result) parcels.push_back(ResultParcel(*read.result));
@@ -332,35 +348,78 @@ interbbs::ParcelTaking ChallengeMail::Take(const interbbs::InterBbsConfig& confi
   return TakeResultParcel(config, parcel);
 }
 
+namespace {
+
+// A parcel's payload of rosters: whether it is a whole set, and its entries.
+struct RosterPayload {
+  bool whole = false;
+  RosterEntries read;
+};
+RosterPayload ReadRosterPayload(std::string_view payload, const interbbs::FtnAddress& board) {
+  RosterPayload r;
+  if (payload.starts_with("rosters: whole\n")) {
+    r.whole = true;
+  } else if (!payload.starts_with("rosters: changes\n")) {
+    r.read.refusal = "rosters without their first line";
+    return r;
+  }
+  payload.remove_prefix(payload.find('\n') + 1);
+  r.read = DecodeRosterEntries(payload, board);
+  return r;
+}
+
+}  // namespace
+
 interbbs::ParcelTaking ChallengeMail::TakeRosters(const interbbs::InterBbsConfig&,
                                                   const interbbs::Parcel& parcel) {
   using interbbs::ParcelTaking;
-  std::string_view payload = parcel.payload;
-  bool whole = false;
-  if (payload.starts_with("rosters: whole\n")) {
-    whole = true;
-  } else if (!payload.starts_with("rosters: changes\n")) {
-    return {ParcelTaking::kRefused, "rosters without their first line"};
-  }
-  payload.remove_prefix(payload.find('\n') + 1);
-  RosterEntries read = DecodeRosterEntries(payload, parcel.from);
-  if (!read.refusal.empty()) return {ParcelTaking::kRefused, read.refusal};
+  RosterPayload first = ReadRosterPayload(parcel.payload, parcel.from);
+  if (!first.read.refusal.empty()) return {ParcelTaking::kRefused, first.read.refusal};
   std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, parcel.from);
-  if (stored && parcel.serial < stored->serial) {
-    return {ParcelTaking::kDuplicate, "rosters of sequence " + std::to_string(parcel.serial) +
-                                          ", older than the " + std::to_string(stored->serial) +
-                                          " taken"};
+  const std::string of = "rosters of sequence " + std::to_string(parcel.serial);
+  if (stored && parcel.serial <= stored->serial) {
+    return {ParcelTaking::kDuplicate,
+            of + (parcel.serial == stored->serial
+                      ? ", taken before"
+                      : ", older than the " + std::to_string(stored->serial) + " taken")};
+  }
+  // The parts of a send go in together, once all have come.
+  std::vector<RosterPayload> payloads;
+  if (parcel.parts > 1) {
+    PartsKept kept = KeepRosterPart(gameDir_, parcel.from, parcel.serial, parcel.part,
+                                    parcel.parts, parcel.payload);
+    if (kept.newer) {
+      return {ParcelTaking::kDuplicate,
+              of + ", older than the " + std::to_string(*kept.newer) + " whose parts wait"};
+    }
+    if (kept.payloads.empty()) {
+      return {ParcelTaking::kTaken, "part " + std::to_string(parcel.part) + " of " +
+                                        std::to_string(parcel.parts) + " of the " + of +
+                                        ", kept until every part has come"};
+    }
+    for (const std::string& payload : kept.payloads) {
+      payloads.push_back(ReadRosterPayload(payload, parcel.from));
+      if (!payloads.back().read.refusal.empty()) {
+        DropRosterParts(gameDir_, parcel.from);
+        return {ParcelTaking::kRefused, payloads.back().read.refusal};
+      }
+    }
+  } else {
+    payloads.push_back(std::move(first));
   }
   StoredRosters next{parcel.from, parcel.serial, {}};
-  if (stored && !(whole && parcel.part == 1)) next.entries = std::move(stored->entries);
-  for (RosterEntry& e : read.entries) {
-    auto same = std::find_if(next.entries.begin(), next.entries.end(), [&](const RosterEntry& o) {
-      return o.roster.owner == e.roster.owner;
-    });
-    if (same != next.entries.end()) {
-      *same = std::move(e);
-    } else {
-      next.entries.push_back(std::move(e));
+  if (stored && !payloads.front().whole) next.entries = std::move(stored->entries);
+  size_t came = 0;
+  for (RosterPayload& payload : payloads) {
+    came += payload.read.entries.size();
+    for (RosterEntry& e : payload.read.entries) {
+      auto same = std::find_if(next.entries.begin(), next.entries.end(),
+                               [&](const RosterEntry& o) { return o.roster.owner == e.roster.owner; });
+      if (same != next.entries.end()) {
+        *same = std::move(e);
+      } else {
+        next.entries.push_back(std::move(e));
+      }
     }
   }
   Bound(next.entries);
@@ -376,7 +435,8 @@ interbbs::ParcelTaking ChallengeMail::TakeRosters(const interbbs::InterBbsConfig
   } else {
     interbbs::WriteFileWhole(file, EncodeStore(next));
   }
-  return {ParcelTaking::kTaken, std::to_string(read.entries.size()) + " rosters, " +
+  DropRosterParts(gameDir_, parcel.from);
+  return {ParcelTaking::kTaken, std::to_string(came) + " rosters, " +
                                     std::to_string(next.entries.size()) + " kept"};
 }
 
@@ -407,7 +467,13 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
                                       std::to_string(r.challenger.runs)};
   }
   if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
+  // Held in CHALLHLD/: out of the inbound, as a taken one.
+  if (taking.kind == Taking::kHeld) return {ParcelTaking::kTaken, what + ": " + taking.reason};
   return {ParcelTaking::kRefused, what + ": " + taking.reason};
+}
+
+std::vector<std::string> ChallengeMail::AfterReceive(const interbbs::InterBbsConfig& config) {
+  return TakeHeldResults(gameDir_, config, ::time(nullptr));
 }
 
 interbbs::Parcel ResultParcel(const ChallengeResult& result) {

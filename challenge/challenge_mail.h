@@ -48,6 +48,10 @@ inline constexpr const char* kRosterFolder = "ROSTERS";
 inline constexpr const char* kSentRostersFile = "ROSTERS.SNT";
 inline constexpr size_t kMostRosters = 1000;
 inline constexpr size_t kRostersPerParcel = 400;
+// A board's rosters in ROSTERS/, and the record of the rosters sent (a
+// CRC and an owner a line): files larger are refused unread.
+inline constexpr size_t kMaxStoredRosterBytes = size_t{2} << 20;
+inline constexpr size_t kMaxSentRostersBytes = size_t{64} << 10;
 
 // One club's entry among a board's rosters.
 struct RosterEntry {
@@ -95,6 +99,8 @@ class ChallengeMail final : public interbbs::ParcelHandler {
   void Sent(const interbbs::Parcel& parcel) override;
   interbbs::ParcelTaking Take(const interbbs::InterBbsConfig& config,
                               const interbbs::Parcel& parcel) override;
+  // The results held for a daily limit, offered again.
+  std::vector<std::string> AfterReceive(const interbbs::InterBbsConfig& config) override;
 
  private:
   interbbs::ParcelTaking TakeRosters(const interbbs::InterBbsConfig& config,

@@ -20,6 +20,9 @@
 
 namespace interbbs {
 
+// An attach list of the outbound, read whole before one is taken off it.
+constexpr size_t kMaxAttachListBytes = size_t{1} << 20;
+
 namespace {
 
 std::string Hex(int32_t value, int digits) {
@@ -49,7 +52,12 @@ std::string FlagText(pid_t pid) {
 // every later send (and the mailer) from the node for good. A flag of the
 // mailer's is never taken.
 bool LeftByAStoppedCommand(const std::filesystem::path& file) {
-  std::optional<std::string> text = ReadFileWhole(file);
+  std::optional<std::string> text;
+  try {
+    text = ReadFileWhole(file, 4096);
+  } catch (const FileTooLarge&) {
+    return false;  // no flag of ours
+  }
   if (!text) return false;
   const size_t digits = text->find_first_not_of("0123456789");
   if (digits == 0 || digits == std::string::npos || digits > 9) return false;
@@ -65,7 +73,7 @@ bool LeftByAStoppedCommand(const std::filesystem::path& file) {
 // without them. The busy flag is held meanwhile.
 void TakeOffTheList(const std::filesystem::path& dir, const std::filesystem::path& flo,
                     const std::function<bool(const std::string&)>& replaces) {
-  std::optional<std::string> text = ReadFileWhole(flo);
+  std::optional<std::string> text = ReadFileWhole(flo, kMaxAttachListBytes);
   if (!text) return;
   std::string kept;
   std::vector<std::filesystem::path> dropped;

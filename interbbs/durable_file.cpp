@@ -63,8 +63,37 @@ void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes) {
   records::SyncDirectory(file.parent_path());
 }
 
-std::optional<std::string> ReadFileWhole(const std::filesystem::path& file) {
-  return door::ReadRegularFile(file.string(), std::numeric_limits<std::size_t>::max());
+std::optional<std::string> ReadFileWhole(const std::filesystem::path& file, size_t bound) {
+  const int fd = door::OpenRegularFile(file.string());
+  if (fd < 0) return std::nullopt;
+  auto tooLarge = [&](const std::string& size) {
+    ::close(fd);
+    throw FileTooLarge(file.string() + ": " + size + " bytes, more than the " +
+                       std::to_string(bound) + " it may hold; refused unread");
+  };
+  struct stat info{};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(info.st_size) > bound) tooLarge(std::to_string(info.st_size));
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+    // A file that grows while it is read is held to the bound all the same.
+    if (bytes.size() > bound) tooLarge("more than " + std::to_string(bound));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace interbbs

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,24 @@ void WriteSyncedFile(const std::filesystem::path& temp, std::string_view bytes);
 // anything is written.
 void WriteFileWhole(const std::filesystem::path& file, std::string_view bytes);
 
+// A league file larger than its bound: refused by its size before a byte
+// of it is read, so that no file of any size takes more memory than its
+// bound.
+class FileTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The bound of a league file that names none of its own.
+inline constexpr size_t kMostLeagueFileBytes = size_t{16} << 20;
+
 // Every byte of the file, or nothing when it cannot be opened or read or is
 // no regular file: a FIFO in its place would hold the reader until someone
-// wrote to it, a device might never end. Plain system calls: the door has
-// no other use for the stream library, which would add half a megabyte to
-// every call's resident memory.
-std::optional<std::string> ReadFileWhole(const std::filesystem::path& file);
+// wrote to it, a device might never end. A file of more than `bound` bytes
+// throws FileTooLarge, its size found before it is read. Plain system
+// calls: the door has no other use for the stream library, which would add
+// half a megabyte to every call's resident memory.
+std::optional<std::string> ReadFileWhole(const std::filesystem::path& file,
+                                         size_t bound = kMostLeagueFileBytes);
 
 }  // namespace interbbs

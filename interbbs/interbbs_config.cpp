@@ -52,7 +52,7 @@ class Reader {
     std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "peer") return Peer(number, value);
     const bool challengeKey = key == "challenges" || key == "challenges-per-caller" ||
-                              key == "challenges-per-club";
+                              key == "challenges-per-club" || key == "challenges-per-board";
     if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
         key != "inbound" && key != "coordinator" && key != "hub" && !challengeKey) {
       return Fault(number, "unknown key '" + key + "'");
@@ -119,7 +119,8 @@ class Reader {
   }
 
  private:
-  // challenges = yes|no, challenges-per-caller = N, challenges-per-club = N.
+  // challenges = yes|no, challenges-per-caller = N, challenges-per-club = N,
+  // challenges-per-board = N.
   void ChallengeSetting(int number, const std::string& key, std::string_view value) {
     if (key == "challenges") {
       std::string word(value);
@@ -138,7 +139,9 @@ class Reader {
       return Fault(number, "'" + key + "' is a number from 0 to " +
                                std::to_string(kMostChallengesADay));
     }
-    (key == "challenges-per-caller" ? config_.challenges.perCaller : config_.challenges.perClub) = n;
+    (key == "challenges-per-caller" ? config_.challenges.perCaller
+     : key == "challenges-per-club" ? config_.challenges.perClub
+                                    : config_.challenges.perBoard) = n;
   }
 
   void Peer(int number, std::string_view value) {
@@ -212,11 +215,17 @@ void UseNodeList(InterBbsConfig& config, NodeList list) {
 ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   const std::filesystem::path file = gameDir / kInterBbsConfigFile;
   if (!LeagueIsOn(gameDir)) return {};
-  std::optional<std::string> text = ReadFileWhole(file);
+  std::optional<std::string> text;
+  std::string why = "cannot be read";
+  try {
+    text = ReadFileWhole(file, kMaxConfigBytes);
+  } catch (const FileTooLarge& error) {
+    why = error.what() + file.string().size() + 2;
+  }
   if (!text) {
     ConfigRead read;
     read.exists = true;
-    read.errors.push_back(std::string(kInterBbsConfigFile) + ": cannot be read");
+    read.errors.push_back(std::string(kInterBbsConfigFile) + ": " + why);
     return read;
   }
   ConfigRead read = ParseInterBbsConfig(*text, gameDir);

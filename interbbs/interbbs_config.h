@@ -19,6 +19,7 @@
 namespace interbbs {
 
 inline constexpr const char* kInterBbsConfigFile = "INTERBBS.CFG";
+inline constexpr size_t kMaxConfigBytes = size_t{1} << 20;
 // The longest board or league name, in bytes.
 inline constexpr size_t kMaxBoardName = 40;
 inline constexpr size_t kMaxLeagueName = 40;
@@ -32,11 +33,13 @@ struct Peer {
 };
 
 // The challenges between boards: how many a caller may start a day, how
-// many one club of this board may receive a day, and whether this board's
-// clubs may be challenged at all.
+// many one club of this board may receive a day, of them how many from any
+// one board (so that no board uses up a club's day), and whether this
+// board's clubs may be challenged at all.
 struct ChallengeLimits {
   int32_t perCaller = 3;
   int32_t perClub = 10;
+  int32_t perBoard = 3;
   bool open = true;
 };
 inline constexpr int32_t kMostChallengesADay = 1000;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "club/club_files.h"
@@ -19,6 +20,7 @@
 #include "door/shown_name.h"
 #include "door/text.h"
 #include "interbbs/door_notice.h"
+#include "interbbs/club_figures.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/join_request.h"
 #include "interbbs/join_request_store.h"
@@ -32,6 +34,7 @@
 #include "interbbs/node_list.h"
 #include "interbbs/node_list_mark.h"
 #include "interbbs/send_counter.h"
+#include "interbbs/snapshot_passes.h"
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
@@ -183,9 +186,14 @@ ExchangeResult Failed(const char* command, std::string (*summary)(const Exchange
   return result;
 }
 
+// A packet sorted for taking: its header alone (its clubs are read again
+// from its file when they are taken, a part at a time).
 struct Taken {
   std::filesystem::path path;
-  StandingsPacket packet;
+  StandingsPacket packet;  // without its clubs
+  size_t clubs = 0;        // its clubs; of the whole send for its first part
+  std::vector<std::filesystem::path> parts;  // the first part's: every part, in order
+  bool refused = false;  // found unfit once whole: moved to bad/, not taken
 };
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -246,9 +254,11 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
         }
       } else if (chosen.size() == static_cast<size_t>(parts)) {
         Taken whole{packets[chosen[0]].path, std::move(packets[chosen[0]].packet)};
+        whole.clubs = packets[chosen[0]].clubs;
+        whole.parts.push_back(whole.path);
         for (size_t j = 1; j < chosen.size(); ++j) {
-          std::vector<ClubStanding>& more = packets[chosen[j]].packet.clubs;
-          whole.packet.clubs.insert(whole.packet.clubs.end(), more.begin(), more.end());
+          whole.clubs += packets[chosen[j]].clubs;
+          whole.parts.push_back(packets[chosen[j]].path);
           out.taken.push_back({packets[chosen[j]].path, {}});
           out.taken.back().packet.from = whole.packet.from;
           out.taken.back().packet.sequence = sequence;
@@ -608,24 +618,31 @@ class Receiver {
 
     std::vector<std::filesystem::path> names = InboundPackets();
     // Node lists first: a newer list may name a board whose standings came
-    // in the same mail.
-    std::vector<std::pair<std::filesystem::path, std::string>> rest;
+    // in the same mail. Every other file is read once, after them, one at
+    // a time: a receive holds no more than one inbound file at once.
+    std::vector<std::filesystem::path> rest;
     std::vector<std::pair<std::filesystem::path, NodeList>> lists;
     for (const std::filesystem::path& name : names) {
+      if (!OpensAsNodeList(name)) {
+        rest.push_back(name);
+        continue;
+      }
       PacketFile file = ReadPacketFile(name);
       if (!file.refusal.empty()) {
         sorting_.refused.emplace_back(name, file.refusal);
-      } else if (LooksLikeNodeList(file.bytes)) {
-        if (std::optional<NodeList> list = CheckNodeList(name, file.bytes)) {
-          lists.emplace_back(name, std::move(*list));
-        }
-      } else {
-        rest.emplace_back(name, std::move(file.bytes));
+      } else if (std::optional<NodeList> list = CheckNodeList(name, file.bytes)) {
+        lists.emplace_back(name, std::move(*list));
       }
     }
     TakeNewestNodeList(lists);
     std::vector<Taken> candidates;
-    for (auto& [name, bytes] : rest) {
+    for (const std::filesystem::path& name : rest) {
+      PacketFile file = ReadPacketFile(name);
+      if (!file.refusal.empty()) {
+        sorting_.refused.emplace_back(name, file.refusal);
+        continue;
+      }
+      const std::string& bytes = file.bytes;
       if (LooksLikeJoinRequest(bytes)) {
         TakeJoinRequest(name, bytes);
         continue;
@@ -642,7 +659,9 @@ class Receiver {
         TakeParcel(name, bytes);
         continue;
       }
-      PacketRead packet = DecodePacket(bytes);
+      // The header alone: the clubs of a packet taken are read when they
+      // are taken, one packet at a time.
+      PacketRead packet = DecodePacket(bytes, false);
       if (packet.packet && !SameLeague(packet.packet->league, config_.league)) {
         // Another league's door shares this mailer: its packet is its own.
         otherLeagues_.emplace_back(name, "for the league '" + ShownLeague(packet.packet->league) +
@@ -655,14 +674,32 @@ class Receiver {
         sorting_.refused.emplace_back(name, why);
       } else {
         candidates.push_back({name, std::move(*packet.packet)});
+        candidates.back().clubs = packet.clubCount;
       }
     }
     SortStandings(candidates);
+    if (parcels_) {
+      for (const std::string& note : parcels_->AfterReceive(config_)) {
+        log_.Write("league receive: " + note);
+      }
+    }
     return Finish();
   }
 
  private:
   static constexpr const char* kHeld = "held";
+
+  // True when the file's first line is a node list's (it is read whole and
+  // checked first); a file that cannot be read is read and refused later.
+  static bool OpensAsNodeList(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[64];
+    struct stat info{};
+    ssize_t n = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::read(fd, head, sizeof head) : -1;
+    ::close(fd);
+    return n > 0 && LooksLikeNodeList(std::string_view(head, static_cast<size_t>(n)));
+  }
 
   // A packet already read once, to be passed on: its bytes as they came.
   static std::optional<std::string> ReadAgain(const std::filesystem::path& path) {
@@ -915,6 +952,12 @@ class Receiver {
     }
     if (!why.empty()) return sorting_.refused.emplace_back(name, why), void();
     const SnapshotRequest& r = *read.request;
+    if (!Passes().First(r.from, r.asked)) {
+      return sorting_.duplicates.emplace_back(name, "a snapshot request of " + r.from.Text() +
+                                                        " for " + r.asked.Text() +
+                                                        ", one of which went on today"),
+             void();
+    }
     if (r.asked == config_.address) {
       WriteFileWhole(gameDir_ / kWholeAskedFile, r.from.Text() + "\n");
       log_.Write("league receive: " + r.from.Text() +
@@ -967,6 +1010,10 @@ class Receiver {
       return sorting_.refused.emplace_back(name, why), void();
     }
     const Parcel& p = *read.parcel;
+    if (std::string why = ParcelWaits(config_, p); !why.empty()) {
+      held_.push_back(p.from.Text() + ": " + why);
+      return;
+    }
     Forward(ParcelLinks(config_, p), bytes,
             [&](const FtnAddress& link) { return ParcelFileName(p, link); }, {});
     if (!ParcelIsForThisBoard(config_, p)) {
@@ -994,6 +1041,7 @@ class Receiver {
   void AskForWhole(const FtnAddress& origin) {
     if (std::find(asked_.begin(), asked_.end(), origin) != asked_.end()) return;
     asked_.push_back(origin);
+    if (!Passes().First(config_.address, origin)) return;  // asked today already
     std::optional<FtnAddress> hop = config_.nodeList->NextHop(config_.address, origin);
     if (!hop) return;
     SigningKey key = OwnKey(gameDir_, config_);
@@ -1048,6 +1096,121 @@ class Receiver {
     return {};
   }
 
+  // Reads the parts of a send sorted for taking again, one at a time, and
+  // hands every club to `visit` but those whose figures cannot be: each of
+  // those is named in the log (the first few of a send), the rest of the
+  // send taken as it is. "" when every part was read, or why the send can
+  // no longer be taken (a part changed in the inbound since it was sorted).
+  std::string ReadTakenClubs(const Taken& t,
+                             const std::function<void(const ClubStanding&)>& visit) {
+    constexpr size_t kNamed = 10;
+    size_t out = 0;
+    for (size_t k = 0; k < t.parts.size(); ++k) {
+      PacketFile file = ReadPacketFile(t.parts[k]);
+      PacketRead read = file.refusal.empty() ? DecodePacket(file.bytes) : PacketRead{};
+      const StandingsPacket* p = read.packet ? &*read.packet : nullptr;
+      const Peer* peer = config_.FindPeer(t.packet.from);
+      if (!p || p->version != t.packet.version || p->from != t.packet.from ||
+          p->sequence != t.packet.sequence || p->part != static_cast<int>(k + 1) ||
+          p->parts != t.packet.parts || p->changes != t.packet.changes ||
+          p->base != t.packet.base || p->epoch != t.packet.epoch || !peer ||
+          (p->version == 2 && !SignedBy(file.bytes, read, peer->key))) {
+        const std::string why = !file.refusal.empty() ? file.refusal
+                                : !p                  ? read.refusal
+                                                      : "it changed in the inbound while it was taken";
+        return "part " + std::to_string(k + 1) + " of sequence " +
+               std::to_string(t.packet.sequence) + " from " + t.packet.from.Text() + " (" +
+               ShownFileName(t.parts[k]) + "): " + why;
+      }
+      for (const ClubStanding& club : p->clubs) {
+        const std::string why = ImpossibleFigures(club);
+        if (why.empty()) {
+          visit(club);
+        } else if (++out <= kNamed) {
+          std::string problem = "refused the club line of '" +
+                                door::ShownName(club.owner, door::ShownOn::kLogText) + "' in " +
+                                ShownFileName(t.parts[k]) + " from " + t.packet.from.Text() +
+                                ": " + why;
+          log_.Write("league receive: " + problem);
+          result_.problems.push_back(problem);
+        }
+      }
+    }
+    if (out > kNamed) {
+      std::string problem = "refused " + std::to_string(out - kNamed) +
+                            " more club lines of sequence " + std::to_string(t.packet.sequence) +
+                            " from " + t.packet.from.Text() + " whose figures cannot be";
+      log_.Write("league receive: " + problem);
+      result_.problems.push_back(problem);
+    }
+    return {};
+  }
+
+  // A whole send in place of the board's standings, its clubs written to
+  // the new board file as they are read. "" or why it is refused.
+  std::string TakeWhole(const Taken& t) {
+    const StandingsPacket& p = t.packet;
+    BoardStandings header;
+    header.address = p.from;
+    header.board = config_.FindPeer(p.from)->board;
+    header.sequence = p.sequence;
+    header.epoch = p.version == 2 ? p.epoch : 0;
+    header.time = p.time;
+    BoardWriter writer = store_.BeginReplace(std::move(header));
+    std::string why = ReadTakenClubs(t, [&](const ClubStanding& club) { writer.Add(club); });
+    if (!why.empty()) return why;  // the writer's file goes with it
+    writer.Commit();
+    storeChanged_ = true;
+    return {};
+  }
+
+  // A send of changes merged with the board's file into a new one: a club
+  // of the same owner replaced where it stands, a new one added at the end;
+  // only the changes are held meanwhile. Refused when the board would have
+  // more clubs than a board may send, and its whole standings asked for.
+  std::string TakeChanges(const Taken& t, const BoardEntry& entry) {
+    const StandingsPacket& p = t.packet;
+    std::vector<ClubStanding> changes;
+    std::unordered_map<std::string, size_t> at;
+    std::string why = ReadTakenClubs(t, [&](const ClubStanding& club) {
+      auto [it, fresh] = at.try_emplace(club.owner, changes.size());
+      if (fresh) {
+        changes.push_back(club);
+      } else {
+        changes[it->second] = club;
+      }
+    });
+    if (!why.empty()) return why;
+    const BoardEntry old = entry;
+    BoardStandings header;
+    header.address = old.address;
+    header.board = old.board;
+    header.sequence = p.sequence;
+    header.epoch = p.epoch;
+    header.time = p.time;
+    BoardWriter writer = store_.BeginReplace(std::move(header));
+    std::vector<bool> used(changes.size(), false);
+    size_t total = 0;
+    store_.ForEachClub(old, [&](const ClubStanding& club) {
+      auto it = at.find(club.owner);
+      const bool changed = it != at.end() && !used[it->second];
+      if (changed) used[it->second] = true;
+      if (++total <= kMaxSentClubs) writer.Add(changed ? changes[it->second] : club);
+    });
+    for (size_t k = 0; k < changes.size(); ++k) {
+      if (!used[k] && ++total <= kMaxSentClubs) writer.Add(changes[k]);
+    }
+    if (total > kMaxSentClubs) {
+      AskForWhole(p.from);
+      return "changes of sequence " + std::to_string(p.sequence) + " from " + p.from.Text() +
+             " that would give it " + std::to_string(total) + " clubs, more than the " +
+             std::to_string(kMaxSentClubs) + " of a board: asked for its whole standings";
+    }
+    writer.Commit();
+    storeChanged_ = true;
+    return {};
+  }
+
   std::string Hold(const StandingsPacket& p, const std::string& why) {
     held_.push_back(p.from.Text() + " " + why);
     return kHeld;
@@ -1090,9 +1253,15 @@ class Receiver {
     }
   }
 
+  // The day's snapshot requests passed on, read once a receive.
+  SnapshotPasses& Passes() {
+    if (!passes_) passes_.emplace(gameDir_, ::time(nullptr));
+    return *passes_;
+  }
+
   ExchangeResult Finish() {
-    for (const Taken& t : sorting_.taken) {
-      const StandingsPacket& p = t.packet;
+    for (Taken& t : sorting_.taken) {
+      StandingsPacket& p = t.packet;
       if (p.version == 2) {
         // Passed on unchanged before the table is written: a crash between
         // the two passes it on again, and the next board takes the copy as
@@ -1107,14 +1276,14 @@ class Receiver {
                   return OlderStandings(config_.league, p.from, link, !p.changes, p.sequence);
                 });
       }
-      if (p.part != 1) continue;  // the later parts came with the first
+      if (p.part != 1) continue;  // the later parts come with the first
+      std::string why;
       if (p.changes) {
         // The old standings come from the board's file only when the
         // changes follow them.
         const BoardEntry* entry = store_.Entry(p.from);
         if (entry && entry->epoch == p.epoch && entry->sequence == p.base) {
-          store_.Replace(ApplyChanges(*store_.Find(p.from), p));
-          storeChanged_ = true;
+          why = TakeChanges(t, *entry);
         } else {
           // Changes of a send this board never had: its standings stay as
           // they were until the whole ones come.
@@ -1123,17 +1292,13 @@ class Receiver {
                      ", which this board does not hold: asked for its whole standings");
           AskForWhole(p.from);
         }
-        continue;
+      } else {
+        why = TakeWhole(t);
       }
-      BoardStandings b;
-      b.address = p.from;
-      b.board = config_.FindPeer(p.from)->board;
-      b.sequence = p.sequence;
-      b.epoch = p.version == 2 ? p.epoch : 0;
-      b.time = p.time;
-      b.clubs = p.clubs;
-      store_.Replace(std::move(b));
-      storeChanged_ = true;
+      if (!why.empty()) {
+        t.refused = true;
+        sorting_.refused.emplace_back(t.path, why);
+      }
     }
 
     // The table and the join requests are on the disk before a taken file
@@ -1141,6 +1306,7 @@ class Receiver {
     if (storeChanged_) WriteLeagueStore(gameDir_, store_);
     if (joins_) SaveJoinRequests(gameDir_, *joins_);
     if (!notices_.empty()) RecordDoorNotices(gameDir_, notices_, *config_.nodeList);
+    if (passes_) passes_->Save();
     ReceiveCounts& counts = result_.received;
     auto remove = [&](const std::filesystem::path& path, const std::string& what) {
       if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
@@ -1151,11 +1317,12 @@ class Receiver {
       result_.ok = false;
     };
     for (const Taken& t : sorting_.taken) {
+      if (t.refused) continue;
       ++counts.packets;
       if (t.packet.part == 1) {
         log_.Write("league receive: took " + ShownFileName(t.path) + " from " +
                    t.packet.from.Text() + ", sequence " + std::to_string(t.packet.sequence) +
-                   ", " + std::to_string(t.packet.clubs.size()) + " clubs" +
+                   ", " + std::to_string(t.clubs) + " clubs" +
                    (t.packet.parts > 1 ? " in " + std::to_string(t.packet.parts) + " parts" : ""));
         const std::string from = t.packet.from.Text();
         if (std::find(counts.takenFrom.begin(), counts.takenFrom.end(), from) ==
@@ -1224,6 +1391,7 @@ class Receiver {
   bool markRead_ = false;                  // at the first node list
   std::optional<NodeListMark> mark_;
   std::string markFault_;
+  std::optional<SnapshotPasses> passes_;
   int64_t nodeListTaken_ = 0;
   ExchangeResult result_;
 };

@@ -14,14 +14,16 @@ namespace interbbs {
 namespace {
 
 constexpr std::string_view kFirstLine = "ballgame parcel 1";
+constexpr std::string_view kEpochLine = "ballgame parcel 2";
 
 const char* KindWord(ParcelKind kind) { return kind == ParcelKind::kResult ? "result" : "rosters"; }
 
 std::string Body(const Parcel& p) {
-  std::string text(kFirstLine);
+  std::string text(p.epoch ? kEpochLine : kFirstLine);
   text += "\nleague: " + p.league + "\n";
   if (!p.leagueId.empty()) text += "league-id: " + p.leagueId + "\n";
   text += "from: " + p.from.Text() + "\n";
+  if (p.epoch) text += "epoch: " + std::to_string(*p.epoch) + "\n";
   if (p.to) text += "to: " + p.to->Text() + "\n";
   text += std::string("kind: ") + KindWord(p.kind) + "\nserial: " + std::to_string(p.serial) +
           "\n";
@@ -47,7 +49,7 @@ std::string EncodeParcel(const Parcel& parcel, const SigningKey* key) {
 }
 
 bool LooksLikeParcel(std::string_view bytes) {
-  return OpensWithLine(bytes, kFirstLine);
+  return OpensWithLine(bytes, kFirstLine) || OpensWithLine(bytes, kEpochLine);
 }
 
 ParcelRead DecodeParcel(std::string_view bytes) {
@@ -56,8 +58,9 @@ ParcelRead DecodeParcel(std::string_view bytes) {
     read.refusal = "not a parcel of the league";
     return read;
   }
+  const bool withEpoch = OpensWithLine(bytes, kEpochLine);
   LineReader reader(bytes);
-  reader.TakeFixed(kFirstLine);
+  reader.TakeFixed(withEpoch ? kEpochLine : kFirstLine);
   Parcel p;
   if (std::optional<std::string_view> league = reader.Take("league")) {
     if (league->empty() || league->size() > kMaxLeagueName || !PrintableName(*league)) {
@@ -77,6 +80,7 @@ ParcelRead DecodeParcel(std::string_view bytes) {
     return parsed;
   };
   std::optional<FtnAddress> from = address("from");
+  if (withEpoch) p.epoch = reader.TakeNumber("epoch", 0, INT32_MAX);
   if (reader.PeekKey("to")) p.to = address("to");
   if (std::optional<std::string_view> kind = reader.Take("kind")) {
     if (*kind == "rosters") {
@@ -145,6 +149,7 @@ void SendParcel(const std::filesystem::path& gameDir, const InterBbsConfig& conf
   if (config.HasCoordinator()) {
     if (std::string why = CannotSend(config); !why.empty()) throw std::runtime_error(why);
     parcel.leagueId = config.nodeList->leagueId;
+    parcel.epoch = config.nodeList->Find(config.address)->epoch;
     std::vector<FtnAddress> links;
     if (parcel.to) {
       if (!config.FindPeer(*parcel.to)) {
@@ -184,7 +189,7 @@ std::string ParcelFault(const InterBbsConfig& config, std::string_view bytes,
   const Parcel& p = *read.parcel;
   const std::string what = std::string("a parcel of ") + KindWord(p.kind);
   if (!config.HasCoordinator()) {
-    if (read.signed_ || !p.leagueId.empty()) {
+    if (read.signed_ || !p.leagueId.empty() || p.epoch) {
       return what + " of a league with a coordinator, but this board's has none";
     }
     if (!config.FindPeer(p.from)) return what + " from " + p.from.Text() + ", which no peer line names";
@@ -214,7 +219,19 @@ std::string ParcelFault(const InterBbsConfig& config, std::string_view bytes,
   if (p.to && *p.to != config.address && !config.FindPeer(*p.to)) {
     return what + " for " + p.to->Text() + ", which the node list does not name";
   }
+  if (p.epoch && *p.epoch < origin->epoch) {
+    return what + " of the epoch " + std::to_string(*p.epoch) + ", before the node list's " +
+           std::to_string(origin->epoch) + " for " + p.from.Text();
+  }
   return {};
+}
+
+std::string ParcelWaits(const InterBbsConfig& config, const Parcel& p) {
+  const Peer* origin = config.HasCoordinator() ? config.FindPeer(p.from) : nullptr;
+  if (!origin || !p.epoch || *p.epoch <= origin->epoch) return {};
+  return std::string("a parcel of ") + KindWord(p.kind) + " of the epoch " +
+         std::to_string(*p.epoch) + ", after the node list's " + std::to_string(origin->epoch) +
+         ": waiting for a newer node list";
 }
 
 std::vector<FtnAddress> ParcelLinks(const InterBbsConfig& config, const Parcel& parcel) {

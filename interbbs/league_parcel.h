@@ -3,10 +3,11 @@
 // challenge's result). The mail signs, routes and checks it as it does the
 // standings; what the payload means is the handler's business.
 //
-//   ballgame parcel 1
+//   ballgame parcel 2             (1 in a league of peer lines)
 //   league: QZ World League
 //   league-id: 5be0c2f3a4d19e07   (only in a league with a coordinator)
 //   from: 1:234/5                 (the board that wrote it)
+//   epoch: 2                      (only in the second form: the origin's epoch)
 //   to: 1:234/6                   (the board it is for; left out: every board)
 //   kind: result                  (rosters or result)
 //   serial: 1798091002417         (rosters: the standings' sequence; a result: its id)
@@ -23,6 +24,12 @@
 // for a single board towards that board). In a league of peer lines it is
 // unsigned, names the peer it is for, and is trusted, as the standings are,
 // by the link's password.
+//
+// The second form is the first with the origin's epoch in the node list,
+// written in a league with a coordinator: a parcel of an epoch before the
+// node list's is refused (written before its board was taken afresh), one
+// after it waits in the inbound for a newer node list. The first form is
+// still read (from older doors), without an epoch to check.
 #pragma once
 
 #include <chrono>
@@ -49,6 +56,7 @@ struct Parcel {
   std::string league;
   std::string leagueId;  // with a coordinator
   FtnAddress from;
+  std::optional<int64_t> epoch;  // the second form's; nullopt in the first
   std::optional<FtnAddress> to;  // nullopt: for every board
   ParcelKind kind = ParcelKind::kRosters;
   int64_t serial = 0;
@@ -93,6 +101,9 @@ class ParcelHandler {
   virtual void Sent(const Parcel& parcel) = 0;
   // A parcel for this board, its origin checked.
   virtual ParcelTaking Take(const InterBbsConfig& config, const Parcel& parcel) = 0;
+  // Once a receive has offered every parcel: the handler's own work of the
+  // receive (what it held before, taken now), one line each for the log.
+  virtual std::vector<std::string> AfterReceive(const InterBbsConfig&) { return {}; }
 };
 
 // Puts the parcel into the outbound: with a coordinator, signed with this
@@ -109,6 +120,10 @@ void SendParcel(const std::filesystem::path& gameDir, const InterBbsConfig& conf
 // peer line.
 std::string ParcelFault(const InterBbsConfig& config, std::string_view bytes,
                         const ParcelRead& read);
+
+// Why a parcel ParcelFault passed waits in the inbound ("" when it need
+// not): its epoch is after the one the node list holds for its origin.
+std::string ParcelWaits(const InterBbsConfig& config, const Parcel& parcel);
 
 // Where this board passes the parcel on unchanged (a hub's part): the
 // boards along the tree for rosters, the next hop for another board's

@@ -35,6 +35,10 @@ constexpr size_t kBoardHeaderBytes = 64;
 constexpr size_t kClubBytes = 40;
 // The largest header or entry a later version may write.
 constexpr size_t kMaxFieldsBytes = 4096;
+// LEAGUE.DAT's index: a header and an entry a board, each at most that.
+constexpr size_t kMaxIndexBytes = kMaxFieldsBytes + kMaxLeagueBoards * kMaxFieldsBytes + 4;
+// A text table of older doors, written again as the binary one when read.
+constexpr size_t kMaxTextTableBytes = size_t{128} << 20;
 // Club records read or written at once.
 constexpr size_t kClubRun = 512;
 constexpr const char* kNewFile = "LEAGUE.NEW";
@@ -200,7 +204,7 @@ LeagueStore ReadBinaryTable(const std::filesystem::path& gameDir,
                             const std::filesystem::path& file) {
   std::string why;
   std::optional<std::string> bytes =
-      door::ReadRegularFile(file.string(), kMaxFieldsBytes + kMaxLeagueBoards * kMaxFieldsBytes + 4, &why);
+      door::ReadRegularFile(file.string(), kMaxIndexBytes, &why);
   if (!bytes) throw LeagueFileError(why.empty() ? "cannot be read" : why);
   LeagueStore store = DecodeLeagueIndex(*bytes);
   store.Bind(gameDir);
@@ -208,8 +212,17 @@ LeagueStore ReadBinaryTable(const std::filesystem::path& gameDir,
   return store;
 }
 
+// The file's bytes, at most `bound` of them; a larger file is damaged.
+std::optional<std::string> ReadTableFile(const std::filesystem::path& file, size_t bound) {
+  try {
+    return ReadFileWhole(file, bound);
+  } catch (const FileTooLarge& error) {
+    throw LeagueFileError(error.what());
+  }
+}
+
 LeagueText ReadTextTable(const std::filesystem::path& file) {
-  std::optional<std::string> text = ReadFileWhole(file);
+  std::optional<std::string> text = ReadTableFile(file, kMaxTextTableBytes);
   if (!text) throw LeagueFileError("cannot be read");
   return DecodeLeagueText(*text);
 }
@@ -247,7 +260,7 @@ bool Whole(const std::filesystem::path& file) {
   try {
     switch (KindOf(file)) {
       case TableKind::kBinary: {
-        std::optional<std::string> bytes = ReadFileWhole(file);
+        std::optional<std::string> bytes = ReadTableFile(file, kMaxIndexBytes);
         return bytes && (DecodeLeagueIndex(*bytes), true);
       }
       case TableKind::kText: return (ReadTextTable(file), true);
@@ -264,8 +277,8 @@ void RemoveUnnamedBoardFiles(const std::filesystem::path& gameDir, const LeagueS
   std::set<std::string> named;
   for (const BoardEntry& b : store.boards) named.insert(BoardFileName(b.file));
   if (KindOf(gameDir / kLeagueBackupFile) == TableKind::kBinary) {
-    std::optional<std::string> bytes = ReadFileWhole(gameDir / kLeagueBackupFile);
     try {
+      std::optional<std::string> bytes = ReadTableFile(gameDir / kLeagueBackupFile, kMaxIndexBytes);
       if (!bytes) return;  // unreadable now: keep everything
       for (const BoardEntry& b : DecodeLeagueIndex(*bytes).boards) named.insert(BoardFileName(b.file));
     } catch (const LeagueFileError&) {

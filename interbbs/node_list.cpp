@@ -277,7 +277,7 @@ PublicKey CurrentCoordinatorKey(const NodeList* list, const PublicKey& trusted) 
 std::optional<NodeList> ReadNodeListFile(const std::filesystem::path& gameDir,
                                          const PublicKey& coordinatorKey) {
   const std::filesystem::path file = gameDir / kNodeListFile;
-  std::optional<std::string> bytes = ReadFileWhole(file);
+  std::optional<std::string> bytes = ReadFileWhole(file, kMaxPacketBytes);
   if (!bytes) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return std::nullopt;

@@ -26,7 +26,7 @@ std::optional<int64_t> Decode(std::string_view bytes) {
 }  // namespace
 
 int64_t LastSendNumber(const std::filesystem::path& gameDir) {
-  std::optional<std::string> text = ReadFileWhole(gameDir / kSendCounterFile);
+  std::optional<std::string> text = ReadFileWhole(gameDir / kSendCounterFile, kMaxSendCounterBytes);
   if (!text) return 0;
   return Decode(*text).value_or(0);
 }
@@ -34,7 +34,7 @@ int64_t LastSendNumber(const std::filesystem::path& gameDir) {
 SendNumber TakeSendNumber(const std::filesystem::path& gameDir, int64_t tableSent, int64_t now) {
   const std::filesystem::path file = gameDir / kSendCounterFile;
   SendNumber number;
-  std::optional<std::string> text = ReadFileWhole(file);
+  std::optional<std::string> text = ReadFileWhole(file, kMaxSendCounterBytes);
   std::optional<int64_t> kept = text ? Decode(*text) : std::nullopt;
   std::error_code error;
   const bool there = std::filesystem::exists(file, error);

@@ -16,6 +16,7 @@
 namespace interbbs {
 
 inline constexpr const char* kSendCounterFile = "LEAGUE.SEQ";
+inline constexpr size_t kMaxSendCounterBytes = 4096;
 
 struct SendNumber {
   int64_t sequence = 0;

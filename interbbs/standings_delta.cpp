@@ -16,7 +16,12 @@ constexpr std::string_view kFirstLine = "ballgame sent standings 1";
 }  // namespace
 
 std::optional<SentSnapshot> ReadSentSnapshot(const std::filesystem::path& gameDir) {
-  std::optional<std::string> text = ReadFileWhole(gameDir / kSentSnapshotFile);
+  std::optional<std::string> text;
+  try {
+    text = ReadFileWhole(gameDir / kSentSnapshotFile);
+  } catch (const FileTooLarge&) {
+    return std::nullopt;  // as a damaged one: the next send is whole and writes it anew
+  }
   if (!text) return std::nullopt;
   LineReader reader(*text);
   reader.TakeFixed(kFirstLine);

@@ -81,7 +81,7 @@ std::string EncodePacket(const StandingsPacket& p) {
   return WithCrc(std::move(text));
 }
 
-PacketRead DecodePacket(std::string_view bytes) {
+PacketRead DecodePacket(std::string_view bytes, bool readClubs) {
   if (bytes.size() > kMaxPacketBytes) {
     return {std::nullopt, "too large: " + std::to_string(bytes.size()) + " bytes, at most " +
                               std::to_string(kMaxPacketBytes)};
@@ -128,7 +128,8 @@ PacketRead DecodePacket(std::string_view bytes) {
       reader.TakeNumber("clubs", 0, static_cast<int64_t>(kMaxPacketClubs));
   if (clubs) {
     for (int64_t k = 0; k < *clubs && reader.ok(); ++k) {
-      if (std::optional<ClubStanding> club = reader.TakeClub()) p.clubs.push_back(*club);
+      std::optional<ClubStanding> club = reader.TakeClub();
+      if (club && readClubs) p.clubs.push_back(std::move(*club));
     }
   }
   PacketRead read;
@@ -140,6 +141,7 @@ PacketRead DecodePacket(std::string_view bytes) {
     }
   }
   if (!reader.AtEnd()) return {std::nullopt, reader.refusal()};
+  read.clubCount = static_cast<size_t>(*clubs);
   if (signedForm) p.leagueId = std::string(*leagueId);
   p.epoch = *epoch;
   p.league = *league;

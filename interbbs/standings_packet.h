@@ -90,6 +90,7 @@ struct PacketRead {
   // origin's key (SignedBy).
   size_t signedLength = 0;
   Signature signature{};
+  size_t clubCount = 0;  // the club lines, whether kept or not
 };
 
 // True when the packet `read` came from (`bytes`) carries `key`'s signature.
@@ -100,7 +101,10 @@ bool IsLeagueId(std::string_view text);
 
 // The packet in `bytes`, or why it is refused: too large, cut short, a
 // wrong CRC, a line out of place, too many clubs, a name too long or with
-// a control byte.
-PacketRead DecodePacket(std::string_view bytes);
+// a control byte. With `clubs` false its club lines are checked as ever
+// but not kept (the packet comes without its clubs): for a reader that
+// sorts packets by their headers and reads the clubs of those it takes
+// later, holding no more than one packet's clubs at a time.
+PacketRead DecodePacket(std::string_view bytes, bool clubs = true);
 
 }  // namespace interbbs

@@ -3,7 +3,6 @@
 
 #include <time.h>
 
-#include <charconv>
 #include <cstdio>
 
 #include "records/crc32.h"
@@ -16,14 +15,22 @@ namespace {
 constexpr std::string_view kCrcKey = "crc32: ";
 
 std::optional<int64_t> ParseNumber(std::string_view text, int64_t low, int64_t high) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data(), end, value);
-  if (text.empty() || status != std::errc() || stop != end || value < low || value > high) {
+  // One way to write each number, as std::to_string writes it: an optional
+  // '-', then digits without leading zeros, no "-0". Read by hand: every
+  // figure of every club line of a receive comes through here.
+  const bool minus = !text.empty() && text[0] == '-';
+  const std::string_view digits = minus ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 19 || (digits[0] == '0' && (digits.size() > 1 || minus))) {
     return std::nullopt;
   }
-  // One way to write each number: no leading zeros, no "-0".
-  if (text != std::to_string(value)) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');  // 19 digits never wrap
+  }
+  if (magnitude > (minus ? uint64_t{1} << 63 : uint64_t{INT64_MAX})) return std::nullopt;
+  const int64_t value = minus ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  if (value < low || value > high) return std::nullopt;
   return value;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "records/record_file.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -117,16 +119,45 @@ TEST_F(BookTest, RefusedResultsChangeNothing) {
   }
 }
 
+// The files of the results held for a limit.
+std::vector<std::string> Held(const std::filesystem::path& game) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(game / kHeldFolder, error)) {
+    names.push_back(e.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(BookTest, DailyLimits) {
-  // A club takes its day's number of results, then refuses until the
-  // next day.
+  // A club takes its day's number of results, counted by the games' own
+  // day; one more is held, and taken on a later day that has room.
   config_.challenges.perClub = 2;
+  config_.challenges.perBoard = 5;
   EXPECT_EQ(Take(Result(3, 1)).kind, Taking::kTaken);
   EXPECT_EQ(Take(Result(5, 2)).kind, Taking::kTaken);
   Taking third = Take(Result(7, 3));
-  EXPECT_EQ(third.kind, Taking::kRefused);
-  EXPECT_NE(third.reason.find("its 2 challenges of the day"), std::string::npos) << third.reason;
-  EXPECT_EQ(Take(Result(7, 3), kNow + 86400).kind, Taking::kTaken);
+  EXPECT_EQ(third.kind, Taking::kHeld);
+  EXPECT_NE(third.reason.find("its 2 challenges of 2026-12-24: held until a day has room"),
+            std::string::npos)
+      << third.reason;
+  EXPECT_EQ(Take(Result(7, 3)).kind, Taking::kDuplicate) << "held once";
+  EXPECT_TRUE(TakeHeldResults(dir_.path(), config_, kNow).empty()) << "the day has no room";
+  EXPECT_EQ(Held(dir_.path()), std::vector<std::string>{"1.234.5-3.RES"});
+  // A game of the day before, taken today, counts against its own day.
+  ChallengeResult yesterday = Result(9, 4);
+  yesterday.time -= 86400;
+  EXPECT_EQ(Take(yesterday).kind, Taking::kTaken);
+  // The next day the held one is taken, counted on that day.
+  EXPECT_EQ(TakeHeldResults(dir_.path(), config_, kNow + 86400),
+            std::vector<std::string>{"took the held result 3 of 1:234/5 against Ann Other, "
+                                     "counted on 2026-12-25"});
+  EXPECT_TRUE(Held(dir_.path()).empty());
+  EXPECT_EQ(ReadChallengeBook(dir_.path()).RecordOf("Ann Other").won +
+                ReadChallengeBook(dir_.path()).RecordOf("Ann Other").lost,
+            4);
+  EXPECT_EQ(Take(Result(7, 3), kNow + 86400).kind, Taking::kDuplicate);
 
   // A caller starts his number a day; a club of another board is aimed at
   // its number a day from this board.
@@ -171,6 +202,50 @@ TEST_F(BookTest, FileReadsBackTheSameAndADamagedOneIsLeftAlone) {
   EXPECT_THROW(ReadChallengeBook(dir_.path()), std::runtime_error);
   EXPECT_THROW(Take(Result(5, 2)), std::runtime_error);
   EXPECT_EQ(FileBytes(dir_.path() / kChallengeFile), damaged);
+}
+
+TEST_F(BookTest, OneBoardCannotUseUpAClubsDay) {
+  // Ten results of one board's callers (forged there, say) against one
+  // club in one day: the board's share is taken, the rest held up to a
+  // bound; a result of another board is still taken that day.
+  config_.challenges.perClub = 10;
+  config_.challenges.perBoard = 3;
+  size_t taken = 0, held = 0;
+  for (int64_t id = 1; id <= 10; ++id) {
+    const Taking t = Take(Result(3, id));
+    taken += t.kind == Taking::kTaken;
+    held += t.kind == Taking::kHeld;
+  }
+  EXPECT_EQ(taken, 3u);
+  EXPECT_EQ(held, 7u);
+  ChallengeResult real = Result(5, 1);
+  real.challenger.board = {1, 234, 7};
+  EXPECT_EQ(Take(real).kind, Taking::kTaken);
+  for (int64_t id = 11; id <= 13; ++id) EXPECT_EQ(Take(Result(3, id)).kind, Taking::kHeld);
+  const Taking past = Take(Result(3, 14));
+  EXPECT_EQ(past.kind, Taking::kRefused);
+  EXPECT_NE(past.reason.find("from 1:234/5, and 10 results of 1:234/5 are held already"),
+            std::string::npos)
+      << past.reason;
+  // The held ones go at the board's share a day.
+  EXPECT_EQ(TakeHeldResults(dir_.path(), config_, kNow + 86400).size(), 3u);
+  EXPECT_EQ(Held(dir_.path()).size(), 7u);
+}
+
+TEST_F(BookTest, AResultIsForgottenOnlyOnceItsGameAndItsTakingAreBothPast) {
+  // Timed up to a day ahead and taken at once, then delivered again once
+  // its taking is past the 60 days but its game is not.
+  ChallengeResult ahead = Result(3, 1);
+  ahead.time = kNow + 86400 - 60;
+  ASSERT_EQ(Take(ahead).kind, Taking::kTaken);
+  EXPECT_EQ(Take(ahead, kNow + 60 * 86400 + 3600).kind, Taking::kDuplicate);
+  // A result of another board: the news names it as this board's league
+  // knows it, not as the result calls itself.
+  config_.peers.push_back({challenge_test::kHomeBoard, "Byte Street (Real)", {}, 0});
+  ChallengeResult named = Result(5, 2);
+  named.challengerBoardName = "Somebody Else's BBS";
+  ASSERT_EQ(Take(named).kind, Taking::kTaken);
+  EXPECT_EQ(NewsFor(dir_.path(), "Ann Other").back().boardName, "Byte Street (Real)");
 }
 
 // The fuzz target's seeds are what the readers take.

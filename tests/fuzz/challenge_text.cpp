@@ -41,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   challenge::BookRead book = challenge::DecodeBook(bytes);
   fuzzing::Check(book.book.has_value() != !book.refusal.empty(), "a book or a reason");
   if (book.book) {
-    fuzzing::Check(challenge::EncodeBook(*book.book) == bytes, "CHALLENG.DAT writes back the same");
+    // The first form is written again as the second, which reads back the same.
+    const std::string written = challenge::EncodeBook(*book.book);
+    challenge::BookRead again = challenge::DecodeBook(written);
+    fuzzing::Check(again.book && *again.book == *book.book, "CHALLENG.DAT reads back the same");
+    if (!bytes.starts_with("ballgame challenges 1\n")) {
+      fuzzing::Check(written == bytes, "CHALLENG.DAT writes back the same");
+    }
   }
   return 0;
 }

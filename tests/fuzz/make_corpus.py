@@ -326,11 +326,16 @@ def challenge_text():
             b"note: 1798091002 0 1 2 1:234/5 Ann Other\tJoe Caller\tByte Street BBS\n"
             b"callers: 1\ncaller: 2026-12-24 1 Ann Other\ntargets: 1\n"
             b"target: 2026-12-24 1 1:234/5 Joe Caller\nlast id: 1798091002000\n")
+    # The second form's result lines carry the game's time and its day.
+    book2 = book.replace(b"ballgame challenges 1", b"ballgame challenges 2").replace(
+        b"result: 1:234/5 42 1798091002 Ann Other",
+        b"result: 1:234/5 42 1798091002 1798090000 20811 Ann Other")
     return {
         "roster": crc32_line(roster),
         "result": crc32_line(result),
         "result_cut": crc32_line(result)[:200],
         "challeng_dat": crc32_line(book),
+        "challeng_dat2": crc32_line(book2),
     }
 
 

@@ -81,15 +81,18 @@ TEST(InterBbsConfig, ChallengeLimitsWithTheirDefaults) {
   ASSERT_TRUE(plain.config);
   EXPECT_EQ(plain.config->challenges.perCaller, 3);
   EXPECT_EQ(plain.config->challenges.perClub, 10);
+  EXPECT_EQ(plain.config->challenges.perBoard, 3);
   EXPECT_TRUE(plain.config->challenges.open);
 
   ConfigRead set = ParseInterBbsConfig(std::string(kSound) +
                                            "Challenges = No\nchallenges-per-caller = 0\n"
-                                           "challenges-per-club = 1000  # a busy club\n",
+                                           "challenges-per-club = 1000  # a busy club\n"
+                                           "challenges-per-board = 7\n",
                                        "/g");
   ASSERT_TRUE(set.config) << set.errors.at(0);
   EXPECT_EQ(set.config->challenges.perCaller, 0);
   EXPECT_EQ(set.config->challenges.perClub, 1000);
+  EXPECT_EQ(set.config->challenges.perBoard, 7);
   EXPECT_FALSE(set.config->challenges.open);
 
   struct Case {

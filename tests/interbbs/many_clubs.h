@@ -16,10 +16,15 @@ inline std::vector<interbbs::ClubStanding> ManyClubs(size_t count, unsigned seed
   std::uniform_int_distribution<int> small(0, 12);
   std::vector<interbbs::ClubStanding> clubs;
   for (size_t k = 0; k < count; ++k) {
+    // Figures a club could have: the receiver leaves out those it could not.
     const int atBats = 20 + small(random);
-    clubs.push_back({"Club " + std::to_string(k % 50), small(random), small(random), atBats,
-                     std::min(atBats, small(random)), small(random) / 4, small(random) / 8,
-                     small(random)});
+    const int wins = small(random), losses = small(random);
+    const int hits = std::min(atBats, small(random));
+    const int doubles = std::min(hits, small(random) / 4);
+    const int homeRuns = std::min(hits - doubles, small(random) / 8);
+    const int runs = std::max(homeRuns, small(random));
+    clubs.push_back({"Club " + std::to_string(k % 50), wins, losses, atBats, hits, doubles,
+                     homeRuns, runs});
   }
   return clubs;
 }

@@ -104,6 +104,12 @@ TEST(StandingsPacket, RefusesBadInput) {
        "no time"},
       {"a figure with a leading zero", Resealed(Replaced(good, "club: 12 ", "club: 012 ")),
        "seven figures"},
+      {"minus zero", Resealed(Replaced(good, "club: 12 ", "club: -0 ")), "seven figures"},
+      {"a minus and a leading zero", Resealed(Replaced(good, "club: 12 ", "club: -012 ")),
+       "seven figures"},
+      {"a plus sign", Resealed(Replaced(good, "club: 12 ", "club: +12 ")), "seven figures"},
+      {"a sequence past 2^63", Resealed(Replaced(good, "sequence: 42", "sequence: 9223372036854775808")),
+       "sequence"},
       {"lines out of order", Resealed(Replaced(good, "league: ", "leag: ")), "'league: '"},
   };
   for (const Case& c : cases) {
