@@ -296,11 +296,14 @@ TEST(OddFiles, ALinkOrAFifoInPlaceOfAClubFileIsRefusedAtOnceAndNothingWrittenThr
 }
 
 // A FIFO named BALLGAME.LOG has no reader: a call and a league send go on
-// without a log (the sysop told so), never waiting for one.
+// without a log (the sysop told so), never waiting for one. A FIFO as the
+// bulletin, a file only read, is passed over the same way.
 TEST(OddFiles, AFifoAsTheDoorLogHoldsNeitherACallNorALeagueSend) {
   GameDir dir;
   fs::remove(dir.path() / "BALLGAME.LOG");
   ASSERT_EQ(mkfifo((dir.path() / "BALLGAME.LOG").c_str(), 0600), 0);
+  fs::remove(dir.path() / "QZBOL.DAT");
+  ASSERT_EQ(mkfifo((dir.path() / "QZBOL.DAT").c_str(), 0600), 0);
   {
     LocalCall call(dir);
     ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, kQuit}), "") << call.door().screen().Dump();
