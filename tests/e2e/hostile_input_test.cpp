@@ -298,11 +298,14 @@ TEST(OddFiles, ALinkOrAFifoInPlaceOfAClubFileIsRefusedAtOnceAndNothingWrittenThr
 }
 
 // A FIFO named BALLGAME.LOG has no reader: a call and a league send go on
-// without a log (the sysop told so), never waiting for one.
+// without a log (the sysop told so), never waiting for one. A FIFO as the
+// bulletin, a file only read, is passed over the same way.
 TEST(OddFiles, AFifoAsTheDoorLogHoldsNeitherACallNorALeagueSend) {
   GameDir dir;
   fs::remove(dir.path() / "BALLGAME.LOG");
   ASSERT_EQ(mkfifo((dir.path() / "BALLGAME.LOG").c_str(), 0600), 0);
+  fs::remove(dir.path() / "QZBOL.DAT");
+  ASSERT_EQ(mkfifo((dir.path() / "QZBOL.DAT").c_str(), 0600), 0);
   {
     LocalCall call(dir);
     ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, kQuit}), "") << call.door().screen().Dump();
@@ -355,6 +358,32 @@ TEST(NewClubs, ALostTeamsFileWithTheUserListKeptGivesTheNextCallerABaseOfHisOwn)
   std::string users = dir.File("USER.LST");
   ASSERT_EQ(users.size(), 66u);
   EXPECT_EQ(static_cast<unsigned char>(users[33 + 25]), 10) << "the new caller's base";
+}
+
+// Eight stray bytes at the end of USER.LST, then a new caller: the piece
+// is cut (and logged) before his record is written, so it never becomes a
+// record, and the check finds nothing to mend.
+TEST(NewClubs, AStrayPieceAtTheUserListsEndIsCutAndLoggedBeforeTheNextCaller) {
+  GameDir dir;
+  {
+    LocalCall first(dir);
+    ASSERT_EQ(first.ReachAll({kGreeting, kMainMenu, kQuit}), "");
+    ASSERT_EQ(first.door().WaitExit(), 0);
+  }
+  const std::string users = dir.File("USER.LST");
+  ASSERT_EQ(users.size(), 33u);
+  dir.Write("USER.LST", users + "Torn Rec");
+  WatchedRemoteCall call(dir);
+  ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, kQuit}), "") << call.caller().screen().Dump();
+  ASSERT_EQ(call.sysop().WaitExit(), 0);
+  const std::string after = dir.File("USER.LST");
+  ASSERT_EQ(after.size(), 66u);
+  EXPECT_EQ(after.substr(0, 33), users);
+  EXPECT_EQ(after.find("Torn Rec"), std::string::npos);
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("cut the 8 bytes at the end of USER.LST"),
+            std::string::npos)
+      << dir.File("BALLGAME.LOG");
+  EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check"})), 0);
 }
 
 // A new club's creation killed at each of its writes: the next start-up
