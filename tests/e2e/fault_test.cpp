@@ -1018,7 +1018,12 @@ TEST(EveryWriterAgainstAPowerCut, SyncsTheFilesAndFoldersOfEachRenameLinkAndUnli
                                   {records::JournalOf(records::JournalTarget::kTeams, 3, batter)}));
   };
   const Case cases[] = {
-      {"a journal finished at a call's start", journal, {"--stdio"}, false, "unlink"},
+      {"a journal finished at a call's start",
+       [journal](const GameDir& dir) {
+         journal(dir);
+         dir.Write("DORINFO1.DEF", SysopDorinfo());
+       },
+       {"--stdio", "DORINFO1.DEF"}, false, "unlink"},
       {"a repair", [](const GameDir& dir) { WriteClubs(dir.path(), {{"Ann Lee"}, {"Bob\x7fStone"}}); },
        {"--check", "--repair"}, false, "unlink", false},
       {"the bulletins, a killed run's new file left",
