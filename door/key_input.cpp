@@ -79,6 +79,7 @@ int Door::DoorIdleCheck() {
     }
   }
   if (lost) CarrierLost();
+  TakeLateProbeAnswers();
   return lost;
 }
 
