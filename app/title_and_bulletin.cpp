@@ -13,8 +13,8 @@ namespace app {
 namespace {
 
 // Where the title's art leaves room for the greeting (rows, from 1).
-constexpr int kGreetingRow = 20;
-constexpr int kNoteRow = 21;
+constexpr int kGreetingRow = 21;
+constexpr int kNoteRow = 22;
 constexpr int kPromptRow = 23;
 // Just after "press any key", where the art leaves the cursor.
 constexpr int kPromptEndCol = 47;

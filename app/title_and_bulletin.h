@@ -18,8 +18,8 @@ struct TitleGreeting {
 
 // The title screen TITLE.ANS (TITLE.ASC for a plain caller) drawn at once,
 // or, when the game directory has neither, a plain title of the same
-// layout; the greeting on row 20 ("Welcome back, NAME"), for a new club a
-// word about the batting order on row 21; then a key, which is dropped.
+// layout; the greeting on row 21 ("Welcome back, NAME"), for a new club a
+// word about the batting order on row 22; then a key, which is dropped.
 void ShowTitle(door::Door& door, const TitleGreeting& greeting);
 
 // The bulletin QZBOL.DAT, paged, with P to pause and S to stop.

@@ -38,7 +38,7 @@ class Title : public ::testing::Test {
 };
 
 // The art goes out whole before the first wait; the greeting writes into
-// rows 20 and 21 alone, every other row is the art's as it stands; the key
+// rows 21 and 22 alone, every other row is the art's as it stands; the key
 // that ends the title is no key for the next screen.
 TEST_F(Title, TheArtStandsAtOnceAndTheGreetingFillsItsPlace) {
   fs::copy_file(kShippedTitle, dir_ / "TITLE.ANS");
@@ -63,17 +63,17 @@ TEST_F(Title, TheArtStandsAtOnceAndTheGreetingFillsItsPlace) {
     EXPECT_GE(call_.door.TickCount() - before, 18) << "the title waited for its key";
     Screen& s = call_.screen();
     for (int row = 1; row <= 24; ++row) {
-      if (row == 20 || row == 21) continue;
+      if (row == 21 || row == 22) continue;
       EXPECT_EQ(s.Row(row), art.Row(row)) << "row " << row;
     }
     const std::string greeting = c.greeting;
     const int col = 1 + (80 - static_cast<int>(greeting.size())) / 2;
-    EXPECT_EQ(s.Row(20), std::string(col - 1, ' ') + greeting);
-    EXPECT_EQ(ColourName(s.At(20, col)), "bright cyan on black");
-    EXPECT_EQ(ColourName(s.At(20, col + static_cast<int>(greeting.size()) - 1)),
+    EXPECT_EQ(s.Row(21), std::string(col - 1, ' ') + greeting);
+    EXPECT_EQ(ColourName(s.At(21, col)), "bright cyan on black");
+    EXPECT_EQ(ColourName(s.At(21, col + static_cast<int>(greeting.size()) - 1)),
               "bright yellow on black")
         << "the name stands out";
-    const std::string note = s.Row(21);
+    const std::string note = s.Row(22);
     EXPECT_EQ(note.substr(std::min(note.find_first_not_of(' '), note.size())), c.note);
     EXPECT_EQ(call_.door.DoorKeyWaiting(), 0);
     EXPECT_EQ(sent.find("\x1b[5m"), std::string::npos) << "nothing blinks";
@@ -90,7 +90,7 @@ TEST_F(Title, WithoutArtAPlainTitleKeepsTheLayout) {
   Screen& s = call_.screen();
   EXPECT_EQ(s.Describe(2, 28, 26), "row 2 col 28: ''QZ' Baseball version 1.15' bright white on black");
   EXPECT_EQ(s.Text(23, 34, 13), "press any key");
-  EXPECT_EQ(s.Text(20, 29, 24), "Welcome back, Mary Jones");
+  EXPECT_EQ(s.Text(21, 29, 24), "Welcome back, Mary Jones");
   EXPECT_LT(call_.door.TickCount() - before, 20) << "only the key's second";
   EXPECT_NE(FileBytes(dir_ / "BALLGAME.LOG").find("no TITLE.ANS or TITLE.ASC"), std::string::npos);
 }

@@ -222,13 +222,13 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
 
 // --- TITLE: the title -----------------------------------------------------
 
-// The greeting and the new club's note are written centred on rows 20 and
-// 21 in colours of their own over black; the prompt stands where the
+// The greeting and the new club's note are written centred on rows 21 and
+// 22 in colours of their own over black; the prompt stands where the
 // cursor is left, just after it.
 TEST(TitleScreen, LeavesTheGreetingRowsBlankOnBlackUnderItsPicture) {
   ShownFile title("TITLE.ANS");
-  ExpectBlank(title.screen, {"the greeting", 20, 1, 80, kBlack});
-  ExpectBlank(title.screen, {"the new club's note", 21, 1, 80, kBlack});
+  ExpectBlank(title.screen, {"the greeting", 21, 1, 80, kBlack});
+  ExpectBlank(title.screen, {"the new club's note", 22, 1, 80, kBlack});
   ExpectText(title.screen, 23, 34, "press any key");
   EXPECT_EQ(title.screen.CursorRow(), 23);
   EXPECT_EQ(title.screen.CursorCol(), 47);
