@@ -36,8 +36,10 @@ void Door::FinishProbe() {
   std::vector<CursorReport> reports = terminal_.TakeReports();
   transport_.Push();
   while (reports.size() < static_cast<size_t>(kProbeReports) && clock_.NowNs() < deadline) {
+    // A pause until the answers come, not a wait for a key: the caller's
+    // keys wait for the screen they are meant for.
     const std::array<int, 2> fds = {transport_.InputFd(), stopFd_};
-    clock_.WaitInput(fds, deadline);
+    clock_.PauseWatching(fds, deadline);
     transport_.WaitEnded();
     if (transport_.CarrierLost()) break;  // the next look at the line ends the call
     for (const CursorReport& report : terminal_.TakeReports()) reports.push_back(report);

@@ -9,6 +9,7 @@
 #include "interbbs/league_parcel.h"
 #include "challenge/roster_source.h"
 #include "door/door_log.h"
+#include "door/terminal_probe.h"
 #include "game/rules/random.h"
 #include "records/record_file.h"
 #include "tests/support/computer_club.h"
@@ -162,10 +163,11 @@ TEST_F(Call, AnOwnerReadsWhoPlayedHisClubBeforeTheMenu) {
   EXPECT_EQ(challenge::ReadChallengeBook(dir_.path()).RecordOf("Joe Caller").won, 1);
 }
 
-// The probe asks each kind of terminal while the title types out: the
-// menu comes no later than it does without a probe, and the log says what
-// the probe found.
-TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
+// The probe asks each kind of terminal at the start of the call: for one
+// that answers the menu comes no later than it does without a probe, for a
+// silent one the probe's half second later at the most, and the log says
+// what the probe found.
+TEST(CallProbe, EveryTerminalThatAnswersGetsItsMenuNoLaterThanWithoutAProbe) {
   struct Case {
     const char* what;
     std::optional<TerminalKind> answers;  // none: the terminal is silent
@@ -207,7 +209,10 @@ TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
     std::optional<int64_t> menu = call.caller.SentAtNs("MAIN MENU");
     ASSERT_TRUE(menu) << c.what;
     if (!today) today = menu;
-    EXPECT_LE(*menu, *today) << c.what;
+    // A silent terminal is waited for once, the probe's half second, before
+    // the first screen that depends on it.
+    const bool silent = !c.answers && c.choice != door::TerminalChoice::kUnprobed;
+    EXPECT_LE(*menu, *today + (silent ? door::kProbeWaitNs : 0)) << c.what;
     std::string events = LogEvents(dir / "BALLGAME.LOG");
     const size_t at = events.find("terminal: ");
     EXPECT_EQ(at == std::string::npos ? "" : events.substr(at, events.find('\n', at) + 1 - at),

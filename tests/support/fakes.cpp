@@ -73,9 +73,13 @@ int64_t ScriptedCaller::NextArrivalNs(int64_t nowNs) {
   return std::min(*step.armedAt, answer);
 }
 
+// A pause that watches the line wakes for a hang-up and for the terminal's
+// answers, never for a key.
 int64_t ScriptedCaller::NextDuringPauseNs(int64_t nowNs) {
-  if (steps_.empty() || !steps_.front().hangUp) return door::kNoDeadline;
-  return NextArrivalNs(nowNs);
+  const int64_t answer =
+      answersComing_.empty() ? door::kNoDeadline : answersComing_.front().first;
+  if (steps_.empty() || !steps_.front().hangUp) return answer;
+  return std::min(NextArrivalNs(nowNs), answer);
 }
 
 void ScriptedCaller::Deliver(int64_t nowNs) {
