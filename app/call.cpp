@@ -221,19 +221,16 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the caller has no ANSI");
   }
 
-  // The caller's terminal is asked what it wants; its answers come in
-  // while the title, in plain text, types out.
+  // The caller's terminal is asked what it wants; its answers are
+  // awaited at the first byte that depends on them, the title's art.
   door.ProbeTerminal();
 
-  // The title, the clubs, then the main menu.
-  door.DoorClearScreen();
-  ShowTitle(door);
-  door.DoorPrint("\x1b[0m");
+  // The clubs, the title, then the main menu.
   club::ClubData data;
+  bool newClub = false;
   try {
     if (recoveryFailure) throw *recoveryFailure;
-    StartSeasonAndClub(door, gameDir, prepared.texts.callerName,
-                               random, data);
+    newClub = StartSeasonAndClub(door, gameDir, prepared.texts.callerName, random, data);
   } catch (const records::DataFileError& error) {
     door.Log().Write(std::string("error: ") + error.what());
     door.StatusMessage(error.what());
@@ -245,6 +242,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     door.DoorExit("the game's files cannot be used",
                   door::exit_status::kGameDirectory);
   }
+  ShowTitle(door, {prepared.texts.callerName, newClub});
   // What callers of other boards did to the caller's club meanwhile.
   if (interbbs::LeagueIsOn(gameDir)) {
     challenge::ShowChallengeNews(door, gameDir, data.currentUser.userName.Trimmed());

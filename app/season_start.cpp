@@ -6,10 +6,12 @@
 #include "app/season_start.h"
 
 #include <string>
+#include <string_view>
 
 #include "club/new_club.h"
 #include "club/run_botnine.h"
 #include "door/door.h"
+#include "door/window_frames.h"
 #include "game/rules/random.h"
 
 namespace app {
@@ -17,9 +19,27 @@ namespace app {
 using club::ClubData;
 
 namespace {
+// The box the new club is made in, in the middle of a screen of its own.
+void MakingClubScreen(door::Door& door) {
+  constexpr std::string_view kWait = "Wait... Creating new team!";
+  constexpr std::string_view kWhat = "nine batters and nine pitchers";
+  constexpr int kInner = 40;
+  constexpr int kLeft = (80 - kInner - 2) / 2 + 1;
+  door.DoorClearScreen();
+  door::Wind(door, 10, 14, kLeft, kInner, door::frame::kDouble, "\x1b[1;36m", "\x1b[44m", 0);
+  door.DoorPrint("\x1b[0;1;33;44m");
+  door.DoorLocate(12, kLeft + 1 + (kInner - static_cast<int>(kWait.size())) / 2);
+  door.DoorPrint(kWait);
+  door.DoorPrint("\x1b[0;36;44m");
+  door.DoorLocate(13, kLeft + 1 + (kInner - static_cast<int>(kWhat.size())) / 2);
+  door.DoorPrint(kWhat);
+}
+
 void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
                          ClubData& data) {
-  door.DoorPrint("\x1b[1m\x1b[33m");
+  door.DoorClearScreen();
+  door.DoorLocate(11, 1);
+  door.DoorPrint("\x1b[0m\x1b[1m\x1b[33m");
   door.DoorPrintLine(door.CenterText("Wait... computer's season has ended!"));
   door.DoorPrintLine(door.CenterText("Resetting computer team stats."));
   // The call goes on whatever botnine did; the sysop learns of a failure.
@@ -35,7 +55,7 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
 }
 }  // namespace
 
-void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
+bool StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
                         std::string_view callerName, game::RandomSource& random,
                         ClubData& data) {
   // The computer club, reset when its season is over.
@@ -44,30 +64,14 @@ void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
   if (club::SeasonOver(data.computerClub)) ResetComputerSeason(door, gameDir, data);
 
   // The caller's club, found or created.
-  if (club::LoadCallerClub(gameDir, callerName, data)) {
-    door.DoorLocate(16, 1);
-    door.DoorPrint(door.CenterText(" Welcome back " + door.Shown(callerName) + " "));
-  } else {
-    random.Reseed();
-    door.DoorLocate(15, 1);
-    door.DoorPrint("\x1b[5m\x1b[31mWait... Creating new team!");
-    door.DoorPrint("\x1b[0m");
-    club::CreateNewClub(gameDir, callerName, [&] { return random.Uniform(); },
-                       data);
-    door.Log().Write("new club: from record " +
-                     std::to_string(data.currentUser.clubBaseRecord));
-    door.DoorLocate(16, 1);
-    door.DoorPrint(
-        "\x1b[1m\x1b[34mYour new club has been created - you might want to "
-        "change the batting order");
-  }
-
-  // The greeting waits for a key.
-  door.DoorPrint("\x1b[1m\x1b[37m");
-  door.DoorLocate(18, 1);
-  door.DoorPrint(door.CenterText("press any key"));
-  door.DoorGetKey();
+  if (club::LoadCallerClub(gameDir, callerName, data)) return false;
+  random.Reseed();
+  MakingClubScreen(door);
+  club::CreateNewClub(gameDir, callerName, [&] { return random.Uniform(); }, data);
+  door.Log().Write("new club: from record " + std::to_string(data.currentUser.clubBaseRecord));
   door.DoorPrint("\x1b[0m");
+  door.DoorClearScreen();
+  return true;
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// The start of every call under the title, on the caller's screen: the computer club's season reset
-// when its season is over, and the caller's club found or created, with the
-// greeting and "press any key".
+// The start of every call before the title, on the caller's screen: the
+// computer club's season reset when its season is over, and the caller's
+// club found or created, each on a screen of its own that clears when done.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +17,10 @@ class RandomSource;
 
 namespace app {
 
-// Leaves computerClub, userClub, userStaff and currentUser loaded. Data file
-// errors propagate as records::DataFileError.
-void StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
+// Leaves computerClub, userClub, userStaff and currentUser loaded; true when
+// the caller's club was made now. Data file errors propagate as
+// records::DataFileError.
+bool StartSeasonAndClub(door::Door& door, const std::filesystem::path& gameDir,
                         std::string_view callerName, game::RandomSource& random,
                         club::ClubData& data);
 

@@ -349,11 +349,13 @@ int Game(const std::string& dir) {
 
 // --- startup -----------------------------------------------------------
 
-// Milliseconds from starting the door to `text` among what it sent.
-double MillisUntil(const std::string& dir, const std::vector<std::string>& environment,
-                   const std::string& text) {
+// Milliseconds from starting the door to `text` among what it sent, its
+// terminal answering the probe as `answers` (or not at all).
+double MillisUntil(const std::string& dir, const std::string& text,
+                   std::optional<testing_support::TerminalKind> answers) {
   auto start = Clock::now();
-  DoorCaller caller(dir, kDropFile, environment);
+  DoorCaller caller(dir, kDropFile, {});
+  if (answers) caller.AnswerAs(*answers);
   auto end = start + std::chrono::seconds(30);
   while (caller.received().find(text) == std::string::npos && Clock::now() < end) {
     if (caller.ReadSome(1) < 0) return -1;
@@ -364,25 +366,27 @@ double MillisUntil(const std::string& dir, const std::vector<std::string>& envir
 
 int Startup(const std::string& dir) {
   WriteDropFile(dir, kDropFile, kCallerLast);
-  // The title begins by putting the cursor on row 2.
-  std::printf("start_to_title_ms %.2f\n", MillisUntil(dir, {}, "\x1b[2;1H"));
-  std::printf("start_to_greeting_ms %.2f\n",
-              MillisUntil(dir, {"BALLGAME_CLOCK_RATE=100000"}, "press any key"));
+  // The title's art goes out whole, "press any key" near its end; the
+  // greeting follows it.
+  const auto answers = testing_support::TerminalKind::kCp437Glyphs;
+  std::printf("start_to_title_ms %.2f\n", MillisUntil(dir, "press any key", answers));
+  std::printf("start_to_title_silent_ms %.2f\n",
+              MillisUntil(dir, "press any key", std::nullopt));
+  std::printf("start_to_greeting_ms %.2f\n", MillisUntil(dir, "Welcome back, ", answers));
   return 0;
 }
 
 // --- probe -------------------------------------------------------------
 
 // Milliseconds from starting the door to the menu's first text for a
-// caller who skips the title at once and answers the greeting: the probe's
-// wait, if any, falls before the menu's first code page 437 byte.
+// caller who answers the title at once: the probe's wait, if any, falls
+// before the title's art.
 double MillisToMenu(const std::string& dir, const std::vector<std::string>& options,
                     std::optional<testing_support::TerminalKind> answers) {
   auto start = Clock::now();
   DoorCaller caller(dir, kDropFile, {}, testing_support::DoorLine::kSocket, options);
   if (!caller.started()) return -1;
   if (answers) caller.AnswerAs(*answers);
-  caller.TypeRaw("x");
   if (!caller.WaitFor("press any key", std::chrono::seconds(30))) return -1;
   caller.TypeRaw("x");
   if (!caller.WaitFor("MAIN MENU", std::chrono::seconds(30))) return -1;

@@ -9,8 +9,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace door {
+
+// Where the shown part of a display file's bytes ends. ANSI editors append
+// a SAUCE record (byte 26, optional comment block, then 128 bytes starting
+// "SAUCE00"); when one follows, the display stops at that byte 26.
+std::size_t ShownLength(std::string_view bytes);
 
 class DisplayFile {
  public:

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/caller_terminal.h"
 #include "door/clock.h"
@@ -155,6 +156,11 @@ class Door {
   // caller alone. Its answers are awaited, until the probe's wait after it
   // at the most, only when the first byte that depends on them goes out.
   void ProbeTerminal();
+  // Answers that come after that wait still count for kLateProbeNs after
+  // the request, and for as long as the caller is held here (the title
+  // holds him until its key): when they change what the terminal gets, the
+  // caller's screen is cleared and drawn again from the door's model of it.
+  void HoldForLateProbeAnswers(bool on) { probeHeld_ = on; }
   CallerTerminal& terminal() { return terminal_; }
   // A name, city or other outside text made safe to show on the caller's
   // line, in code page 437 bytes either way (ShownName).
@@ -183,6 +189,15 @@ class Door {
   void SendOver(std::string_view text);
   // Waits for the probe's answers, then sets the caller's terminal.
   void FinishProbe();
+  // Sets the caller's terminal to what the reports say and logs it (`late`:
+  // they came after the wait); true when that changed what it gets.
+  bool ApplyProbeReports(const std::vector<CursorReport>& reports, bool late);
+  // Takes the probe's late answers off the line; once they are all in and
+  // change the terminal, draws the caller's screen again in its new form.
+  void TakeLateProbeAnswers();
+  // The caller's whole screen again, from the model, as his terminal now
+  // wants it.
+  void RedrawCallerScreen();
   // Sleeps until input may be waiting on either side or the deadline.
   void WaitForActivity(int64_t deadlineNs);
   // The next door-second boundary after now.
@@ -225,6 +240,11 @@ class Door {
   // When the probe's wait ends; -1 while no probe is under way.
   int64_t probeDeadlineNs_ = -1;
   int64_t probeWaitNs_ = kProbeWaitNs;
+  // Until when late answers count (-1: none awaited), the answers in so
+  // far, and whether the caller is held for them.
+  int64_t probeLateUntilNs_ = -1;
+  std::vector<CursorReport> probeReports_;
+  bool probeHeld_ = false;
   int commPort_ = 0;
   bool localMode_ = true;
   int graphics_ = 0;

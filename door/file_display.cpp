@@ -18,9 +18,8 @@ constexpr size_t kPieceSize = 12;
 constexpr size_t kLongestLine = 4096;
 constexpr std::string_view kLastPagePrompt = "Press any key to go on ";
 
-// Where the shown part of a display file ends. ANSI editors append a SAUCE
-// record (byte 26, optional comment block, then 128 bytes starting
-// "SAUCE00"); when one follows, the display stops at that byte 26.
+}  // namespace
+
 size_t ShownLength(std::string_view bytes) {
   constexpr std::string_view kSauce = "SAUCE00";
   if (bytes.size() < 128) return bytes.size();
@@ -33,8 +32,6 @@ size_t ShownLength(std::string_view bytes) {
   }
   return sauce;
 }
-
-}  // namespace
 
 void Door::DoorShowFile(std::string_view baseName, std::string_view hotKeys,
                         std::string& outKey, int mode) {

@@ -82,6 +82,7 @@ int Door::DoorIdleCheck() {
     }
   }
   if (lost) CarrierLost();
+  TakeLateProbeAnswers();
   return lost;
 }
 

@@ -17,6 +17,9 @@ namespace door {
 inline constexpr int kProbeReports = 3;
 // The longest the door waits for them, overlapped with the title.
 inline constexpr int64_t kProbeWaitNs = 500'000'000;
+// How long after the request answers that missed the wait still count
+// (a slow link): the title's art is on the screen by then.
+inline constexpr int64_t kLateProbeNs = 5'000'000'000;
 
 // The request: at row 10, column 1 a report; "é" in UTF-8 and a report;
 // back at column 1, byte 2 and a report; then the row erased.

@@ -37,6 +37,9 @@ the rows separated by CR LF, blanks at the end of each row dropped, no line
 end after the last row (a line end after row 24 would scroll the caller's
 screen).
 
+The .ANS file never holds byte 194 right before one of 128-159: a UTF-8
+terminal would read the pair as a C1 control.
+
 Neither file holds a byte below 32 but ESC, CR and LF: code page 437 draws
 glyphs for bytes 1-31 and 127 on a PC screen, but on the wire they are
 control codes (7 rings the bell, 8 backs up, 12 clears the screen), so a
@@ -222,7 +225,21 @@ def build_ans(screen, name):
     if screen["cursor"]:
         out += "\x1b[{};{}H".format(*screen["cursor"]).encode("ascii")
     out += b"\x1b[0m"
+    check_c1_pairs(bytes(out), name)
     return bytes(out)
+
+
+def check_c1_pairs(data, name):
+    """Refuses byte 194 (a corner) right before one of 128-159: a UTF-8
+    terminal that reads the file before the door knows it wants UTF-8
+    would take the pair for a C1 control (155 is CSI, 144 and 157 open
+    strings that swallow what follows)."""
+    for i in range(len(data) - 1):
+        if data[i] == 0xC2 and 0x80 <= data[i + 1] <= 0x9F:
+            raise ArtError(
+                f"{name}: bytes 194 {data[i + 1]} at offset {i} make a C1 "
+                "control on a UTF-8 terminal; put a colour change or another "
+                "glyph between them")
 
 
 def next_is_near(grid, r, c):

@@ -9,6 +9,7 @@
 #include "interbbs/league_parcel.h"
 #include "challenge/roster_source.h"
 #include "door/door_log.h"
+#include "door/terminal_probe.h"
 #include "game/rules/random.h"
 #include "records/record_file.h"
 #include "tests/support/computer_club.h"
@@ -214,10 +215,11 @@ TEST_F(Call, AnOwnerReadsWhoPlayedHisClubBeforeTheMenu) {
   EXPECT_EQ(challenge::ReadChallengeBook(dir_.path()).RecordOf("Joe Caller").won, 1);
 }
 
-// The probe asks each kind of terminal while the title types out: the
-// menu comes no later than it does without a probe, and the log says what
-// the probe found.
-TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
+// The probe asks each kind of terminal at the start of the call: for one
+// that answers the menu comes no later than it does without a probe, for a
+// silent one the probe's half second later at the most, and the log says
+// what the probe found.
+TEST(CallProbe, EveryTerminalThatAnswersGetsItsMenuNoLaterThanWithoutAProbe) {
   struct Case {
     const char* what;
     std::optional<TerminalKind> answers;  // none: the terminal is silent
@@ -259,7 +261,10 @@ TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
     std::optional<int64_t> menu = call.caller.SentAtNs("MAIN MENU");
     ASSERT_TRUE(menu) << c.what;
     if (!today) today = menu;
-    EXPECT_LE(*menu, *today) << c.what;
+    // A silent terminal is waited for once, the probe's half second, before
+    // the first screen that depends on it.
+    const bool silent = !c.answers && c.choice != door::TerminalChoice::kUnprobed;
+    EXPECT_LE(*menu, *today + (silent ? door::kProbeWaitNs : 0)) << c.what;
     std::string events = LogEvents(dir / "BALLGAME.LOG");
     const size_t at = events.find("terminal: ");
     EXPECT_EQ(at == std::string::npos ? "" : events.substr(at, events.find('\n', at) + 1 - at),
@@ -268,6 +273,86 @@ TEST(CallProbe, EveryTerminalGetsItsMenuNoLaterThanWithoutAProbe) {
     const bool asked = call.caller.received().find("\x1b[10;1H\x1b[6n") != std::string::npos;
     EXPECT_EQ(asked, c.choice != door::TerminalChoice::kUnprobed)
         << c.what << ": asked away from row 1";
+    fs::current_path(old);
+  }
+}
+
+// The shipped title and menu over terminals whose answers come at once, in
+// time, late or too late: the title's art stands by 0.6 s on every one;
+// answers that come while the caller reads the title, or soon after at the
+// menu, draw the screen again in what the terminal wants, and answers after
+// that are dropped, never taken for keys.
+TEST(CallProbe, LateAnswersStillChooseTheTerminalUntilTheTitleIsLongPast) {
+  struct Case {
+    const char* what;
+    std::optional<TerminalKind> answers;  // none: the terminal is silent
+    int64_t lagNs;
+    bool utf8Menu;
+    const char* logged;  // the last "terminal: " line of the log
+    bool titleDrawnAgain = false;
+    int64_t readsTitleNs = Seconds(1);  // until the caller's key
+  } cases[] = {
+      {"UTF-8 at once", TerminalKind::kUtf8, 0, true, "terminal: UTF-8 (the probe's answer)"},
+      {"UTF-8 in 0.3 s", TerminalKind::kUtf8, Seconds(0.3), true,
+       "terminal: UTF-8 (the probe's answer)"},
+      {"UTF-8 0.7 s late, at the title", TerminalKind::kUtf8, Seconds(0.7), true,
+       "terminal: UTF-8 (the probe's answer), which came late: the screen is drawn again", true},
+      {"UTF-8 6 s late, the caller still at the title", TerminalKind::kUtf8, Seconds(6), true,
+       "terminal: UTF-8 (the probe's answer), which came late: the screen is drawn again", true,
+       Seconds(8)},
+      {"UTF-8 3 s late, at the menu", TerminalKind::kUtf8, Seconds(3), true,
+       "terminal: UTF-8 (the probe's answer), which came late: the screen is drawn again"},
+      {"UTF-8 6 s late", TerminalKind::kUtf8, Seconds(6), false,
+       "terminal: no answer to the probe: code page 437, fielders as byte 2"},
+      {"no control glyphs, 0.7 s late", TerminalKind::kCp437Plain, Seconds(0.7), false,
+       "terminal: code page 437 that does not draw byte 2: fielders and runners as 254 (the "
+       "probe's answer), which came late: the screen is drawn again", true},
+      {"silent", std::nullopt, 0, false,
+       "terminal: no answer to the probe: code page 437, fielders as byte 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    for (const char* art : {"TITLE.ANS", "BASEBALL.ANS"}) {
+      fs::copy_file(fs::path(BALLGAME_SOURCE_DIR) / "art" / art, dir / art);
+    }
+    WriteComputerClub(dir.path());
+    TestCall call;
+    door::DoorLog log(dir / "BALLGAME.LOG");
+    call.door.SetLog(&log);
+    if (c.answers) call.caller.AnswerAs(*c.answers, c.lagNs);
+    call.caller.screen().SetKind(c.answers.value_or(TerminalKind::kUtf8));
+    // The title's key, then the caller stays at the menu until he hangs up.
+    call.caller.Type("x", c.readsTitleNs).HangUp(Seconds(8));
+    app::PreparedCall prepared;
+    prepared.texts = RemoteCaller();
+    prepared.colours = app::AnsiColours();
+    game::Random random = game::Random::Seeded(5);
+    const int64_t start = call.clock.NowNs();
+    call.Run([&](door::Door& door) { app::RunCall(door, prepared, {}, random, "."); });
+
+    const std::optional<int64_t> title = call.caller.SentAtNs("press any key");
+    ASSERT_TRUE(title);
+    EXPECT_LE(*title - start, Seconds(0.6)) << "the title's art stands by then";
+    const Screen& menu = call.caller.screen();
+    ASSERT_TRUE(menu.Contains("MAIN MENU")) << "no answer was taken for a key: " << menu.Dump();
+    if (c.answers == TerminalKind::kUtf8) {
+      EXPECT_EQ(menu.Contains("\u2554\u2550\u2561 MAIN MENU \u255e"), c.utf8Menu) << menu.Dump();
+      EXPECT_EQ(menu.Contains("\uFFFD"), !c.utf8Menu) << menu.Dump();
+    }
+    int titles = 0;
+    for (size_t at = 0; (at = call.caller.received().find("BOMBERS", at)) !=
+                        std::string::npos;
+         ++at) {
+      ++titles;
+    }
+    EXPECT_EQ(titles, c.titleDrawnAgain ? 2 : 1) << "the title drawn again at the answer";
+    std::string events = LogEvents(dir / "BALLGAME.LOG");
+    const size_t at = events.rfind("terminal: ");
+    ASSERT_NE(at, std::string::npos) << events;
+    EXPECT_EQ(events.substr(at, events.find('\n', at) - at), c.logged);
     fs::current_path(old);
   }
 }

@@ -1,4 +1,4 @@
-// The start of a call under the title: greetings on screen and clubs on disk.
+// The start of a call before the title: the screens it shows and the clubs on disk.
 #include "app/season_start.h"
 
 #include <gtest/gtest.h>
@@ -18,40 +18,54 @@ struct StartCall {
   TestCall call;
   game::Random random = game::Random::Seeded(11);
   club::ClubData data;
+  bool isNew = false;
 
   StartCall() { WriteComputerClub(dir.path()); }
 
   std::string Start(const std::string& name) {
     call.Start(RemoteCaller(name));
-    call.caller.Type("k", Seconds(1));
-    app::StartSeasonAndClub(call.door, dir.path(), name, random, data);
+    isNew = app::StartSeasonAndClub(call.door, dir.path(), name, random, data);
     return call.caller.received();
   }
 };
 
-TEST(SeasonStart, NewCallerGetsAClubAndReturnsToFindIt) {
+// The screen as it stood before the last clear: what a screen of its own
+// showed before it cleared.
+std::string BeforeLastClear(const std::string& sent, Screen& screen) {
+  const size_t clear = sent.rfind("\x1b[2J");
+  screen.Feed(sent.substr(0, clear));
+  return sent.substr(clear);
+}
+
+// A new caller's club is made under a box of its own in the middle of the
+// screen, which clears when the club is made; his next call finds it.
+TEST(SeasonStart, NewCallerGetsAClubOnAScreenOfItsOwnAndReturnsToFindIt) {
   StartCall first;
-  first.Start("Mary Jones");
-  Screen& s = first.call.screen();
-  EXPECT_EQ(s.Describe(15, 1, 26),
-            "row 15 col 1: 'Wait... Creating new team!' red on black blinking");
-  EXPECT_EQ(s.Text(16, 1, 47), "Your new club has been created - you might want");
-  EXPECT_EQ(ColourName(s.At(16, 1)), "bright blue on black");
-  EXPECT_TRUE(s.Contains("press any key"));
+  const std::string sent = first.Start("Mary Jones");
+  EXPECT_TRUE(first.isNew);
+  Screen box;
+  const std::string after = BeforeLastClear(sent, box);
+  EXPECT_EQ(box.Describe(12, 28, 26),
+            "row 12 col 28: 'Wait... Creating new team!' bright yellow on blue");
+  EXPECT_EQ(box.Text(10, 20, 42), "\u2554" + [] {
+    std::string rule;
+    for (int i = 0; i < 40; ++i) rule += "\u2550";
+    return rule;
+  }() + "\u2557") << "centred: 19 columns either side";
+  EXPECT_EQ(after.find_first_not_of("\x1b[2JH0m"), std::string::npos) << "then cleared";
+  EXPECT_FALSE(first.call.screen().Contains("Creating new team"));
   EXPECT_EQ(first.data.currentUser.clubBaseRecord, 1);
   EXPECT_EQ(first.data.userClub[0].name.Trimmed(), "Peter Punch");
 
-  // The next call of the same caller finds the club and greets him.
+  // The next call of the same caller finds the club, on no screen at all.
   StartCall again;
   std::filesystem::copy(first.dir.path(), again.dir.path(),
                         std::filesystem::copy_options::recursive |
                             std::filesystem::copy_options::overwrite_existing);
+  const size_t sentBefore = again.call.caller.received().size();
   again.Start("Mary Jones");
-  Screen& t = again.call.screen();
-  EXPECT_FALSE(t.Contains("Creating new team"));
-  std::string welcome = " Welcome back Mary Jones ";
-  int col = 1 + (80 - static_cast<int>(welcome.size())) / 2;
-  EXPECT_EQ(t.Text(16, col, static_cast<int>(welcome.size())), welcome);
+  EXPECT_FALSE(again.isNew);
+  EXPECT_EQ(again.call.caller.received().find("Creating new team", sentBefore), std::string::npos);
   EXPECT_EQ(again.data.currentUser.clubBaseRecord, 1);
   EXPECT_EQ(again.data.userClub[3].hitterType, first.data.userClub[3].hitterType);
 }
@@ -87,7 +101,7 @@ TEST(SeasonStart, ASeasonResetBotnineCouldNotMakeIsToldInTheLogAndTheCallGoesOn)
                            "Maintenence complete!"}) {
     EXPECT_NE(seen.find(text), std::string::npos) << text;
   }
-  EXPECT_TRUE(start.call.screen().Contains("press any key"));
+  EXPECT_FALSE(start.call.screen().Contains("Resetting")) << "its screen cleared";
   EXPECT_NE(FileBytes(start.dir / "BALLGAME.LOG")
                 .find(" error: botnine (beside ballgame) could not reset the computer club"),
             std::string::npos)

@@ -104,6 +104,26 @@ TEST(EveryShippedFile, HoldsNoControlByteButEscCrAndLf) {
   EXPECT_GE(files, 10) << "the art directory was not found";
 }
 
+// A UTF-8 terminal the probe has not yet found (its answers come late)
+// reads the art as UTF-8 until the screen is drawn again: a byte of 194
+// (a corner) before one of 128-159 would reach it as a C1 control, 155 a
+// CSI and 144 or 157 a string that swallows what follows.
+TEST(EveryShippedFile, HoldsNoPairAUtf8TerminalTakesForAC1Control) {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(BALLGAME_SOURCE_DIR) / "art")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = ReadArt(name);
+    for (size_t at = bytes.find('\xC2'); at != std::string::npos && at + 1 < bytes.size();
+         at = bytes.find('\xC2', at + 1)) {
+      const unsigned char next = bytes[at + 1];
+      EXPECT_FALSE(next >= 0x80 && next <= 0x9F)
+          << "art/" << name << ": bytes 194 " << static_cast<int>(next) << " at offset " << at;
+    }
+  }
+}
+
 class DisplayFile : public testing::TestWithParam<const char*> {
  protected:
   std::string Ans() const { return ReadArt(std::string(GetParam()) + ".ANS"); }
@@ -158,7 +178,7 @@ TEST_P(DisplayFile, PlainFormIsPrintableAsciiThatFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, DisplayFile,
-                         testing::Values("BASEBALL", "BASEBALW", "DIAMOND", "BO", "LL"));
+                         testing::Values("TITLE", "BASEBALL", "BASEBALW", "DIAMOND", "BO", "LL"));
 
 // Texts that both forms must show at the same place.
 struct SharedText {
@@ -170,6 +190,8 @@ struct SharedText {
 
 TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
   const SharedText cases[] = {
+      {"TITLE", 12, 39, "400"},
+      {"TITLE", 23, 34, "press any key"},
       {"BASEBALL", 10, 33, "Play ball"},
       {"BASEBALL", 12, 33, "Batting order"},
       {"BASEBALL", 14, 33, "Pitching staff"},
@@ -195,6 +217,23 @@ TEST(PlainForm, KeepsTheLayoutOfTheAnsiForm) {
     ShownFile asc(std::string(c.file) + ".ASC");
     ExpectText(ans.screen, c.row, c.col, c.text);
     ExpectText(asc.screen, c.row, c.col, c.text);
+  }
+}
+
+// --- TITLE: the title -----------------------------------------------------
+
+// The greeting and the new club's note are written centred on rows 21 and
+// 22 in colours of their own over black; the prompt stands where the
+// cursor is left, just after it.
+TEST(TitleScreen, LeavesTheGreetingRowsBlankOnBlackUnderItsPicture) {
+  ShownFile title("TITLE.ANS");
+  ExpectBlank(title.screen, {"the greeting", 21, 1, 80, kBlack});
+  ExpectBlank(title.screen, {"the new club's note", 22, 1, 80, kBlack});
+  ExpectText(title.screen, 23, 34, "press any key");
+  EXPECT_EQ(title.screen.CursorRow(), 23);
+  EXPECT_EQ(title.screen.CursorCol(), 47);
+  for (int row = 1; row <= 19; ++row) {
+    EXPECT_NE(title.screen.Row(row), "") << "row " << row << " of the picture is empty";
   }
 }
 

@@ -58,13 +58,11 @@ struct HangUpPoint {
   // False where the door may still write its files after the point is
   // reached.
   bool filesSettled = true;
-  // False where the hang-up comes before the caller's club is made: the
-  // title's pauses notice it and the call ends there.
+  // False where the hang-up comes before the caller's club is made.
   bool clubMade = true;
 };
 
 const HangUpPoint kHangUpPoints[] = {
-    {"Title", {{"", "'QZ' Base"}}, true, false},
     {"Greeting", {kGreeting}},
     {"MainMenu", {kGreeting, kMainMenu}},
     {"Bulletin", {kGreeting, kMainMenu, {"i", "More"}}},

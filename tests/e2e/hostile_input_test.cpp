@@ -91,9 +91,9 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
     // The next call greets him by name.
     WatchedRemoteCall call(dir, kFastClock, {}, kHostileDorinfo);
     ASSERT_EQ(call.ReachAll({{"", "Welcome back"}}), "") << call.caller().screen().Dump();
-    EXPECT_TRUE(call.caller().screen().Contains(" Welcome back " + kShownName + " "))
+    EXPECT_TRUE(call.caller().screen().Contains("Welcome back, " + kShownName))
         << call.caller().screen().Dump();
-    EXPECT_TRUE(call.sysop().WaitFor(" Welcome back " + kShownName + " "))
+    EXPECT_TRUE(call.sysop().WaitFor("Welcome back, " + kShownName))
         << call.sysop().screen().Dump();
     EXPECT_EQ(ForeignSequenceIn(call.sysop().output()), "");
     call.caller().Close();

@@ -538,7 +538,7 @@ TEST(TelnetListener, ACallerWhoHangsUpLeavesNoDropFileBehind) {
   ASSERT_GE(fd, 0) << "socat did not listen";
   {
     CallerEnd caller(fd, /*telnet=*/true);
-    ASSERT_TRUE(caller.WaitFor("'QZ' Base")) << caller.screen().Dump();
+    ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
   }
   EXPECT_EQ(WaitDoor(socat), 0);
   // The door and the script outlive socat: give them their ending.

@@ -21,7 +21,7 @@ TEST(Install, LaysOutTheGameDirectoryAndKeepsTheSysopsFiles) {
   TempDir dir;
   ASSERT_EQ(Install(dir.path()), 0);
   for (const char* name :
-       {"ballgame", "botnine", "BASEBALL.ANS", "BASEBALL.ASC", "DIAMOND.ANS",
+       {"ballgame", "botnine", "TITLE.ANS", "TITLE.ASC", "BASEBALL.ANS", "BASEBALL.ASC", "DIAMOND.ANS",
         "DIAMOND.ASC", "BO.ANS", "BO.ASC", "LL.ANS", "LL.ASC", "QZBOL.DAT",
         "COMPARM.DAT"}) {
     EXPECT_TRUE(fs::exists(dir / name)) << name;
@@ -33,11 +33,13 @@ TEST(Install, LaysOutTheGameDirectoryAndKeepsTheSysopsFiles) {
   WriteFileBytes(dir / "COMPARM.DAT", "1\r\n4\r\n");
   WriteFileBytes(dir / "USER.LST", std::string(33, 'u'));
   WriteFileBytes(dir / "BASEBALL.ANS", "my menu");
+  WriteFileBytes(dir / "TITLE.ANS", "my title");
   ASSERT_EQ(Install(dir.path()), 0);
   EXPECT_EQ(FileBytes(dir / "QZBOL.DAT"), "My board's news\r\n");
   EXPECT_EQ(FileBytes(dir / "COMPARM.DAT"), "1\r\n4\r\n");
   EXPECT_EQ(FileBytes(dir / "USER.LST"), std::string(33, 'u'));
   EXPECT_EQ(FileBytes(dir / "BASEBALL.ANS"), "my menu");
+  EXPECT_EQ(FileBytes(dir / "TITLE.ANS"), "my title");
   EXPECT_FALSE(fs::exists(dir / "TEAMS.DAT"));
 }
 

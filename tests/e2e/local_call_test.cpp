@@ -14,8 +14,12 @@ TEST(LocalCall, TitleMenuBulletinAndQuitRestoreTheTerminal) {
   GameDir dir;
   PtySession door(dir.ballgame(), {}, dir.path().string(), kFastClock);
   ASSERT_TRUE(door.WaitFor("press any key")) << door.screen().Dump();
-  EXPECT_TRUE(door.screen().Contains("'QZ' Baseball version 1.15"));
-  EXPECT_TRUE(door.screen().Contains("Wait... Creating new team!"));
+  // The new club was made on a screen of its own, which is gone: the
+  // title greets its new owner.
+  EXPECT_TRUE(door.screen().Contains("the ball game for one caller"));
+  EXPECT_TRUE(door.screen().Contains("Welcome, Unknown"));
+  EXPECT_TRUE(door.screen().Contains("Your new club has been created"));
+  EXPECT_FALSE(door.screen().Contains("Creating new team"));
 
   // The status row: name, mode and minutes in light cyan on blue.
   Screen& s = door.screen();

@@ -23,7 +23,7 @@ TEST(TelnetCall, TitleMenuAndQuitOverTheSocket) {
   close(doorFd);
   CallerEnd caller(callerFd, /*telnet=*/true);
   ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
-  EXPECT_TRUE(caller.screen().Contains("'QZ' Baseball version 1.15"));
+  EXPECT_TRUE(caller.screen().Contains("the ball game for one caller"));
   // The door asked for character mode: WILL ECHO, WILL SGA.
   EXPECT_NE(caller.commands().find("\xFB\x01"), std::string::npos);
   EXPECT_NE(caller.commands().find("\xFB\x03"), std::string::npos);
@@ -42,13 +42,10 @@ TEST(TelnetCall, CallerHangingUpMidDisplayEndsTheDoorPromptly) {
   close(doorFd);
   {
     CallerEnd caller(callerFd, /*telnet=*/true);
-    ASSERT_TRUE(caller.WaitFor("'QZ' Base")) << caller.screen().Dump();
+    ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
   }
-  // Half-way through the title the caller is gone: the title's pause
-  // notices it, and the call ends before any club is made for him.
+  // At the title the caller is gone: its wait for a key notices it.
   EXPECT_EQ(WaitDoor(pid, milliseconds(5000)), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "USER.LST") &&
-               std::filesystem::file_size(dir.path() / "USER.LST") > 0);
 }
 
 // A hang-up of the door's own takes the caller's line away, yet the call

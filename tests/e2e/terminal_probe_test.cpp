@@ -41,5 +41,27 @@ TEST(TerminalProbe, TheRealDoorAsksEveryKindOfTerminal) {
   }
 }
 
+// A UTF-8 terminal on a slow link answers 0.7 s after it was asked, when
+// the door has stopped waiting and sent the title in code page 437: by the
+// main menu the caller has UTF-8 all the same, every box drawn.
+TEST(TerminalProbe, AUtf8TerminalAnsweringLateHasUtf8BoxesByTheMenu) {
+  GameDir dir;
+  dir.Write("DORINFO1.DEF", RemoteDorinfo("Slow", "Link", 60));
+  DoorCaller caller(dir.path().string(), "DORINFO1.DEF", {});
+  ASSERT_TRUE(caller.started());
+  caller.AnswerAs(TerminalKind::kUtf8, std::chrono::milliseconds(700));
+  ASSERT_TRUE(caller.WaitFor("press any key")) << caller.screen().Dump();
+  caller.Type("x");
+  ASSERT_TRUE(caller.WaitFor("\u2554\u2550\u2561 MAIN MENU \u255e")) << caller.screen().Dump();
+  ASSERT_TRUE(caller.AwaitKeyWait());
+  EXPECT_FALSE(caller.screen().Contains("\uFFFD")) << caller.screen().Dump();
+  caller.Type("q");
+  EXPECT_EQ(caller.Finish(), 0);
+  // On a loaded machine the door may find the answers in time: UTF-8 too.
+  EXPECT_NE(dir.File("BALLGAME.LOG").find("terminal: UTF-8 (the probe's answer)"),
+            std::string::npos)
+      << dir.File("BALLGAME.LOG");
+}
+
 }  // namespace
 }  // namespace testing_support

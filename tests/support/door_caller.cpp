@@ -2,6 +2,7 @@
 // the telnet side of what comes in, the key-wait test and /proc figures.
 #include "tests/support/door_caller.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -245,18 +246,41 @@ void DoorCaller::Take(const char* bytes, size_t size) {
   received_ += text;
   screen_.Feed(text);
   std::string answers = screen_.TakeAnswers();
-  if (answers_ && !answers.empty()) TypeRaw(answers);
+  if (answers_ && !answers.empty()) {
+    if (answerLag_.count() > 0) {
+      answersComing_.push_back({Clock::now() + answerLag_, answers});
+    } else {
+      TypeRaw(answers);
+    }
+  }
 }
 
-void DoorCaller::AnswerAs(TerminalKind kind) {
+void DoorCaller::AnswerAs(TerminalKind kind, std::chrono::milliseconds lag) {
   screen_.SetKind(kind);
   answers_ = true;
+  answerLag_ = lag;
+}
+
+void DoorCaller::SendDueAnswers() {
+  while (!answersComing_.empty() && answersComing_.front().first <= Clock::now()) {
+    TypeRaw(answersComing_.front().second);
+    answersComing_.erase(answersComing_.begin());
+  }
 }
 
 int DoorCaller::ReadSome(int timeoutMs) {
   if (fd_ < 0) return -1;
+  SendDueAnswers();
+  if (!answersComing_.empty()) {
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(answersComing_.front().first -
+                                                                   Clock::now());
+    timeoutMs = std::min(timeoutMs, static_cast<int>(std::max<int64_t>(due.count(), 0)));
+  }
   pollfd p{fd_, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return 0;
+  if (poll(&p, 1, timeoutMs) <= 0) {
+    SendDueAnswers();
+    return 0;
+  }
   int total = 0;
   char buffer[16384];
   for (;;) {

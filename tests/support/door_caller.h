@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screen.h"
@@ -76,9 +77,9 @@ class DoorCaller {
   // Sends bytes as they are, with no question after them.
   void TypeRaw(std::string_view bytes);
   // From now on the caller's terminal is of this kind and answers what
-  // the door asks of it (the cursor position report) as soon as it reads
-  // it; unless told, it answers nothing.
-  void AnswerAs(TerminalKind kind);
+  // the door asks of it (the cursor position report) `lag` after it reads
+  // it (a slow link), at once unless told; unless told, it answers nothing.
+  void AnswerAs(TerminalKind kind, std::chrono::milliseconds lag = std::chrono::milliseconds(0));
   // Reads until the door has read every key typed and waits for the next
   // one with its output shown; false when the door ended or `limit` passed.
   bool AwaitKeyWait(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -114,6 +115,10 @@ class DoorCaller {
  private:
   bool InKeyWait() const;
   bool answers_ = false;
+  std::chrono::milliseconds answerLag_{0};
+  // Answers on their way, with the moment each is sent.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> answersComing_;
+  void SendDueAnswers();
   void Take(const char* bytes, size_t size);
 
   pid_t pid_ = -1;

@@ -52,9 +52,10 @@ ScriptedCaller& ScriptedCaller::TypeNow(std::string bytes) {
   return *this;
 }
 
-ScriptedCaller& ScriptedCaller::AnswerAs(TerminalKind kind) {
+ScriptedCaller& ScriptedCaller::AnswerAs(TerminalKind kind, int64_t lagNs) {
   screen_.SetKind(kind);
   answers_ = true;
+  answerLagNs_ = lagNs;
   return *this;
 }
 
@@ -64,18 +65,28 @@ ScriptedCaller& ScriptedCaller::HangUp(int64_t delayNs) {
 }
 
 int64_t ScriptedCaller::NextArrivalNs(int64_t nowNs) {
-  if (steps_.empty()) return door::kNoDeadline;
+  const int64_t answer =
+      answersComing_.empty() ? door::kNoDeadline : answersComing_.front().first;
+  if (steps_.empty()) return answer;
   ScriptStep& step = steps_.front();
   if (!step.armedAt) step.armedAt = nowNs + step.delayNs;
-  return *step.armedAt;
+  return std::min(*step.armedAt, answer);
 }
 
+// A pause that watches the line wakes for a hang-up and for the terminal's
+// answers, never for a key.
 int64_t ScriptedCaller::NextDuringPauseNs(int64_t nowNs) {
-  if (steps_.empty() || !steps_.front().hangUp) return door::kNoDeadline;
-  return NextArrivalNs(nowNs);
+  const int64_t answer =
+      answersComing_.empty() ? door::kNoDeadline : answersComing_.front().first;
+  if (steps_.empty() || !steps_.front().hangUp) return answer;
+  return std::min(NextArrivalNs(nowNs), answer);
 }
 
 void ScriptedCaller::Deliver(int64_t nowNs) {
+  while (!answersComing_.empty() && answersComing_.front().first <= nowNs) {
+    for (unsigned char c : answersComing_.front().second) ring_.push_back(c);
+    answersComing_.pop_front();
+  }
   if (steps_.empty()) return;
   ScriptStep& step = steps_.front();
   if (!step.armedAt || *step.armedAt > nowNs) return;
@@ -120,7 +131,9 @@ void ScriptedCaller::SendText(std::string_view bytes) {
   sendTimes_.push_back({received_.size(), clock_.NowNs()});
   screen_.Feed(bytes);
   std::string answers = screen_.TakeAnswers();
-  if (answers_) {
+  if (answers_ && answerLagNs_ > 0) {
+    if (!answers.empty()) answersComing_.push_back({clock_.NowNs() + answerLagNs_, answers});
+  } else if (answers_) {
     for (unsigned char c : answers) ring_.push_back(c);
   }
 }

@@ -77,9 +77,9 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   // The bytes are in the receive ring at once.
   ScriptedCaller& TypeNow(std::string bytes);
   // The caller's terminal is of this kind and answers what the door asks
-  // of it (a cursor position report) at once; unless told, it is an
-  // ANSI-BBS terminal that answers nothing.
-  ScriptedCaller& AnswerAs(TerminalKind kind);
+  // of it (a cursor position report), `lagNs` after it was asked (a slow
+  // link); unless told, it is an ANSI-BBS terminal that answers nothing.
+  ScriptedCaller& AnswerAs(TerminalKind kind, int64_t lagNs = 0);
   // The caller drops the line once the door waits, after `delayNs`.
   ScriptedCaller& HangUp(int64_t delayNs = 0);
   bool scriptDone() const { return steps_.empty(); }
@@ -138,6 +138,9 @@ class ScriptedCaller final : public door::Transport, public ScriptedSource {
   std::string log_;
   Screen screen_{24, 80};
   bool answers_ = false;
+  int64_t answerLagNs_ = 0;
+  // Answers on their way: when each reaches the door, and its bytes.
+  std::deque<std::pair<int64_t, std::string>> answersComing_;
   bool carrier_ = true;
   bool dtr_ = true;
   int flushes_ = 0;
