@@ -182,23 +182,42 @@ void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
 }
 
 void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
-  // The half-inning's cell, or the banner once the nine
-  // innings are done; the banner leaves the totals in bright green.
-  door_.DoorPrint(colour::kBrightYellowOnBlue);
+  // The totals as shown: the batting club's take the runs and hits of the
+  // half-inning under way, so a run shows in its total as in its cell.
   const int16_t k = update.halfInning;
+  const bool computerBats = k % 2 == 0;
+  int16_t computerRuns = update.computerRuns, callerRuns = update.callerRuns;
+  int16_t computerHits = update.computerHits, callerHits = update.callerHits;
+  if (update.state == InningState::kUnderWay) {
+    (computerBats ? computerRuns : callerRuns) += update.inningRuns;
+    (computerBats ? computerHits : callerHits) += update.inningHits;
+  }
+  // The half-inning's cell, or the banner once the nine innings are done;
+  // the banner leaves the totals in bright green. A cell called off by
+  // the rain stands greyed, in no total. From the reset colours: the home
+  // run's message before it blinks.
+  door_.DoorPrint(colour::kReset);
+  door_.DoorPrint(colour::kBrightYellowOnBlue);
   if (k < kNineInnings) {
-    int row = k % 2 == 0 ? kComputerScoreRow : kCallerScoreRow;
-    PrintAt(door_, row, kFirstInningCol + 3 * (k / 2), IntToText(update.inningRuns));
+    const Place cell = {computerBats ? kComputerScoreRow : kCallerScoreRow,
+                        kFirstInningCol + 3 * (k / 2)};
+    if (update.state == InningState::kCalledOff) {
+      door_.DoorPrint(colour::kCalledOff);
+      if (update.inningRuns != 0) PrintAt(door_, cell, IntToText(update.inningRuns));
+      door_.DoorPrint(colour::kBrightYellowOnBlue);
+    } else if (update.state == InningState::kCounted || update.inningRuns != 0) {
+      PrintAt(door_, cell, IntToText(update.inningRuns));
+    }
   } else {
     door_.DoorPrint("\x1b[34m\x1b[47m");
     PrintAt(door_, 9, 52, " Extra  innings ");
     door_.DoorPrint(colour::kBrightGreenOnBlue);
   }
   // The totals, in the colour now set.
-  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
-  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
-  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(update.computerHits));
-  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, HitsTotalText(update.callerHits));
+  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(computerRuns));
+  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(callerRuns));
+  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(computerHits));
+  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, HitsTotalText(callerHits));
   door_.DoorPrint(colour::kReset);
 }
 

@@ -233,13 +233,21 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
 }
 
 TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
-  Draw([](FieldDisplay& view) {
-    view.UpdateScoreboard({0, 2, 0, 0, 0, 0});    // top of the 1st, in progress
-    view.UpdateScoreboard({0, 3, 3, 0, 4, 0});    // and done
-    view.UpdateScoreboard({3, 0, 3, 1, 4, 2});    // bottom of the 2nd, scoreless
-    view.UpdateScoreboard({17, 12, 3, 13, 4, 15});  // bottom of the 9th
-  });
+  using game::InningState;
   Screen& s = screen();
+  // Under way, a half-inning's runs and hits join the batting club's totals.
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({0, 2, 0, 0, 0, 0, 3, InningState::kUnderWay});  // top of the 1st
+    view.UpdateScoreboard({1, 0, 2, 0, 3, 0, 1, InningState::kUnderWay});  // a hit, no run
+  });
+  EXPECT_EQ(s.Text(5, 44, 1) + s.Text(5, 72, 1) + s.Text(5, 77, 1), "223");
+  EXPECT_EQ(s.Text(7, 44, 1) + s.Text(7, 72, 1) + s.Text(7, 77, 1), " 01")
+      << "no run, no cell yet";
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({0, 3, 3, 0, 4, 0, 4, InningState::kCounted});    // the top done
+    view.UpdateScoreboard({3, 0, 3, 1, 4, 2, 0, InningState::kCounted});    // the 2nd, scoreless
+    view.UpdateScoreboard({17, 12, 3, 13, 4, 15, 6, InningState::kCounted});  // the 9th
+  });
   EXPECT_EQ(s.Describe(5, 44, 1), "row 5 col 44: '3' bright yellow on blue");
   EXPECT_EQ(s.Describe(7, 47, 1), "row 7 col 47: '0' bright yellow on blue");
   EXPECT_EQ(s.Text(7, 68, 2), "12");
@@ -256,6 +264,21 @@ TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
   // The inning cells stay as they were.
   EXPECT_EQ(s.Text(7, 68, 2), "12");
   EXPECT_EQ(s.Text(7, 44, 1), " ");
+}
+
+// A half-inning the rain calls off keeps its runs in a grey cell and gives
+// its runs and hits back from the totals.
+TEST_F(FieldDisplayTest, ARainedOutHalfInningCountsNowhere) {
+  using game::InningState;
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({5, 2, 3, 1, 4, 2, 2, InningState::kUnderWay});  // bottom of the 3rd
+    view.UpdateScoreboard({5, 2, 3, 1, 4, 2, 2, InningState::kCalledOff});
+  });
+  Screen& s = screen();
+  EXPECT_EQ(s.Describe(7, 50, 1), "row 7 col 50: '2' bright black on blue");
+  EXPECT_EQ(s.Describe(7, 72, 1), "row 7 col 72: '1' bright yellow on blue");
+  EXPECT_EQ(s.Text(7, 76, 2), " 2");
+  EXPECT_EQ(s.Text(5, 72, 1) + s.Text(5, 77, 1), "34");
 }
 
 TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
