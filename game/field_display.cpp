@@ -41,6 +41,22 @@ constexpr Place BasePlace(int base) { return kBasePlaces[base - 1]; }
 // Left of third base; blanked with the bases at every change of sides.
 constexpr Place kBesideThird = {18, 51};
 
+// The top bar's place: 32 cells of row 1, all blank on cyan in the field
+// screen we ship.
+constexpr int kTopBarRow = 1;
+constexpr int kTopBarCol = 21;
+constexpr int kTopBarWidth = 32;
+static_assert(kTopBarWidth >= static_cast<int>(kTopBarLength) + 2, "a blank either side");
+
+bool HasTopBarPlace(const door::ScreenModel& screen) {
+  constexpr uint8_t kCyanBackground = 6 << 4;  // the model counts colours as ANSI does
+  for (int col = kTopBarCol - 1; col < kTopBarCol - 1 + kTopBarWidth; ++col) {
+    const door::ScreenModel::Cell& cell = screen.At(kTopBarRow - 1, col);
+    if (cell.glyph != ' ' || (cell.attr & 0x70) != kCyanBackground) return false;
+  }
+  return true;
+}
+
 constexpr int kComputerScoreRow = 5;
 constexpr int kCallerScoreRow = 7;
 constexpr int kFirstInningCol = 44;
@@ -57,6 +73,17 @@ void PrintAt(door::Door& door, Place place, std::string_view text) {
   game::PrintAt(door, place.row, place.col, text);
 }
 
+// The top bar's text cut to its place, between words where it can be.
+std::string TopBarText(std::string_view text) {
+  if (text.size() <= kTopBarLength) return std::string(text);
+  std::string_view cut = text.substr(0, kTopBarLength);
+  if (text[kTopBarLength] != ' ') {
+    const size_t blank = cut.rfind(' ');
+    if (blank != std::string_view::npos && blank > kTopBarLength / 2) cut = cut.substr(0, blank);
+  }
+  return std::string(door::TrimBlanks(cut));
+}
+
 // A hits total in its two columns, a single figure under the "H".
 std::string HitsTotalText(int16_t hits) {
   std::string text = IntToText(hits);
@@ -70,13 +97,24 @@ std::string ScoreboardName(std::string_view name) {
 }
 
 FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
-                           std::string_view visitorsName)
-    : door_(door), callerName_(callerName), forfeit_(forfeit), visitorsName_(visitorsName) {}
+                           std::string_view visitorsName, std::string_view topBar)
+    : door_(door),
+      callerName_(callerName),
+      forfeit_(forfeit),
+      visitorsName_(visitorsName),
+      topBar_(TopBarText(topBar)) {}
 
 void FieldDisplay::ShowField() {
   door_.DoorClearScreen();
   std::string key;
   door_.DoorShowFile("DIAMOND", " ", key, 1);
+  // Who plays, in the top bar's place when the field screen has one: a
+  // sysop's own screen without it is left as he drew it.
+  if (HasTopBarPlace(door_.screenModel())) {
+    door_.DoorPrint(colour::kTopBar);
+    const int col = kTopBarCol + (kTopBarWidth - static_cast<int>(topBar_.size())) / 2;
+    PrintAt(door_, kTopBarRow, col, topBar_);
+  }
   door_.DoorPrint(colour::kReset);
 }
 

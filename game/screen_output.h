@@ -17,6 +17,8 @@ inline constexpr std::string_view kBrightWhiteOnBlue = "\x1b[1m\x1b[37m\x1b[44m"
 inline constexpr std::string_view kBrightYellowOnBlue = "\x1b[1m\x1b[33m\x1b[44m";
 // Menu labels, and the scoreboard's totals in extra innings.
 inline constexpr std::string_view kBrightGreenOnBlue = "\x1b[1m\x1b[32m\x1b[44m";
+// Who plays, in the field's top bar.
+inline constexpr std::string_view kTopBar = "\x1b[0m\x1b[30m\x1b[46m";
 // A scoreboard cell the rain called off: dark grey, in no total.
 inline constexpr std::string_view kCalledOff = "\x1b[0m\x1b[1m\x1b[30m\x1b[44m";
 // The field screen's frames, a shade dimmer than the figures in them.

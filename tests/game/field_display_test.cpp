@@ -5,6 +5,8 @@
 #include "game/field_display.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "door/exit_status.h"
 
@@ -37,8 +39,17 @@ std::string Repeat(std::string_view piece, int n) {
 }
 
 TEST_F(FieldDisplayTest, FieldScreenFromItsFileOrTheNotice) {
+  // A field screen of the sysop's own, without the top bar's place, is
+  // shown as he drew it.
   Draw([](FieldDisplay& view) { view.ShowField(); });
   EXPECT_EQ(screen().Row(1), "DIAMOND fixture");
+
+  // Ours names who plays in its top bar.
+  std::ifstream shipped(std::string(BALLGAME_SOURCE_DIR) + "/art/DIAMOND.ANS", std::ios::binary);
+  WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
+  StartCall(RemoteCaller());
+  Draw([](FieldDisplay& view) { view.ShowField(); });
+  EXPECT_EQ(screen().Describe(1, 22, 29), "row 1 col 22: 'Byte Bombers at your ballpark' black on cyan");
 
   std::filesystem::remove(dir_ / "DIAMOND.ANS");
   StartCall(RemoteCaller());
