@@ -182,8 +182,12 @@ void FieldDisplay::ShowSafe() {
 }
 
 void FieldDisplay::DrawRunners(const Bases& bases) {
-  // Bright white, to stand out beside fielders of either club's colour.
-  door_.DoorPrint(colour::kRunners);
+  // Bright white, to stand out beside fielders of either club's colour; on
+  // a terminal that draws them as squares, bright yellow, or a runner one
+  // cell from his bag (a white square) would read as a second bag.
+  const door::CallerTerminal& terminal = door_.terminal();
+  const bool squares = !terminal.utf8() && !terminal.drawsControlGlyphs();
+  door_.DoorPrint(squares ? colour::kRunnersAsSquares : colour::kRunners);
   for (Place place : kBasePlaces) PrintAt(door_, place, " ");
   for (int base = 3; base >= 1; --base) {
     if (bases.Occupied(base)) PrintAt(door_, BasePlace(base), kFigure);

@@ -25,6 +25,8 @@ inline constexpr std::string_view kCalledOff = "\x1b[0m\x1b[1m\x1b[30m\x1b[44m";
 inline constexpr std::string_view kFrame = "\x1b[0m\x1b[36m\x1b[44m";
 // The runners on their bases.
 inline constexpr std::string_view kRunners = "\x1b[0m\x1b[1m\x1b[37m\x1b[42m";
+// The runners where the figure is drawn as a square, as the bags are.
+inline constexpr std::string_view kRunnersAsSquares = "\x1b[0m\x1b[1m\x1b[33m\x1b[42m";
 // Play messages of a walk or a hit, and the home run's, which blinks.
 inline constexpr std::string_view kGoodPlay = "\x1b[0m\x1b[1m\x1b[33m\x1b[44m";
 inline constexpr std::string_view kHomeRun = "\x1b[0m\x1b[1m\x1b[5m\x1b[33m\x1b[44m";

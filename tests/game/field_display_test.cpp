@@ -213,11 +213,17 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
     TerminalKind kind;
     bool answers;
     const char* figure;
+    // The runners' colours: a square must not read as the bag beside it,
+    // which is a white square.
+    const char* runners;
   } cases[] = {
-      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻"},
-      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■"},
-      {"UTF-8", TerminalKind::kUtf8, true, "☻"},
-      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻"},
+      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻",
+       "bright white on green"},
+      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■",
+       "bright yellow on green"},
+      {"UTF-8", TerminalKind::kUtf8, true, "☻", "bright white on green"},
+      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻",
+       "bright white on green"},
   };
   const int places[][2] = {{14, 47}, {12, 59}, {14, 70}, {16, 63}, {17, 65}, {17, 52},
                            {16, 56}, {18, 59}, {21, 59}, {18, 66}, {16, 60}, {18, 53}};
@@ -236,6 +242,9 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
     for (const auto& place : places) {
       EXPECT_EQ(screen().Text(place[0], place[1], 1), c.figure)
           << c.what << " at " << place[0] << "," << place[1];
+    }
+    for (auto [row, col] : {std::pair{18, 66}, {16, 60}, {18, 53}}) {
+      EXPECT_EQ(ColourName(screen().At(row, col)), c.runners) << c.what << " at " << row << "," << col;
     }
     EXPECT_EQ(screen().Text(1, 1, 10), "█░ DIAMOND") << c.what;
     EXPECT_FALSE(screen().Contains("\uFFFD")) << c.what;
