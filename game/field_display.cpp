@@ -275,7 +275,7 @@ void FieldDisplay::ClearField(bool computerAtBatNext) {
 
 void FieldDisplay::ShowGameOver(bool callerWon) {
   door_.DoorLocate(23, 1);
-  door_.DoorPrint(colour::kReset);
+  door_.DoorPrint(callerWon ? colour::kGameWon : colour::kGameLost);
   door_.DoorPrint(door_.CenterText(callerWon ? kGameWonText : kGameLostText));
   door_.DoorPrint(colour::kKeyPrompt);
   door_.DoorLocate(kKeyPromptRow, 1);

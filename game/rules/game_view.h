@@ -113,7 +113,7 @@ constexpr VerdictLines VerdictLinesOf(RainOutVerdict verdict) {
     case RainOutVerdict::kWin:
       return {"As you're leading after 5", "innings you get the win!"};
     case RainOutVerdict::kLoss:
-      return {"As you're trailing after 5", "innings you loose the game!"};
+      return {"As you're trailing after 5", "innings you lose the game!"};
     case RainOutVerdict::kNotFiveInnings:
       return {"Game has not gone 5 innings", "it's rescheduled for later."};
     case RainOutVerdict::kTied: break;

@@ -388,7 +388,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
     const char* second;
   } cases[] = {
       {RainOutVerdict::kWin, "As you're leading after 5", "innings you get the win!"},
-      {RainOutVerdict::kLoss, "As you're trailing after 5", "innings you loose the game!"},
+      {RainOutVerdict::kLoss, "As you're trailing after 5", "innings you lose the game!"},
       {RainOutVerdict::kNotFiveInnings, "Game has not gone 5 innings",
        "it's rescheduled for later."},
       {RainOutVerdict::kTied, "Since the game is tied up", "it's rescheduled for later."},

@@ -228,6 +228,7 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
               halves > 18 ? "bright green on blue" : "bright yellow on blue");
     EXPECT_EQ(s.Text(23, 26, 30),
               won ? "G A M E   O V E R!   You won. " : "G A M E   O V E R!   You lost.");
+    EXPECT_EQ(ColourName(s.At(23, 26)), won ? "bright green on black" : "red on black");
     EXPECT_EQ(s.Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
     EXPECT_EQ(s.Text(7, 31, 10), "Joe Caller");
     results += std::string("game result: ") + (won ? "won" : "lost") + ", Byte Bombers " +
@@ -371,7 +372,7 @@ TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   std::string verdict = s.Text(15, 27, 27);
   EXPECT_EQ(rescheduled, verdict == "it's rescheduled for later.") << verdict;
   EXPECT_EQ(clubs.currentUser.wins, verdict.starts_with("innings you get") ? 4 : 3);
-  EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you loose") ? 3 : 2);
+  EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you lose") ? 3 : 2);
   int atBats = 0;
   for (const records::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
   for (const records::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;

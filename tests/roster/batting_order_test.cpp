@@ -241,25 +241,32 @@ struct HelpLine {
   std::string text;
 };
 
+// A rule in the frame's lines and colours, joined to both its edges.
+std::string Rule() {
+  std::string line = "├";
+  for (int i = 0; i < 50; ++i) line += "─";
+  return line + "┤";
+}
+
 const std::vector<HelpLine> kPageOne = {
-    {8, " BA is the players Batting average               "},
-    {9, std::string(49, '-')},
+    {8, " BA is the players' Batting average              "},
+    {9, Rule()},
     {10, " TH is Type of Hitter. There are 7 different     "},
     {11, " hitter types in the game numbered 1-7.          "},
-    {12, " Type 1 ---> SuperStar hits for power and average"},
-    {13, " Type 2 ---> Hits for power - lower average      "},
-    {14, " Type 3 ---> Hits for high average - little power"},
-    {15, " Type 4 ---> Some power - lower average          "},
-    {16, " Type 5 ---> Average skills                      "},
-    {17, " Type 6 ---> Everyday player so-so               "},
-    {18, " Type 7 ---> Weak hitter                         "},
+    {12, " Type 1 ───» SuperStar hits for power and average"},
+    {13, " Type 2 ───» Hits for power - lower average      "},
+    {14, " Type 3 ───» Hits for high average - little power"},
+    {15, " Type 4 ───» Some power - lower average          "},
+    {16, " Type 5 ───» Average skills                      "},
+    {17, " Type 6 ───» Everyday player so-so               "},
+    {18, " Type 7 ───» Weak hitter                         "},
 };
 
 const std::vector<HelpLine> kPageTwo = {
-    {8, " S is the players speed                          "},
+    {8, " S is the players' speed                         "},
     {9, " A speed value of 1 = FAST                       "},
     {10, " A speed value of 2 = AVERAGE                    "},
-    {11, std::string(49, '-')},
+    {11, Rule()},
     {12, " DO is the number of Doubles                     "},
     {13, " HR the number of Home Runs                      "},
     {14, " RBI the number of Runs Batted In                "},
@@ -279,8 +286,20 @@ void ExpectPage(Screen& s, const std::vector<HelpLine>& page) {
   EXPECT_EQ(s.Text(12, 15, 1), "│");
   EXPECT_EQ(ColourName(s.At(7, 15)), "green on white");
   for (const HelpLine& line : page) {
+    const bool rule = line.text.starts_with("├");
+    if (rule) {
+      EXPECT_EQ(s.Text(line.row, 15, 52), line.text) << "row " << line.row;
+      EXPECT_EQ(ColourName(s.At(line.row, 17)), "green on white") << "row " << line.row;
+      continue;
+    }
+    EXPECT_EQ(s.Text(line.row, 15, 1) + s.Text(line.row, 66, 1), "││") << "row " << line.row;
     EXPECT_EQ(s.Text(line.row, 16, 49), line.text) << "row " << line.row;
-    EXPECT_EQ(ColourName(s.At(line.row, 17)), "blue on white") << "row " << line.row;
+    // A blank row shows only its white.
+    if (line.text.find_first_not_of(' ') == std::string::npos) {
+      EXPECT_EQ(s.At(line.row, 17).bg, 7) << "row " << line.row;
+    } else {
+      EXPECT_EQ(ColourName(s.At(line.row, 17)), "blue on white") << "row " << line.row;
+    }
   }
 }
 
