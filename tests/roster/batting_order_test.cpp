@@ -149,6 +149,8 @@ TEST_F(BattingOrder, RowsStandInTheirColumns) {
   EXPECT_EQ(RunEditor({"\x1b"}), -1);
   Screen& s = screen();
   EXPECT_EQ(s.Text(1, 1, 14), "BO TEST SCREEN");
+  // The batting order's own subtitle, where the staff has its own.
+  EXPECT_EQ(s.Describe(2, 21, 41), "row 2 col 21: 'your batting order, two batters at a time' cyan on black");
   // Row 6: name from 9, then at bats, BA, TH, S, DO, HR, RBI.
   EXPECT_EQ(s.Describe(6, 6, 21), "row 6 col 6: '-> Al Able           ' bright yellow on blue");
   EXPECT_EQ(s.Text(6, 27, 50),
@@ -171,6 +173,14 @@ TEST_F(BattingOrder, RowsStandInTheirColumns) {
         << s.Describe(r.row, 1, 80);
   }
   EXPECT_EQ(s.Text(7, 6, 2), "  ");
+}
+
+// A BO screen of the sysop's own with words of its own under the title
+// keeps them.
+TEST_F(BattingOrder, ASysopsOwnSubtitleStands) {
+  WriteFileBytes("BO.ANS", "\x1b[0m\x1b[2J\x1b[2;21Hour own dugout\x1b[0m");
+  EXPECT_EQ(RunEditor({"\x1b"}), -1);
+  EXPECT_EQ(screen().Row(2), std::string(20, ' ') + "our own dugout");
 }
 
 TEST_F(BattingOrder, EscSavesTheClubWithAveragesBroughtUpToDate) {
