@@ -50,9 +50,11 @@ door::MessageTable BuildMessageTable(const CallTexts& call,
   m[Message::kChatSysopColour] = c.cyan;
   m[Message::kChatCallerColour] = c.magenta;
   m[Message::kChatEnded] = c.green + crlf + crlf + "Sysop Chat Mode Ended." + crlf;
-  m[Message::kIdleWarning] = c.red + crlf + crlf + "**** Warning - User inactivity timeout in " +
+  // The notices the door boxes over the screen: its warnings and the
+  // words that end a call, each one plain sentence.
+  m[Message::kIdleWarning] = "Still there? Without a key the call ends in " +
                              std::to_string(door::kIdleWarningLeadSeconds) + " seconds.";
-  m[Message::kIdleHangUp] = c.red + crlf + "**** User inactivity timeout, Hanging Up..." + c.reset;
+  m[Message::kIdleHangUp] = "No key came in time: the call ends here. Goodbye!";
   m[Message::kErrorPrefix] = "ERROR: ";
   m[Message::kPauseKey] = "P";
   m[Message::kStopKey] = "S";
@@ -64,8 +66,7 @@ door::MessageTable BuildMessageTable(const CallTexts& call,
   m[Message::kFileNotFound] = crlf + crlf + "Data file not found." + crlf;
   m[Message::kReturningToBbs] = "  Returning to BBS...";
   m[Message::kExceeded] = "Exceeded  ";
-  m[Message::kTimeLimitExceeded] =
-      c.red + crlf + crlf + "**** Time Limit Exceeded. Call Back Tomorrow ****" + crlf + crlf;
+  m[Message::kTimeLimitExceeded] = "Your time for this call is up. Call back tomorrow!";
   m[Message::kYesKey] = "Y";
   m[Message::kNoKey] = "N";
   m[Message::kMorePrompt] = c.bold + c.green + "More " + c.yellow + m[Message::kYesKey] + c.green +
@@ -78,9 +79,8 @@ door::MessageTable BuildMessageTable(const CallTexts& call,
       c.reset + "DOS Shell Function:" + crlf + crlf + "Type <EXIT> to Return to DOOR";
   m[Message::kShellEnded] =
       c.bold + c.green + ff + "The Sysop has Returned from DOS, Thanks for Waiting!";
-  m[Message::kTimeWarning] = c.red + crlf + "**** Warning: Less than " +
-                             std::to_string(kTimeWarningSeconds / 60) +
-                             " minutes remaining this call." + crlf;
+  m[Message::kTimeWarning] = "Less than " + std::to_string(kTimeWarningSeconds / 60) +
+                             " minutes remain in this call.";
   m[Message::kCallerName] = call.callerName;
   m[Message::kCallerCity] = call.callerCity;
   m[Message::kBaudText] = call.baudText;
@@ -89,6 +89,7 @@ door::MessageTable BuildMessageTable(const CallTexts& call,
   m[Message::kMinutesLeft] = call.minutesLeftText;
   m[Message::kLocalMode] = "Local Mode";
   m[Message::kMinutesUnit] = " min. ";
+  m[Message::kSysopHangUp] = "The sysop has ended this call. Goodbye!";
   return m;
 }
 

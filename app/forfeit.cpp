@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/call_texts.h"
+#include "app/main_menu.h"
 #include "door/door.h"
 #include "door/exit_status.h"
 #include "door/text.h"
@@ -92,6 +94,8 @@ void ConfirmForfeit(door::Door& door, club::ClubData& data,
       door.DoorLocate(kPromptRow, 2);
       door.DoorPrint("press a key to exit to the board");
       door.DoorGetKey();
+      // The game asks for ANSI: the farewell is drawn in colour.
+      ShowFarewell(door, AnsiColours());
       door.DoorExit("the caller forfeited the game");
     }
     // Kept until the log can be written: a later line of the call, such as

@@ -76,24 +76,29 @@ void MainMenu(door::Door& door, const Colours& c, MenuActions& actions) {
 }
 
 void QuitScreen(door::Door& door, const Colours& c) {
+  ShowFarewell(door, c);
+  door.DoorExit("the caller quit");
+}
+
+void ShowFarewell(door::Door& door, const Colours& c) {
   door.DoorPrint(c.reset);
   door.DoorClearScreen();
-  // The box on blue: left and bottom edges bright green, top and right
-  // edges black. Every piece sets its colours from the reset, and the
-  // colours are reset after the texts, so the lines that follow the box
-  // as the call ends are on black.
+  // The box on blue, raised in a light from the top left: top and left
+  // edges bright green, bottom and right edges black. Every piece sets its
+  // colours from the reset, and the colours are reset after the texts, so
+  // the lines that follow the box as the call ends are on black.
   const std::string lit = c.reset + c.bold + c.green + c.onBlue;
   const std::string edge = c.reset + c.black + c.onBlue;
   const std::string line(23, '\xC4');
   const std::string blanks(23, ' ');
   door.DoorLocate(9, 28);
-  door.DoorPrint(lit + "\xDA" + edge + line + "\xBF");
+  door.DoorPrint(lit + "\xDA" + line + edge + "\xBF");
   for (int row = 10; row <= 14; ++row) {
     door.DoorLocate(row, 28);
     door.DoorPrint(lit + "\xB3" + blanks + edge + "\xB3");
   }
   door.DoorLocate(15, 28);
-  door.DoorPrint(lit + "\xC0" + line + edge + "\xD9");
+  door.DoorPrint(lit + "\xC0" + edge + line + "\xD9");
   door.DoorPrint(c.reset + c.bold + c.yellow + c.onBlue);
   // The two texts centred in the box, a row apart.
   door.DoorLocate(11, 30);
@@ -102,7 +107,6 @@ void QuitScreen(door::Door& door, const Colours& c) {
   door.DoorPrint("'QZ' BASEBALL");
   door.DoorPrint(c.reset);
   door.DelayTicks(36);
-  door.DoorExit("the caller quit");
 }
 
 }  // namespace app

@@ -40,4 +40,8 @@ class MenuActions {
 // The farewell box, then DoorExit.
 [[noreturn]] void QuitScreen(door::Door& door, const Colours& colours);
 
+// The farewell box on a cleared screen, left a moment for the caller to
+// read: every call the caller ends himself ends with it.
+void ShowFarewell(door::Door& door, const Colours& colours);
+
 }  // namespace app

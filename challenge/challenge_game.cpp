@@ -6,8 +6,12 @@
 
 namespace challenge {
 
-ChallengeGame::ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs)
-    : defender_(defender), callerBefore_(clubs.userClub), visitors_(VisitorsOfRoster(defender)) {}
+ChallengeGame::ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs,
+                             std::string_view boardName)
+    : defender_(defender),
+      boardName_(boardName.empty() ? defender.board.Text() : std::string(boardName)),
+      callerBefore_(clubs.userClub),
+      visitors_(VisitorsOfRoster(defender)) {}
 
 game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
                                      std::string_view callerName, bool eoOption,
@@ -18,6 +22,8 @@ game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
   visitors.scoreboardName = game::ScoreboardName(door.Shown(defender_.owner));
   visitors.logName = door::ShownName(defender_.owner, door::ShownOn::kLogText) + " of " +
                      defender_.board.Text();
+  // The top bar names the club and its board; the field cuts it to fit.
+  visitors.topBar = visitors.scoreboardName + " of " + door.Shown(boardName_);
   visitors.batters = &visitors_;
   return game::PlayGameAgainst(door, visitors, clubs, callerName, eoOption, random, forfeit,
                                progress_);

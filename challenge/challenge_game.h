@@ -26,8 +26,11 @@ struct HomeBoard {
 
 class ChallengeGame {
  public:
-  // `clubs` is the caller's club as it stands before the game.
-  ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs);
+  // `clubs` is the caller's club as it stands before the game;
+  // `boardName` is the defender's board as the league lists it (its
+  // address when empty), for the field's top bar.
+  ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs,
+                std::string_view boardName = {});
 
   // Plays the game; `forfeit` runs on q or Q, with the game's figures so
   // far already in clubs.userClub and in the visitors (see Result).
@@ -43,6 +46,7 @@ class ChallengeGame {
 
  private:
   ClubRoster defender_;
+  std::string boardName_;
   club::Club callerBefore_;
   club::Club visitors_;
   game::GameProgress progress_;

@@ -62,7 +62,7 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   door.Log().Write("challenge: " + ClubText(roster));
   id_ = start.id;
   home_ = {config.address, config.board};
-  game_.emplace(roster, clubs_);
+  game_.emplace(roster, clubs_, picked->board.name);
   game::PlayedGame played;
   try {
     played = game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);

@@ -110,7 +110,7 @@ void Door::TimeLimitExceeded() {
   console_.WriteStatus(settings_[Setting::kCallerRows] + 1, kExceededCol,
                        messages_[Message::kExceeded], -1);
   DoorBeep();
-  SendDirect(messages_[Message::kTimeLimitExceeded]);
+  EndOfCallNotice(Message::kTimeLimitExceeded);
   DoorHangUp();
   DoorExit("the call's time ran out");
 }

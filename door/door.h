@@ -187,6 +187,9 @@ class Door {
   void SendToCaller(std::string_view text);
   // Sends bytes drawn over the door's screen, which its model keeps out of.
   void SendOver(std::string_view text);
+  // The notice that ends the call (the idle hang-up, the time limit, the
+  // sysop's hang-up), left up a moment for the caller to read.
+  void EndOfCallNotice(Message which);
   // Waits for the probe's answers, then sets the caller's terminal.
   void FinishProbe();
   // Sets the caller's terminal to what the reports say and logs it (`late`:
@@ -235,6 +238,8 @@ class Door {
   ScreenModel screen_;
   ScreenModel::CellSet covered_;
   int64_t coverEndsNs_ = kNoDeadline;
+  // True once the notice that ends the call stands on the screen.
+  bool endNoticeShown_ = false;
   // True while a chat or the shell's notices take the whole screen.
   bool drawingOver_ = false;
   // When the probe's wait ends; -1 while no probe is under way.

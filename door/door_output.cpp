@@ -181,7 +181,13 @@ std::string Door::CenterText(std::string_view text) const {
 void Door::DoorExit(std::string_view reason, int status) {
   Log().Write("call end: " + std::string(reason));
   StatusMessage(messages_[Message::kReturningToBbs]);
-  if (graphics_ > 0) SendDirect("\r\n \x1b[0m\r\n");
+  if (graphics_ == 1 && endNoticeShown_) {
+    // Under the notice, not at the cursor: a line end on the last rows
+    // would scroll the notice up the screen.
+    SendDirect("\x1b[16;1H\x1b[0m");
+  } else if (graphics_ > 0) {
+    SendDirect("\r\n \x1b[0m\r\n");
+  }
   if (transportOpen_) {
     transport_.Close();  // DTR stays as it is: the caller stays on line
     transportOpen_ = false;

@@ -93,6 +93,7 @@ void Door::RunSysopCommand(const LocalKey& key) {
       if (settings_[Setting::kSysopMayExit] == 1) DoorExit("the sysop sent the caller back to the board");
       break;
     case scan::kAltH:
+      EndOfCallNotice(Message::kSysopHangUp);
       DoorHangUp();
       DoorExit("the sysop hung up");
     case scan::kAltJ:
@@ -181,8 +182,7 @@ void Door::DoorWaitInput() {
       warned = true;
     }
     if (idle > inactivityLimit_) {
-      ShowNotice(messages_[Message::kIdleHangUp]);
-      DelayTicks(54);
+      EndOfCallNotice(Message::kIdleHangUp);
       DoorHangUp();
       DoorExit("idle for " + std::to_string(inactivityLimit_) + " seconds: hung up");
     }

@@ -10,7 +10,7 @@
 
 namespace door {
 
-// The 37 texts, by place.
+// The 38 texts, by place.
 enum class Message : int {
   kChatEntered = 1,     // chat begins
   kChatEscHint,         // chat begins, local screen only: ESC ends it
@@ -49,8 +49,9 @@ enum class Message : int {
   kMinutesLeft,         // read by DoorInit: the call's minutes
   kLocalMode,           // status row, local calls
   kMinutesUnit,         // status row's time field, after the minutes
+  kSysopHangUp,         // to the caller: the sysop hung up (Alt-H)
 };
-inline constexpr int kMessageCount = 37;
+inline constexpr int kMessageCount = 38;
 
 // The 18 settings, by place. Those marked "state" change while the call runs.
 enum class Setting : int {
@@ -93,7 +94,7 @@ struct SettingsTable {
   int16_t operator[](Setting s) const { return value.at(static_cast<int>(s)); }
 };
 
-static_assert(static_cast<int>(Message::kMinutesUnit) == kMessageCount);
+static_assert(static_cast<int>(Message::kSysopHangUp) == kMessageCount);
 static_assert(static_cast<int>(Setting::kSpeedColumn) == kSettingCount);
 
 }  // namespace door

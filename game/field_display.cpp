@@ -41,6 +41,22 @@ constexpr Place BasePlace(int base) { return kBasePlaces[base - 1]; }
 // Left of third base; blanked with the bases at every change of sides.
 constexpr Place kBesideThird = {18, 51};
 
+// The top bar's place: 32 cells of row 1, all blank on cyan in the field
+// screen we ship.
+constexpr int kTopBarRow = 1;
+constexpr int kTopBarCol = 20;
+constexpr int kTopBarWidth = 32;
+static_assert(kTopBarWidth >= static_cast<int>(kTopBarLength) + 2, "a blank either side");
+
+bool HasTopBarPlace(const door::ScreenModel& screen) {
+  constexpr uint8_t kCyanBackground = 6 << 4;  // the model counts colours as ANSI does
+  for (int col = kTopBarCol - 1; col < kTopBarCol - 1 + kTopBarWidth; ++col) {
+    const door::ScreenModel::Cell& cell = screen.At(kTopBarRow - 1, col);
+    if (cell.glyph != ' ' || (cell.attr & 0x70) != kCyanBackground) return false;
+  }
+  return true;
+}
+
 constexpr int kComputerScoreRow = 5;
 constexpr int kCallerScoreRow = 7;
 constexpr int kFirstInningCol = 44;
@@ -57,6 +73,17 @@ void PrintAt(door::Door& door, Place place, std::string_view text) {
   game::PrintAt(door, place.row, place.col, text);
 }
 
+// The top bar's text cut to its place, between words where it can be.
+std::string TopBarText(std::string_view text) {
+  if (text.size() <= kTopBarLength) return std::string(text);
+  std::string_view cut = text.substr(0, kTopBarLength);
+  if (text[kTopBarLength] != ' ') {
+    const size_t blank = cut.rfind(' ');
+    if (blank != std::string_view::npos && blank > kTopBarLength / 2) cut = cut.substr(0, blank);
+  }
+  return std::string(door::TrimBlanks(cut));
+}
+
 // A hits total in its two columns, a single figure under the "H".
 std::string HitsTotalText(int16_t hits) {
   std::string text = IntToText(hits);
@@ -70,13 +97,24 @@ std::string ScoreboardName(std::string_view name) {
 }
 
 FieldDisplay::FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
-                           std::string_view visitorsName)
-    : door_(door), callerName_(callerName), forfeit_(forfeit), visitorsName_(visitorsName) {}
+                           std::string_view visitorsName, std::string_view topBar)
+    : door_(door),
+      callerName_(callerName),
+      forfeit_(forfeit),
+      visitorsName_(visitorsName),
+      topBar_(TopBarText(topBar)) {}
 
 void FieldDisplay::ShowField() {
   door_.DoorClearScreen();
   std::string key;
   door_.DoorShowFile("DIAMOND", " ", key, 1);
+  // Who plays, in the top bar's place when the field screen has one: a
+  // sysop's own screen without it is left as he drew it.
+  if (HasTopBarPlace(door_.screenModel())) {
+    door_.DoorPrint(colour::kTopBar);
+    const int col = kTopBarCol + (kTopBarWidth - static_cast<int>(topBar_.size())) / 2;
+    PrintAt(door_, kTopBarRow, col, topBar_);
+  }
   door_.DoorPrint(colour::kReset);
 }
 
@@ -144,8 +182,12 @@ void FieldDisplay::ShowSafe() {
 }
 
 void FieldDisplay::DrawRunners(const Bases& bases) {
-  // Bright white, to stand out beside fielders of either club's colour.
-  door_.DoorPrint(colour::kRunners);
+  // Bright white, to stand out beside fielders of either club's colour; on
+  // a terminal that draws them as squares, bright yellow, or a runner one
+  // cell from his bag (a white square) would read as a second bag.
+  const door::CallerTerminal& terminal = door_.terminal();
+  const bool squares = !terminal.utf8() && !terminal.drawsControlGlyphs();
+  door_.DoorPrint(squares ? colour::kRunnersAsSquares : colour::kRunners);
   for (Place place : kBasePlaces) PrintAt(door_, place, " ");
   for (int base = 3; base >= 1; --base) {
     if (bases.Occupied(base)) PrintAt(door_, BasePlace(base), kFigure);
@@ -182,23 +224,42 @@ void FieldDisplay::ShowForAMoment(int col, std::string_view text) {
 }
 
 void FieldDisplay::UpdateScoreboard(const ScoreboardUpdate& update) {
-  // The half-inning's cell, or the banner once the nine
-  // innings are done; the banner leaves the totals in bright green.
-  door_.DoorPrint(colour::kBrightYellowOnBlue);
+  // The totals as shown: the batting club's take the runs and hits of the
+  // half-inning under way, so a run shows in its total as in its cell.
   const int16_t k = update.halfInning;
+  const bool computerBats = k % 2 == 0;
+  int16_t computerRuns = update.computerRuns, callerRuns = update.callerRuns;
+  int16_t computerHits = update.computerHits, callerHits = update.callerHits;
+  if (update.state == InningState::kUnderWay) {
+    (computerBats ? computerRuns : callerRuns) += update.inningRuns;
+    (computerBats ? computerHits : callerHits) += update.inningHits;
+  }
+  // The half-inning's cell, or the banner once the nine innings are done;
+  // the banner leaves the totals in bright green. A cell called off by
+  // the rain stands greyed, in no total. From the reset colours: the home
+  // run's message before it blinks.
+  door_.DoorPrint(colour::kReset);
+  door_.DoorPrint(colour::kBrightYellowOnBlue);
   if (k < kNineInnings) {
-    int row = k % 2 == 0 ? kComputerScoreRow : kCallerScoreRow;
-    PrintAt(door_, row, kFirstInningCol + 3 * (k / 2), IntToText(update.inningRuns));
+    const Place cell = {computerBats ? kComputerScoreRow : kCallerScoreRow,
+                        kFirstInningCol + 3 * (k / 2)};
+    if (update.state == InningState::kCalledOff) {
+      door_.DoorPrint(colour::kCalledOff);
+      if (update.inningRuns != 0) PrintAt(door_, cell, IntToText(update.inningRuns));
+      door_.DoorPrint(colour::kBrightYellowOnBlue);
+    } else if (update.state == InningState::kCounted || update.inningRuns != 0) {
+      PrintAt(door_, cell, IntToText(update.inningRuns));
+    }
   } else {
     door_.DoorPrint("\x1b[34m\x1b[47m");
     PrintAt(door_, 9, 52, " Extra  innings ");
     door_.DoorPrint(colour::kBrightGreenOnBlue);
   }
   // The totals, in the colour now set.
-  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(update.computerRuns));
-  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(update.callerRuns));
-  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(update.computerHits));
-  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, HitsTotalText(update.callerHits));
+  PrintAt(door_, kComputerScoreRow, kRunsTotalCol, IntToText(computerRuns));
+  PrintAt(door_, kCallerScoreRow, kRunsTotalCol, IntToText(callerRuns));
+  PrintAt(door_, kComputerScoreRow, kHitsTotalCol, HitsTotalText(computerHits));
+  PrintAt(door_, kCallerScoreRow, kHitsTotalCol, HitsTotalText(callerHits));
   door_.DoorPrint(colour::kReset);
 }
 
@@ -214,7 +275,7 @@ void FieldDisplay::ClearField(bool computerAtBatNext) {
 
 void FieldDisplay::ShowGameOver(bool callerWon) {
   door_.DoorLocate(23, 1);
-  door_.DoorPrint(colour::kReset);
+  door_.DoorPrint(callerWon ? colour::kGameWon : colour::kGameLost);
   door_.DoorPrint(door_.CenterText(callerWon ? kGameWonText : kGameLostText));
   door_.DoorPrint(colour::kKeyPrompt);
   door_.DoorLocate(kKeyPromptRow, 1);

@@ -17,6 +17,12 @@ namespace game {
 // The computer's own club, the visitors of every game but a challenge.
 inline constexpr std::string_view kComputerClubName = "Byte Bombers";
 
+// What the field's top bar says in a game against the Byte Bombers.
+inline constexpr std::string_view kBombersTopBar = "Byte Bombers at your ballpark";
+
+// The most characters of the top bar's text the field shows.
+inline constexpr size_t kTopBarLength = 30;
+
 // The longest club or caller name the scoreboard shows.
 inline constexpr size_t kScoreboardNameLength = 15;
 
@@ -29,9 +35,11 @@ class FieldDisplay final : public GameView {
   // `callerName` is the caller's name as the board gave it; the scoreboard
   // shows its first 15 characters. `forfeit` runs on q or Q in the menus.
   // `visitorsName` is the visiting club's name as the scoreboard shows it,
-  // already fit to show and at most 15 characters.
+  // already fit to show and at most 15 characters; `topBar` says who plays
+  // in the field's top bar, fit to show, cut to kTopBarLength.
   FieldDisplay(door::Door& door, std::string_view callerName, ForfeitHook& forfeit,
-               std::string_view visitorsName = kComputerClubName);
+               std::string_view visitorsName = kComputerClubName,
+               std::string_view topBar = kBombersTopBar);
 
   void ShowField() override;
   void ShowClubNames() override;
@@ -62,6 +70,7 @@ class FieldDisplay final : public GameView {
   std::string callerName_;
   ForfeitHook& forfeit_;
   std::string visitorsName_;
+  std::string topBar_;
 };
 
 }  // namespace game

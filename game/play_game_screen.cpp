@@ -136,7 +136,7 @@ std::string OutcomeText(const GameOutcome& outcome, std::string_view visitors) {
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
                   bool eoOption, RandomSource& random, ForfeitHook& forfeit) {
   const VisitingClub bombers{std::string(kComputerClubName), std::string(kComputerClubName),
-                             &clubs.computerClub};
+                             std::string(kBombersTopBar), &clubs.computerClub};
   GameProgress progress;
   return PlayGameAgainst(door, bombers, clubs, callerName, eoOption, random, forfeit, progress)
       .rescheduled;
@@ -149,7 +149,7 @@ PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club:
   Club computer = EngineClub(*visitors.batters);
   Club user = EngineClub(clubs.userClub);
   FiguresFirst figuresFirst(computer, user, *visitors.batters, clubs.userClub, forfeit);
-  FieldDisplay field(door, callerName, figuresFirst, visitors.scoreboardName);
+  FieldDisplay field(door, callerName, figuresFirst, visitors.scoreboardName, visitors.topBar);
   NotingView view(field, progress);
   GameSetup setup{computer, user, clubs.currentUser.wins, clubs.currentUser.losses, eoOption};
   PlayedGame played;

@@ -33,6 +33,7 @@ bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view call
 struct VisitingClub {
   std::string scoreboardName;  // fit to show, at most 15 characters
   std::string logName;         // fit for the door log
+  std::string topBar;          // the field's top bar: who plays, fit to show
   club::Club* batters = nullptr;  // their figures change as the game goes
 };
 

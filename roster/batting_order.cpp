@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
+#include "roster/clubhouse_header.h"
 #include "roster/reorder_screen.h"
 
 namespace roster {
@@ -40,6 +41,7 @@ class BattingOrderTable final : public ReorderTable {
   void DrawBackground(door::Door& door) override {
     std::string noKey;
     door.DoorShowFile("BO", "", noKey, 1);
+    ShowClubhouseSubtitle(door, "your batting order, two batters at a time");
   }
   std::string RowText(int slot) override {
     return BatterRowText(club_[slot - 1]);

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
+#include "roster/clubhouse_header.h"
 #include "roster/lineup_help.h"
 #include "roster/reorder_screen.h"
 
@@ -54,6 +55,7 @@ class StaffTable final : public roster::ReorderTable {
   void DrawBackground(door::Door& door) override {
     std::string noKey;
     door.DoorShowFile("BO", "", noKey, 1);
+    ShowClubhouseSubtitle(door, "your pitching staff, two pitchers at a time");
     // The screen file's title names the batters; the staff has its own.
     door.DoorLocate(kTitleRow, kTitleCol);
     door.DoorPrint(kTitle);

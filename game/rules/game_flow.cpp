@@ -35,7 +35,7 @@ class BallGame {
   GameOutcome RainOut();
   GameOutcome Finish(GameResult result);
   void ShowCount() { view_.ShowCount(balls_, strikes_, outs_); }
-  ScoreboardUpdate Scoreboard() const;
+  ScoreboardUpdate Scoreboard(InningState state) const;
 
   const GameSetup& setup_;
   const GameTables& tables_;
@@ -110,6 +110,7 @@ PlateEnd BallGame::PlayPlateAppearance(Batter& batter) {
           view_.ShowSafe();
           inningRuns_ = static_cast<int16_t>(inningRuns_ + outcome.runs);
           view_.DrawRunners(bases_);
+          if (outcome.runs != 0) view_.UpdateScoreboard(Scoreboard(InningState::kUnderWay));
           continue;
         }
         view_.DrawRunners(bases_);
@@ -154,7 +155,7 @@ void BallGame::EndWithWalk(Batter& batter) {
     CancelAtBat(batter);
   }
   view_.DrawRunners(bases_);
-  if (inningRuns_ != 0) view_.UpdateScoreboard(Scoreboard());
+  if (inningRuns_ != 0) view_.UpdateScoreboard(Scoreboard(InningState::kUnderWay));
   balls_ = strikes_ = 0;
 }
 
@@ -185,7 +186,7 @@ void BallGame::EndWithHit(Batter& batter, const Swing& swing) {
     view_.DrawRunners(bases_);
   }
   view_.ShowPlayMessage(play);
-  if (inningRuns_ != 0) view_.UpdateScoreboard(Scoreboard());
+  view_.UpdateScoreboard(Scoreboard(InningState::kUnderWay));
   balls_ = strikes_ = 0;
 }
 
@@ -204,7 +205,7 @@ std::optional<GameOutcome> BallGame::EndHalfInning() {
   // The field for the coming half-inning, then the finished cell.
   bases_.Clear();
   view_.ClearField(!computerAtBat_);
-  view_.UpdateScoreboard(Scoreboard());
+  view_.UpdateScoreboard(Scoreboard(InningState::kCounted));
   // Change sides.
   ++halfInningsDone_;
   inningRuns_ = inningHits_ = outs_ = 0;
@@ -227,6 +228,11 @@ std::optional<GameOutcome> BallGame::EndHalfInning() {
 
 GameOutcome BallGame::RainOut() {
   RainOutVerdict verdict = JudgeRainOut(halfInningsDone_, computerRuns_, callerRuns_);
+  // The half-inning under way never counts: its runs and hits leave the
+  // totals the scoreboard showed.
+  if (inningRuns_ != 0 || inningHits_ != 0) {
+    view_.UpdateScoreboard(Scoreboard(InningState::kCalledOff));
+  }
   view_.ShowRainOut(verdict);
   GameResult result = GameResult::kRescheduled;
   if (verdict == RainOutVerdict::kWin) {
@@ -252,8 +258,9 @@ GameOutcome BallGame::Finish(GameResult result) {
   return outcome;
 }
 
-ScoreboardUpdate BallGame::Scoreboard() const {
-  return {halfInningsDone_, inningRuns_, computerRuns_, callerRuns_, computerHits_, callerHits_};
+ScoreboardUpdate BallGame::Scoreboard(InningState state) const {
+  return {halfInningsDone_, inningRuns_, computerRuns_, callerRuns_,
+          computerHits_,    callerHits_, inningHits_,  state};
 }
 
 // Who leads once the number of half-innings allows a decision.

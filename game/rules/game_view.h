@@ -6,7 +6,9 @@
 // Order of calls in one game (PlayGame):
 //   Start:       ShowField, ShowClubNames, DrawFielders(true).
 //   Each plate appearance:
-//                MinutesLeft (fewer than 4 -> ShowRainOut, the game ends);
+//                MinutesLeft (fewer than 4 -> UpdateScoreboard of the
+//                half-inning called off when it has runs or hits, then
+//                ShowRainOut, the game ends);
 //                ShowCount; ShowBatter (average already recomputed, before
 //                this appearance's at-bat is counted).
 //   Each pitch:  ShowCount; FlushInput;
@@ -14,7 +16,8 @@
 //                caller at bat:   ChooseSwing (the caller swings), and after
 //                  a swing height of 0 OfferSteal once per possible steal in
 //                  the order home, third, second until one answer is yes;
-//                  a tried steal: safe -> ShowSafe, DrawRunners, next pitch;
+//                  a tried steal: safe -> ShowSafe, DrawRunners,
+//                  UpdateScoreboard when a run scored, next pitch;
 //                  caught -> DrawRunners, then the out below (kind 8).
 //                A batter whose hitterType is outside 1..7 -> at the contact
 //                step (the first pitch in the zone) ShowHitterTypeError, and
@@ -24,7 +27,7 @@
 //                       UpdateScoreboard when the half-inning has runs.
 //                hit:   single, double: DrawRunners; home run:
 //                       EraseBaseMarkers; then ShowPlayMessage of the kind;
-//                       UpdateScoreboard when the half-inning has runs.
+//                       UpdateScoreboard (the hit counts, runs or not).
 //                strike-out, batted out, caught stealing: ShowPlayMessage.
 //   Third out:   ClearField(side batting next); UpdateScoreboard of the
 //                half-inning just finished; then, when the game is decided,
@@ -110,7 +113,7 @@ constexpr VerdictLines VerdictLinesOf(RainOutVerdict verdict) {
     case RainOutVerdict::kWin:
       return {"As you're leading after 5", "innings you get the win!"};
     case RainOutVerdict::kLoss:
-      return {"As you're trailing after 5", "innings you loose the game!"};
+      return {"As you're trailing after 5", "innings you lose the game!"};
     case RainOutVerdict::kNotFiveInnings:
       return {"Game has not gone 5 innings", "it's rescheduled for later."};
     case RainOutVerdict::kTied: break;
@@ -118,8 +121,18 @@ constexpr VerdictLines VerdictLinesOf(RainOutVerdict verdict) {
   return {"Since the game is tied up", "it's rescheduled for later."};
 }
 
+// Where the half-inning of a scoreboard update stands.
+enum class InningState : uint8_t {
+  kUnderWay,   // its runs and hits are in no total yet: the view adds them
+  kCounted,    // it is over, its runs and hits are in the totals
+  kCalledOff,  // rained out: it never counts, and its cell must not seem to
+};
+
 // What UpdateScoreboard writes: the cell of one half-inning (0-based; 18 and
-// above is the extra-innings banner) and the totals of both clubs.
+// above is the extra-innings banner) and the totals of both clubs. The
+// totals are those the rules keep, of the half-innings counted; the view
+// shows the batting club's with the half-inning's runs and hits added while
+// it is under way, so every run and hit shows as it happens.
 struct ScoreboardUpdate {
   int16_t halfInning = 0;
   int16_t inningRuns = 0;
@@ -127,6 +140,8 @@ struct ScoreboardUpdate {
   int16_t callerRuns = 0;
   int16_t computerHits = 0;
   int16_t callerHits = 0;
+  int16_t inningHits = 0;
+  InningState state = InningState::kCounted;
 };
 
 class GameView {

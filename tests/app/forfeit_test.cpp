@@ -112,6 +112,9 @@ TEST_F(Forfeit, LowerCaseYRecordsOneLossAndSaves) {
 TEST_F(Forfeit, UpperCaseYEndsTheCallAfterOneKey) {
   EXPECT_EQ(RunPrompt({"Y", "k"}), 0);
   EXPECT_TRUE(call_.caller.scriptDone());
+  // The call ends as a quit does, with the farewell.
+  EXPECT_EQ(screen().Text(11, 30, 21), "Thank you for playing");
+  EXPECT_FALSE(screen().Contains("press a key")) << "on a screen of its own";
   EXPECT_EQ(dir_.saves(), 1);
   EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
   const std::string log = FileBytes(logDir_ / "BALLGAME.LOG");

@@ -197,7 +197,9 @@ TEST_F(MainMenu, IShowsTheBulletin) {
   EXPECT_NE(got.find("MAIN MENU", line), std::string::npos);
 }
 
-TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
+// Lit from the top left: top and left edges bright green, bottom and
+// right edges black.
+TEST_F(MainMenu, QuitBoxIsLitFromTheTopLeft) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "60"));
   FakeActions actions;
@@ -214,10 +216,12 @@ TEST_F(MainMenu, QuitBoxHasGreenLeftAndBottomEdges) {
     return l;
   }() + "┐");
   EXPECT_EQ(ColourName(s.At(9, 28)), "bright green on blue");
-  EXPECT_EQ(ColourName(s.At(9, 29)), "black on blue");
+  EXPECT_EQ(ColourName(s.At(9, 29)), "bright green on blue");
+  EXPECT_EQ(ColourName(s.At(9, 52)), "black on blue");
   EXPECT_EQ(ColourName(s.At(12, 28)), "bright green on blue");
   EXPECT_EQ(ColourName(s.At(12, 52)), "black on blue");
-  EXPECT_EQ(ColourName(s.At(15, 40)), "bright green on blue");
+  EXPECT_EQ(ColourName(s.At(15, 28)), "bright green on blue");
+  EXPECT_EQ(ColourName(s.At(15, 40)), "black on blue");
   // The two texts stand centred in the box, a row apart.
   EXPECT_EQ(s.Describe(11, 30, 21),
             "row 11 col 30: 'Thank you for playing' bright yellow on blue");

@@ -291,7 +291,21 @@ TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
   }
   ExpectText(s, 4, 72, "R");
   ExpectText(s, 4, 77, "H");
-  ExpectBlank(s, {"extra-innings banner", 9, 52, 16, kWhite, kBlue, false});
+  // The wall's board holds a sign in the banner's colours, no wider than
+  // the banner, which covers it whole in extra innings.
+  ExpectText(s, 9, 52, "   PLAY  BALL!  ");
+  for (int col = 52; col <= 67; ++col) {
+    EXPECT_EQ(ColourName(s.At(9, col)), "blue on white") << s.Describe(9, col, 1);
+  }
+  EXPECT_NE(s.At(9, 51).bg, kWhite);
+  EXPECT_NE(s.At(9, 68).bg, kWhite);
+}
+
+// The top bar leaves the place where the game names who plays blank on
+// cyan: the game writes there only when it finds it so.
+TEST(FieldScreen, LeavesThePlaceForWhoPlaysBlankOnCyan) {
+  ShownFile field("DIAMOND.ANS");
+  ExpectBlank(field.screen, {"who plays", 1, 21, 32, kCyan, kAnyFg});
 }
 
 TEST(FieldScreen, LeavesTheBatterPanelBlankBesideItsLabels) {

@@ -4,6 +4,9 @@
 // seed and choices, with the Byte Bombers untouched and a sound result.
 #include "challenge/challenge_game.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "game/rules/game_flow.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/game/screen_fixture.h"
@@ -36,7 +39,19 @@ class ChallengeGameTest : public ScreenTest {
 };
 
 TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
-  for (uint64_t seed : {3, 5}) {
+  // The field we ship, with its top bar's place.
+  std::ifstream shipped(std::string(BALLGAME_SOURCE_DIR) + "/art/DIAMOND.ANS", std::ios::binary);
+  WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
+  struct Case {
+    uint64_t seed;
+    const char* boardName;
+    const char* topBar;  // cut between words to its 30 characters
+  } cases[] = {
+      {3, "Far Away Board", "Ann?[2JOther Lo of Far Away"},
+      {5, "", "Ann?[2JOther Lo of 1:234/6"},  // a board the league does not name
+  };
+  for (const Case& c : cases) {
+    const uint64_t seed = c.seed;
     SCOPED_TRACE("seed " + std::to_string(seed));
     StartCall(RemoteCaller());
     UseLog();
@@ -56,7 +71,7 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
     const game::GameOutcome expected = game::PlayGame(setup, kTables, refRandom, reference);
 
     Keys(reference.keys);
-    challenge::ChallengeGame challengeGame(roster, clubs);
+    challenge::ChallengeGame challengeGame(roster, clubs, c.boardName);
     game::PlayedGame played;
     game::Random random = game::Random::Seeded(seed);
     ASSERT_EQ(call().Run([&](door::Door& d) {
@@ -79,6 +94,12 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
     // The owner on the visitors' row, cut to 15 and shown with stand-ins.
     EXPECT_EQ(screen().Describe(5, 26, 15), "row 5 col 26: 'Ann?[2JOther Lo' bright yellow on blue");
     EXPECT_EQ(screen().Text(7, 31, 10), "Joe Caller");
+    // The top bar names the other board's club, centred in its place.
+    const std::string topBar = c.topBar;
+    const int col = 21 + (32 - static_cast<int>(topBar.size())) / 2;
+    EXPECT_EQ(screen().Describe(1, col, static_cast<int>(topBar.size())),
+              "row 1 col " + std::to_string(col) + ": '" + topBar + "' black on cyan");
+    EXPECT_FALSE(screen().Contains("Byte Bombers"));
 
     // The result: sound, the same score, the visitors' figures of the game.
     const challenge::HomeBoard board{challenge_test::kHomeBoard, "Byte Street BBS"};

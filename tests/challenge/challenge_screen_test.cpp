@@ -209,6 +209,12 @@ TEST_F(ChallengeVisitTest, TheOwnerReadsHisNewsOnceBeforeTheMenu) {
   EXPECT_TRUE(screen().Contains("Joe Caller of Byte Street BBS (1:234/5): you " +
                                 std::string(challenge::DefenderWon(r) ? "won " : "lost ") + score))
       << screen().Row(6);
+  // In a framed window, titled in its top edge, each game in the colour of
+  // its outcome for the owner.
+  EXPECT_EQ(screen().Text(2, 2, 1) + screen().Text(9, 79, 1), "╔╝");
+  EXPECT_EQ(screen().Describe(2, 30, 21), "row 2 col 30: ' While You Were Away ' bright yellow on blue");
+  EXPECT_EQ(ColourName(screen().At(6, 4)),
+            challenge::DefenderWon(r) ? "bright green on blue" : "bright red on blue");
   EXPECT_TRUE(challenge::NewsFor(dir_.path(), "Ann Other").empty());
   // Nothing more the next time.
   StartCall(RemoteCaller());

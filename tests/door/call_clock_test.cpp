@@ -60,7 +60,7 @@ TEST(StatusLine, TimeFieldNeverPassesColumn80) {
 TEST(StatusLine, TwoMinuteWarningComesOnceUntilTimeIsAdded) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "3"));
-  const std::string warning = "Less than 2 minutes remaining";
+  const std::string warning = "Less than 2 minutes remain";
   auto warnings = [&] {
     size_t n = 0;
     for (size_t at = 0; (at = call.caller.received().find(warning, at)) !=
@@ -98,7 +98,7 @@ TEST(StatusLine, TimeLimitEndsTheCallBeforeTheTextGoesOut) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(call.caller.received().find("NOT SENT"), std::string::npos);
   EXPECT_TRUE(call.screen().Contains(
-      "**** Time Limit Exceeded. Call Back Tomorrow ****"));
+      "Your time for this call is up. Call back tomorrow!"));
   EXPECT_NE(call.caller.log().find("dtr off"), std::string::npos);
   EXPECT_NE(call.caller.log().find("close"), std::string::npos);
   EXPECT_NE(call.console.statusLog().find("25,70:Exceeded  \n"),
@@ -111,7 +111,7 @@ TEST(StatusLine, TimeLimitEndsAWaitForAKey) {
   call.caller.Type("x", Seconds(100));
   int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(call.screen().Contains("Time Limit Exceeded"));
+  EXPECT_TRUE(call.screen().Contains("Your time for this call is up"));
   EXPECT_LE(call.doorSeconds(), 65);
 }
 

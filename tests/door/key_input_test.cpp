@@ -69,8 +69,8 @@ TEST(KeyInput, AnIdleWaitWakesOnlyWhenSomethingChanges) {
   int status = call.Run([](door::Door& door) { door.DoorGetKey(); });
   EXPECT_EQ(status, 0);
   // idle > 90 warns, idle > 120 hangs up.
-  EXPECT_EQ(sampler.SecondOf("User inactivity timeout in 30 seconds."), start + 91);
-  EXPECT_EQ(sampler.SecondOf("User inactivity timeout, Hanging Up..."), start + 121);
+  EXPECT_EQ(sampler.SecondOf("the call ends in 30 seconds."), start + 91);
+  EXPECT_EQ(sampler.SecondOf("No key came in time: the call ends here."), start + 121);
   // Two minute boundaries of the time field, the warning, the hang-up.
   EXPECT_LE(call.clock.waits() - wakesBefore, 5);
 }
@@ -103,8 +103,8 @@ TEST(KeyInput, TimeFieldWarningAndLimitKeepTheirDoorSeconds) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_GE(keys, 3);
-  EXPECT_EQ(sampler.SecondOf("Less than 2 minutes remaining"), callStart + limit - 120 + 1);
-  EXPECT_EQ(sampler.SecondOf("Time Limit Exceeded"), callStart + limit);
+  EXPECT_EQ(sampler.SecondOf("Less than 2 minutes remain"), callStart + limit - 120 + 1);
+  EXPECT_EQ(sampler.SecondOf("Your time for this call is up"), callStart + limit);
   ASSERT_GE(sampler.samples.size(), 2u);
   for (size_t i = 0; i + 1 < sampler.samples.size(); ++i) {
     const auto& s = sampler.samples[i];
@@ -173,10 +173,10 @@ TEST(Inactivity, WarnsAt91AndHangsUpAt121DoorSeconds) {
     int status = call.Run([&](door::Door& door) { key = door.DoorGetKey(); });
     const std::string& got = call.caller.received();
     SCOPED_TRACE("key after " + std::to_string(c.keyAfter));
-    EXPECT_EQ(got.find("User inactivity timeout in 30 seconds.") !=
+    EXPECT_EQ(got.find("the call ends in 30 seconds.") !=
                   std::string::npos,
               c.warned);
-    EXPECT_EQ(got.find("User inactivity timeout, Hanging Up...") !=
+    EXPECT_EQ(got.find("No key came in time: the call ends here.") !=
                   std::string::npos,
               c.hungUp);
     EXPECT_EQ(status == 0, c.hungUp);

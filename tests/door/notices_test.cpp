@@ -1,6 +1,7 @@
 // Notices and chat over the caller's screen: the idle warning, the time
 // warning and a chat at a menu, each followed by the screen it covered,
-// cell for cell and colour for colour, with the cursor back at the prompt.
+// cell for cell and colour for colour, with the cursor back at the prompt;
+// the notices that end a call, each in the same one box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,12 +60,16 @@ TEST_F(Notices, IdleWarningAtAMenuGoesWithTheNextKey) {
   call.caller.Type("x", DoorSecondsNs(100)).Type("P", Seconds(1));
   RunMenu(call);
   const std::string& sent = call.caller.received();
-  const size_t warned = sent.find("timeout in 30 seconds.");
+  const size_t warned = sent.find("the call ends in 30 seconds.");
   ASSERT_NE(warned, std::string::npos);
   Screen atWarning;
-  atWarning.Feed(sent.substr(0, sent.find('\xD9', warned) + 1));
-  EXPECT_EQ(atWarning.Text(12, 12, 57), "│ **** Warning - User inactivity timeout in 30 seconds. │");
-  EXPECT_EQ(ColourName(atWarning.At(12, 15)), "red on black");
+  atWarning.Feed(sent.substr(0, sent.find('\xBC', warned) + 1));
+  EXPECT_EQ(atWarning.Text(10, 9, 61),
+            "╔════════════════════════╡ Notice ╞═════════════════════════╗");
+  EXPECT_EQ(atWarning.Text(12, 9, 61),
+            "║  Still there? Without a key the call ends in 30 seconds.  ║");
+  EXPECT_EQ(ColourName(atWarning.At(12, 12)), "black on cyan") << "a notice, not an error";
+  EXPECT_EQ(ColourName(atWarning.At(12, 9)), "bright white on cyan");
   EXPECT_EQ(atWarning.Text(23, 20, 13), "Your choice: ") << "the art did not scroll";
   EXPECT_EQ(call.screen().Look(), MenuLook());
   EXPECT_EQ(call.local().Text(12, 12, 57), call.screen().Text(12, 12, 57))
@@ -77,14 +82,66 @@ TEST_F(Notices, TimeWarningGoesAfterAMomentWithoutAKey) {
   call.caller.Type("P", DoorSecondsNs(75));
   RunMenu(call);
   const std::string& sent = call.caller.received();
-  ASSERT_NE(sent.find("Less than 2 minutes remaining this call."), std::string::npos);
+  ASSERT_NE(sent.find("Less than 2 minutes remain in this call."), std::string::npos);
   EXPECT_EQ(call.screen().Look(), MenuLook());
-  // It went by itself, five seconds after it came, long before the key.
-  std::optional<int64_t> shown = call.caller.SentAtNs("remaining this call.");
-  std::optional<int64_t> redrawn = call.caller.SentAtNs("\x1b[11;12H\x1b[0;35;44m\xB2");
+  // It went by itself, five seconds after it came, long before the key:
+  // the redraw begins at the box's top left corner.
+  std::optional<int64_t> shown = call.caller.SentAtNs("remain in this call.");
+  std::optional<int64_t> redrawn = call.caller.SentAtNs("\x1b[10;17H\x1b[0;34;44m\xB1");
   ASSERT_TRUE(shown && redrawn);
   EXPECT_GE(*redrawn - *shown, Seconds(5));
   EXPECT_LT(*redrawn - *shown, Seconds(6));
+}
+
+// Every end of a call at the menu leaves its words in one box, with its
+// shadow, over a menu that did not scroll: nothing of a warning drawn
+// before it stays, and every cell around the box is the menu's.
+TEST_F(Notices, EachEndOfACallLeavesOneBoxOverTheMenu) {
+  struct Case {
+    const char* what;
+    const char* minutes;
+    bool sysopHangsUp;
+    std::string words;
+  } cases[] = {
+      // Warned at 91 idle seconds, hung up at 121.
+      {"idle", "60", false, "No key came in time: the call ends here. Goodbye!"},
+      // Under two minutes from the start: the time warning first.
+      {"time limit", "1", false, "Your time for this call is up. Call back tomorrow!"},
+      {"sysop", "60", true, "The sysop has ended this call. Goodbye!"},
+  };
+  Screen menu;
+  menu.Feed(MenuArt());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCall call;
+    call.Start(RemoteCaller("Joe Caller", c.minutes));
+    if (c.sysopHangsUp) call.console.PressAlt(door::scan::kAltH, Seconds(2));
+    const int status = call.Run([&](door::Door& door) {
+      std::string key;
+      door.DoorShowFile("BASEBALL", "P", key, 0);
+    });
+    EXPECT_EQ(status, 0);
+    const Screen& got = call.screen();
+    // The box: its frame's corners and its words on the middle row.
+    const int width = static_cast<int>(c.words.size()) + 6;
+    const int left = (80 - width - 2) / 2 + 1;
+    const int right = left + width - 1;
+    EXPECT_EQ(got.Text(10, left, 1), "╔");
+    EXPECT_EQ(got.Text(14, right, 1), "╝");
+    EXPECT_EQ(got.Text(12, left + 3, static_cast<int>(c.words.size())), c.words);
+    for (int row = 1; row <= 24; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        if (row >= 10 && row <= 14 && col >= left && col <= right) continue;
+        const CellLook want = menu.At(row, col);
+        const CellLook cell = got.At(row, col);
+        const bool shadow = (row >= 11 && row <= 14 && (col == right + 1 || col == right + 2)) ||
+                            (row == 15 && col >= left + 2 && col <= right + 2);
+        ASSERT_EQ(cell.glyph, want.glyph) << got.Describe(row, col, 1);
+        ASSERT_EQ(ColourName(cell), shadow ? "bright black on black" : ColourName(want))
+            << got.Describe(row, col, 1);
+      }
+    }
+  }
 }
 
 TEST_F(Notices, ChatAtAMenuEndsWithTheMenuAndItsPrompt) {

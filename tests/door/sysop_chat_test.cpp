@@ -76,7 +76,7 @@ TEST(SysopChat, GivesBackMinutesBeyond16Bits) {
     EXPECT_EQ(status, -1) << minutes << ": the call ended";
     EXPECT_EQ(key, "k") << minutes;
     EXPECT_EQ(call.door.DoorMinutesLeft(), std::stoi(minutes)) << minutes;
-    EXPECT_FALSE(call.screen().Contains("Time Limit Exceeded")) << minutes;
+    EXPECT_FALSE(call.screen().Contains("Your time for this call is up")) << minutes;
   }
 }
 

@@ -5,6 +5,8 @@
 #include "game/field_display.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "door/exit_status.h"
 
@@ -37,8 +39,17 @@ std::string Repeat(std::string_view piece, int n) {
 }
 
 TEST_F(FieldDisplayTest, FieldScreenFromItsFileOrTheNotice) {
+  // A field screen of the sysop's own, without the top bar's place, is
+  // shown as he drew it.
   Draw([](FieldDisplay& view) { view.ShowField(); });
   EXPECT_EQ(screen().Row(1), "DIAMOND fixture");
+
+  // Ours names who plays in its top bar.
+  std::ifstream shipped(std::string(BALLGAME_SOURCE_DIR) + "/art/DIAMOND.ANS", std::ios::binary);
+  WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
+  StartCall(RemoteCaller());
+  Draw([](FieldDisplay& view) { view.ShowField(); });
+  EXPECT_EQ(screen().Describe(1, 22, 29), "row 1 col 22: 'Byte Bombers at your ballpark' black on cyan");
 
   std::filesystem::remove(dir_ / "DIAMOND.ANS");
   StartCall(RemoteCaller());
@@ -202,11 +213,17 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
     TerminalKind kind;
     bool answers;
     const char* figure;
+    // The runners' colours: a square must not read as the bag beside it,
+    // which is a white square.
+    const char* runners;
   } cases[] = {
-      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻"},
-      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■"},
-      {"UTF-8", TerminalKind::kUtf8, true, "☻"},
-      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻"},
+      {"code page 437 that draws control glyphs", TerminalKind::kCp437Glyphs, true, "☻",
+       "bright white on green"},
+      {"code page 437 that does not", TerminalKind::kCp437Plain, true, "■",
+       "bright yellow on green"},
+      {"UTF-8", TerminalKind::kUtf8, true, "☻", "bright white on green"},
+      {"a terminal that answers nothing", TerminalKind::kCp437Glyphs, false, "☻",
+       "bright white on green"},
   };
   const int places[][2] = {{14, 47}, {12, 59}, {14, 70}, {16, 63}, {17, 65}, {17, 52},
                            {16, 56}, {18, 59}, {21, 59}, {18, 66}, {16, 60}, {18, 53}};
@@ -226,6 +243,9 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
       EXPECT_EQ(screen().Text(place[0], place[1], 1), c.figure)
           << c.what << " at " << place[0] << "," << place[1];
     }
+    for (auto [row, col] : {std::pair{18, 66}, {16, 60}, {18, 53}}) {
+      EXPECT_EQ(ColourName(screen().At(row, col)), c.runners) << c.what << " at " << row << "," << col;
+    }
     EXPECT_EQ(screen().Text(1, 1, 10), "█░ DIAMOND") << c.what;
     EXPECT_FALSE(screen().Contains("\uFFFD")) << c.what;
     EXPECT_EQ(screen().Row(10), "") << c.what << ": the probe leaves nothing";
@@ -233,13 +253,21 @@ TEST_F(FieldDisplayTest, EveryFielderAndRunnerShowsOnEveryKindOfTerminal) {
 }
 
 TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
-  Draw([](FieldDisplay& view) {
-    view.UpdateScoreboard({0, 2, 0, 0, 0, 0});    // top of the 1st, in progress
-    view.UpdateScoreboard({0, 3, 3, 0, 4, 0});    // and done
-    view.UpdateScoreboard({3, 0, 3, 1, 4, 2});    // bottom of the 2nd, scoreless
-    view.UpdateScoreboard({17, 12, 3, 13, 4, 15});  // bottom of the 9th
-  });
+  using game::InningState;
   Screen& s = screen();
+  // Under way, a half-inning's runs and hits join the batting club's totals.
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({0, 2, 0, 0, 0, 0, 3, InningState::kUnderWay});  // top of the 1st
+    view.UpdateScoreboard({1, 0, 2, 0, 3, 0, 1, InningState::kUnderWay});  // a hit, no run
+  });
+  EXPECT_EQ(s.Text(5, 44, 1) + s.Text(5, 72, 1) + s.Text(5, 77, 1), "223");
+  EXPECT_EQ(s.Text(7, 44, 1) + s.Text(7, 72, 1) + s.Text(7, 77, 1), " 01")
+      << "no run, no cell yet";
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({0, 3, 3, 0, 4, 0, 4, InningState::kCounted});    // the top done
+    view.UpdateScoreboard({3, 0, 3, 1, 4, 2, 0, InningState::kCounted});    // the 2nd, scoreless
+    view.UpdateScoreboard({17, 12, 3, 13, 4, 15, 6, InningState::kCounted});  // the 9th
+  });
   EXPECT_EQ(s.Describe(5, 44, 1), "row 5 col 44: '3' bright yellow on blue");
   EXPECT_EQ(s.Describe(7, 47, 1), "row 7 col 47: '0' bright yellow on blue");
   EXPECT_EQ(s.Text(7, 68, 2), "12");
@@ -256,6 +284,21 @@ TEST_F(FieldDisplayTest, ScoreboardCellsTotalsAndTheExtraInningsBanner) {
   // The inning cells stay as they were.
   EXPECT_EQ(s.Text(7, 68, 2), "12");
   EXPECT_EQ(s.Text(7, 44, 1), " ");
+}
+
+// A half-inning the rain calls off keeps its runs in a grey cell and gives
+// its runs and hits back from the totals.
+TEST_F(FieldDisplayTest, ARainedOutHalfInningCountsNowhere) {
+  using game::InningState;
+  Draw([](FieldDisplay& view) {
+    view.UpdateScoreboard({5, 2, 3, 1, 4, 2, 2, InningState::kUnderWay});  // bottom of the 3rd
+    view.UpdateScoreboard({5, 2, 3, 1, 4, 2, 2, InningState::kCalledOff});
+  });
+  Screen& s = screen();
+  EXPECT_EQ(s.Describe(7, 50, 1), "row 7 col 50: '2' bright black on blue");
+  EXPECT_EQ(s.Describe(7, 72, 1), "row 7 col 72: '1' bright yellow on blue");
+  EXPECT_EQ(s.Text(7, 76, 2), " 2");
+  EXPECT_EQ(s.Text(5, 72, 1) + s.Text(5, 77, 1), "34");
 }
 
 TEST_F(FieldDisplayTest, PlayMessagesShowForEighteenTicksOnRow19) {
@@ -345,7 +388,7 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
     const char* second;
   } cases[] = {
       {RainOutVerdict::kWin, "As you're leading after 5", "innings you get the win!"},
-      {RainOutVerdict::kLoss, "As you're trailing after 5", "innings you loose the game!"},
+      {RainOutVerdict::kLoss, "As you're trailing after 5", "innings you lose the game!"},
       {RainOutVerdict::kNotFiveInnings, "Game has not gone 5 innings",
        "it's rescheduled for later."},
       {RainOutVerdict::kTied, "Since the game is tied up", "it's rescheduled for later."},

@@ -92,10 +92,12 @@ TEST(PlayGame, BasesFullHomeRunGivesFourRunsBattedIn) {
   GameOutcome outcome = game.Play();
 
   EXPECT_THAT(game.LogFrom("erase", 3),
-              ElementsAre("erase", "msg HOME RUN!!", "board 0: 4 | 0-0 0-0"));
-  // Once the half-inning has runs, a walk updates the scoreboard too.
-  EXPECT_THAT(game.LogTail(5), ElementsAre("msg Walk", "runners 2-0-0",
-                                           "board 0: 4 | 0-0 0-0", "minutes", "rain tied"));
+              ElementsAre("erase", "msg HOME RUN!!", "board 0: 4 | 0-0 0-0 +1h"));
+  // Once the half-inning has runs, a walk updates the scoreboard too; the
+  // rain then calls the half-inning off.
+  EXPECT_THAT(game.LogTail(6),
+              ElementsAre("msg Walk", "runners 2-0-0", "board 0: 4 | 0-0 0-0 +1h", "minutes",
+                          "board 0: 4 | 0-0 0-0 off", "rain tied"));
   const Batter& slugger = game.computer[3];
   EXPECT_EQ(slugger.homeRuns, 1);
   EXPECT_EQ(slugger.runsBattedIn, 4);
@@ -114,12 +116,14 @@ TEST(PlayGame, HitsMoveRunnersBeforeTheirMessage) {
   game.Play();
 
   EXPECT_THAT(game.LogFrom("runners 1-0-0", 10),
-              ElementsAre("runners 1-0-0", "msg Single!",  //
-                          "minutes", "count 0 0 0", "batter C2", "count 0 0 0", "flush",
-                          "pitch?", "runners 0-2-0", "msg Double!"));
-  EXPECT_THAT(game.LogFrom("board 0: 1 | 0-0 0-0", 2),
-              ElementsAre("board 0: 1 | 0-0 0-0", "minutes"));
-  EXPECT_THAT(game.LogTail(3), ElementsAre("msg Line out ss!", "minutes", "rain tied"));
+              ElementsAre("runners 1-0-0", "msg Single!",
+                          // a hit shows in the totals at once, runs or not
+                          "board 0: 0 | 0-0 0-0 +1h", "minutes", "count 0 0 0", "batter C2",
+                          "count 0 0 0", "flush", "pitch?", "runners 0-2-0"));
+  EXPECT_THAT(game.LogFrom("msg Double!", 3),
+              ElementsAre("msg Double!", "board 0: 1 | 0-0 0-0 +2h", "minutes"));
+  EXPECT_THAT(game.LogTail(4), ElementsAre("msg Line out ss!", "minutes",
+                                           "board 0: 1 | 0-0 0-0 off", "rain tied"));
   EXPECT_EQ(game.computer[0].singles, 1);
   EXPECT_EQ(game.computer[1].doubles, 1);
   EXPECT_EQ(game.computer[1].runsBattedIn, 1);
@@ -264,7 +268,9 @@ TEST(PlayGame, DeclinedStealsPlayThePitchWithHeightZero) {
 
   EXPECT_THAT(game.LogFrom("batter U3", 10),
               ElementsAre("batter U3", "count 0 0 0", "flush", "swing? bases", "steal? home",
-                          "steal? second", "msg Fly ball", "minutes", "rain tied"));
+                          "steal? second", "msg Fly ball", "minutes",
+                          // the two singles' half-inning never counts
+                          "board 1: 0 | 0-0 0-0 off", "rain tied"));
   EXPECT_EQ(game.random.left(), 0u);
 }
 
@@ -304,8 +310,8 @@ TEST(PlayGame, SafeStealsKeepTheBatterAndTheCount) {
               ElementsAre("safe", "runners 0-2-0", "count 1 0 0", "flush", "swing? bases",
                           "steal? third", "safe", "runners 0-0-2", "count 1 0 0", "flush",
                           "swing? bases", "steal? home", "safe", "runners 0-0-0",
-                          "count 1 0 0", "flush", "swing? empty", "count 1 1 0", "flush",
-                          "swing? empty"));
+                          "board 1: 1 | 0-0 0-0 +1h",  // the stolen run shows at once
+                          "count 1 0 0", "flush", "swing? empty", "count 1 1 0", "flush"));
   EXPECT_EQ(outcome.callerRuns, 1) << "a stolen home counts";
   EXPECT_EQ(game.user[1].runsBattedIn, 0) << "but is no run batted in";
   EXPECT_EQ(game.view.log().back(), "rain not-five");

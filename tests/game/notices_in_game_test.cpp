@@ -42,7 +42,7 @@ TEST_F(NoticesInGame, IdleWarningGoesWithTheNextKey) {
   call().caller.Type("q", Seconds(1)).Type("q", DoorSecondsNs(100)).Type("\r").Type("\r");
   PlayAPitch();
   ASSERT_EQ(looks_.size(), 2u);
-  EXPECT_NE(call().caller.received().find("timeout in 30 seconds."), std::string::npos);
+  EXPECT_NE(call().caller.received().find("the call ends in 30 seconds."), std::string::npos);
   EXPECT_EQ(looks_[1], looks_[0]);
 }
 

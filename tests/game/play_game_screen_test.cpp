@@ -228,6 +228,7 @@ TEST_F(PlayBallGame, WholeGamesToGameOver) {
               halves > 18 ? "bright green on blue" : "bright yellow on blue");
     EXPECT_EQ(s.Text(23, 26, 30),
               won ? "G A M E   O V E R!   You won. " : "G A M E   O V E R!   You lost.");
+    EXPECT_EQ(ColourName(s.At(23, 26)), won ? "bright green on black" : "red on black");
     EXPECT_EQ(s.Describe(5, 29, 12), "row 5 col 29: 'Byte Bombers' bright yellow on blue");
     EXPECT_EQ(s.Text(7, 31, 10), "Joe Caller");
     results += std::string("game result: ") + (won ? "won" : "lost") + ", Byte Bombers " +
@@ -287,6 +288,58 @@ TEST_F(PlayBallGame, WhatTheCallerSeesAlongTheWay) {
                 "' bright white on blue");
 }
 
+// The runs shown in a club's inning cells, and whether they add up to its
+// R total: a cell the rain called off stands greyed, in no total.
+::testing::AssertionResult TotalsAgreeWithCells(const Screen& s) {
+  for (int row : {5, 7}) {
+    int cells = 0;
+    for (int col = 44; col <= 68; col += 3) {
+      std::string text = s.Text(row, col, 2);
+      if (text == "  " || ColourName(s.At(row, col)) != "bright yellow on blue") continue;
+      cells += std::stoi(text);
+    }
+    std::string total = s.Text(row, 72, 3);
+    if (total == "   " || std::stoi(total) != cells) {
+      return ::testing::AssertionFailure()
+             << "row " << row << ": cells " << cells << ", R '" << total << "'";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Each time the scoreboard is written, its R totals are the sums of the
+// cells on the screen: a run shows in the total as it scores, not when the
+// half-inning ends.
+TEST_F(PlayBallGame, TheRunsTotalsKeepUpWithTheCells) {
+  club::ClubData clubs = TestClubs();
+  auto ref = PlayReference(clubs, kSeed);
+  Keys(ref->view.keys + "\r");
+  bool rescheduled = true;
+  ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
+  // The scoreboard's last write is the caller's hits total.
+  const std::string& sent = call().caller.received();
+  const std::string lastWrite = "\x1b[7;76H";
+  Screen s;
+  size_t fed = 0;
+  int writes = 0, withRunsUnderWay = 0;
+  for (size_t at = sent.find(lastWrite); at != std::string::npos; at = sent.find(lastWrite, fed)) {
+    const size_t end = at + lastWrite.size() + 2;
+    s.Feed(std::string_view(sent).substr(fed, end - fed));
+    fed = end;
+    if (s.Contains(" Extra  innings ")) break;  // the cells end with the ninth
+    ++writes;
+    ASSERT_TRUE(TotalsAgreeWithCells(s)) << "scoreboard write " << writes;
+    // A write with the bases still taken is one before the third out.
+    bool runners = false;
+    for (auto [row, col] : {std::pair{18, 66}, {16, 60}, {18, 53}}) {
+      runners = runners || s.Text(row, col, 1) != " ";
+    }
+    if (runners) ++withRunsUnderWay;
+  }
+  EXPECT_GT(withRunsUnderWay, 0) << "no run scored with the half-inning under way";
+  EXPECT_GT(writes, ref->outcome.halfInningsDone);
+}
+
 TEST_F(PlayBallGame, RainedOutAtTheFirstPitchIsRescheduled) {
   StartCall(RemoteCaller("Joe Caller", "2"));
   club::ClubData clubs = TestClubs();
@@ -315,10 +368,11 @@ TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   ASSERT_EQ(Play(clubs, kSeed, rescheduled), -1);
   Screen& s = screen();
   ASSERT_EQ(s.Text(9, 35, 12), "-=RAIN OUT=-");
+  EXPECT_TRUE(TotalsAgreeWithCells(s)) << "the half-inning called off counts nowhere";
   std::string verdict = s.Text(15, 27, 27);
   EXPECT_EQ(rescheduled, verdict == "it's rescheduled for later.") << verdict;
   EXPECT_EQ(clubs.currentUser.wins, verdict.starts_with("innings you get") ? 4 : 3);
-  EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you loose") ? 3 : 2);
+  EXPECT_EQ(clubs.currentUser.losses, verdict.starts_with("innings you lose") ? 3 : 2);
   int atBats = 0;
   for (const records::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
   for (const records::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;

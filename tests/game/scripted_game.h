@@ -86,7 +86,11 @@ class RecordingView final : public game::GameView {
     char line[64];
     std::snprintf(line, sizeof line, "board %d: %d | %d-%d %d-%d", u.halfInning, u.inningRuns,
                   u.computerRuns, u.callerRuns, u.computerHits, u.callerHits);
-    Log(line);
+    // A half-inning under way shows its hits too; one rained out is called off.
+    std::string text = line;
+    if (u.state == game::InningState::kUnderWay) text += " +" + std::to_string(u.inningHits) + "h";
+    if (u.state == game::InningState::kCalledOff) text += " off";
+    Log(text);
   }
   void ClearField(bool computerAtBatNext) override {
     ++halfInnings_;

@@ -149,6 +149,8 @@ TEST_F(BattingOrder, RowsStandInTheirColumns) {
   EXPECT_EQ(RunEditor({"\x1b"}), -1);
   Screen& s = screen();
   EXPECT_EQ(s.Text(1, 1, 14), "BO TEST SCREEN");
+  // The batting order's own subtitle, where the staff has its own.
+  EXPECT_EQ(s.Describe(2, 21, 41), "row 2 col 21: 'your batting order, two batters at a time' cyan on black");
   // Row 6: name from 9, then at bats, BA, TH, S, DO, HR, RBI.
   EXPECT_EQ(s.Describe(6, 6, 21), "row 6 col 6: '-> Al Able           ' bright yellow on blue");
   EXPECT_EQ(s.Text(6, 27, 50),
@@ -171,6 +173,14 @@ TEST_F(BattingOrder, RowsStandInTheirColumns) {
         << s.Describe(r.row, 1, 80);
   }
   EXPECT_EQ(s.Text(7, 6, 2), "  ");
+}
+
+// A BO screen of the sysop's own with words of its own under the title
+// keeps them.
+TEST_F(BattingOrder, ASysopsOwnSubtitleStands) {
+  WriteFileBytes("BO.ANS", "\x1b[0m\x1b[2J\x1b[2;21Hour own dugout\x1b[0m");
+  EXPECT_EQ(RunEditor({"\x1b"}), -1);
+  EXPECT_EQ(screen().Row(2), std::string(20, ' ') + "our own dugout");
 }
 
 TEST_F(BattingOrder, EscSavesTheClubWithAveragesBroughtUpToDate) {
@@ -243,25 +253,32 @@ struct HelpLine {
   std::string text;
 };
 
+// A rule in the frame's lines and colours, joined to both its edges.
+std::string Rule() {
+  std::string line = "├";
+  for (int i = 0; i < 50; ++i) line += "─";
+  return line + "┤";
+}
+
 const std::vector<HelpLine> kPageOne = {
-    {8, " BA is the players Batting average               "},
-    {9, std::string(49, '-')},
+    {8, " BA is the players' Batting average              "},
+    {9, Rule()},
     {10, " TH is Type of Hitter. There are 7 different     "},
     {11, " hitter types in the game numbered 1-7.          "},
-    {12, " Type 1 ---> SuperStar hits for power and average"},
-    {13, " Type 2 ---> Hits for power - lower average      "},
-    {14, " Type 3 ---> Hits for high average - little power"},
-    {15, " Type 4 ---> Some power - lower average          "},
-    {16, " Type 5 ---> Average skills                      "},
-    {17, " Type 6 ---> Everyday player so-so               "},
-    {18, " Type 7 ---> Weak hitter                         "},
+    {12, " Type 1 ───» SuperStar hits for power and average"},
+    {13, " Type 2 ───» Hits for power - lower average      "},
+    {14, " Type 3 ───» Hits for high average - little power"},
+    {15, " Type 4 ───» Some power - lower average          "},
+    {16, " Type 5 ───» Average skills                      "},
+    {17, " Type 6 ───» Everyday player so-so               "},
+    {18, " Type 7 ───» Weak hitter                         "},
 };
 
 const std::vector<HelpLine> kPageTwo = {
-    {8, " S is the players speed                          "},
+    {8, " S is the players' speed                         "},
     {9, " A speed value of 1 = FAST                       "},
     {10, " A speed value of 2 = AVERAGE                    "},
-    {11, std::string(49, '-')},
+    {11, Rule()},
     {12, " DO is the number of Doubles                     "},
     {13, " HR the number of Home Runs                      "},
     {14, " RBI the number of Runs Batted In                "},
@@ -281,8 +298,20 @@ void ExpectPage(Screen& s, const std::vector<HelpLine>& page) {
   EXPECT_EQ(s.Text(12, 15, 1), "│");
   EXPECT_EQ(ColourName(s.At(7, 15)), "green on white");
   for (const HelpLine& line : page) {
+    const bool rule = line.text.starts_with("├");
+    if (rule) {
+      EXPECT_EQ(s.Text(line.row, 15, 52), line.text) << "row " << line.row;
+      EXPECT_EQ(ColourName(s.At(line.row, 17)), "green on white") << "row " << line.row;
+      continue;
+    }
+    EXPECT_EQ(s.Text(line.row, 15, 1) + s.Text(line.row, 66, 1), "││") << "row " << line.row;
     EXPECT_EQ(s.Text(line.row, 16, 49), line.text) << "row " << line.row;
-    EXPECT_EQ(ColourName(s.At(line.row, 17)), "blue on white") << "row " << line.row;
+    // A blank row shows only its white.
+    if (line.text.find_first_not_of(' ') == std::string::npos) {
+      EXPECT_EQ(s.At(line.row, 17).bg, 7) << "row " << line.row;
+    } else {
+      EXPECT_EQ(ColourName(s.At(line.row, 17)), "blue on white") << "row " << line.row;
+    }
   }
 }
 

@@ -148,6 +148,7 @@ TEST_F(PitchingStaff, HelpExplainsThePitchersColumnsUnderItsOwnTitle) {
   RunScreen({"i"}, true);
   Screen& s = screen();
   EXPECT_EQ(s.Describe(3, 6, 14), "row 3 col 6: '╡ YOUR STAFF ╞' cyan on blue");
+  EXPECT_EQ(s.Describe(2, 21, 43), "row 2 col 21: 'your pitching staff, two pitchers at a time' cyan on black");
   EXPECT_EQ(ColourName(s.At(3, 8)), "bright white on blue");
   EXPECT_EQ(s.Text(8, 16, 49), " Ws and Ls are the pitcher's Wins and Losses     ");
   EXPECT_EQ(s.Text(12, 16, 49), " IP the number of Innings Pitched                ");
