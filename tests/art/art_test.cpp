@@ -305,7 +305,7 @@ TEST(FieldScreen, LeavesTheScoreboardCellsBlankInBrightYellowOnBlue) {
 // cyan: the game writes there only when it finds it so.
 TEST(FieldScreen, LeavesThePlaceForWhoPlaysBlankOnCyan) {
   ShownFile field("DIAMOND.ANS");
-  ExpectBlank(field.screen, {"who plays", 1, 21, 32, kCyan, kAnyFg});
+  ExpectBlank(field.screen, {"who plays", 1, 20, 32, kCyan, kAnyFg});
 }
 
 TEST(FieldScreen, LeavesTheBatterPanelBlankBesideItsLabels) {

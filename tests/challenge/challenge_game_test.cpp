@@ -96,7 +96,7 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
     EXPECT_EQ(screen().Text(7, 31, 10), "Joe Caller");
     // The top bar names the other board's club, centred in its place.
     const std::string topBar = c.topBar;
-    const int col = 21 + (32 - static_cast<int>(topBar.size())) / 2;
+    const int col = 20 + (32 - static_cast<int>(topBar.size())) / 2;
     EXPECT_EQ(screen().Describe(1, col, static_cast<int>(topBar.size())),
               "row 1 col " + std::to_string(col) + ": '" + topBar + "' black on cyan");
     EXPECT_FALSE(screen().Contains("Byte Bombers"));

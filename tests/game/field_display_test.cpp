@@ -49,7 +49,7 @@ TEST_F(FieldDisplayTest, FieldScreenFromItsFileOrTheNotice) {
   WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
   StartCall(RemoteCaller());
   Draw([](FieldDisplay& view) { view.ShowField(); });
-  EXPECT_EQ(screen().Describe(1, 22, 29), "row 1 col 22: 'Byte Bombers at your ballpark' black on cyan");
+  EXPECT_EQ(screen().Describe(1, 21, 29), "row 1 col 21: 'Byte Bombers at your ballpark' black on cyan");
 
   std::filesystem::remove(dir_ / "DIAMOND.ANS");
   StartCall(RemoteCaller());
