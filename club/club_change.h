@@ -18,11 +18,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "club/club_data.h"
 #include "club/club_files.h"
+#include "club/pitching_change.h"
 #include "records/record_types.h"
 
 namespace club {
@@ -82,6 +84,8 @@ struct ClubChange {
   std::optional<std::array<PlayerRef, kClubSize>> battingOrder;
   std::optional<std::array<PlayerRef, kClubSize>> staffOrder;
   std::optional<ComputerClubChange> computer;
+  // What the caller's games added to his pitchers, and the starter's mark.
+  StaffChange staff;
 
   // Whether it adds anything to the computer club.
   bool TouchesComputer() const { return computer && !computer->added.empty(); }
@@ -101,6 +105,10 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 // was made, so its additions were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer);
+
+// The index (0 to 8) in `staff` of the pitcher each ref names, -1 where
+// none, found as the batters of a change are found.
+std::vector<int> FindPitchers(const Staff& staff, std::span<const PlayerRef> refs);
 
 // The records as ApplyClubChange left them on disk.
 struct AppliedChange {
