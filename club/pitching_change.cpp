@@ -2,6 +2,7 @@
 // club change.
 #include "club/pitching_change.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "club/club_change.h"
@@ -81,6 +82,36 @@ int NextStarter(const Staff& staff) {
     if (StartedLast(staff[k])) return k < kStartingPitchers ? (k + 1) % kStartingPitchers : 0;
   }
   return 0;
+}
+
+std::string PitchingFault(const records::PitcherRecord& pitcher) {
+  std::string fault;
+  auto add = [&fault](const std::string& what) { fault += (fault.empty() ? "" : ", ") + what; };
+  PitchingFigures figures = PitchingFiguresOf(pitcher);
+  int negative = 0;
+  EachFigure(pitcher, figures, [&negative](int16_t field, int&) { negative += field < 0; });
+  if (negative > 0) add("a figure below 0");
+  if (pitcher.shutouts > pitcher.completeGames) add("more shutouts than complete games");
+  if (pitcher.homeRunsAllowed > pitcher.hitsAllowed) add("more home runs than hits allowed");
+  if (pitcher.reserved32 != 0 && pitcher.reserved32 != 1) {
+    add("starter's mark " + std::to_string(pitcher.reserved32) + ", not 0 or 1");
+  }
+  if (pitcher.inningsPitched > 0 && negative == 0 &&
+      pitcher.era != EarnedRunAverage(pitcher.runsAllowed, pitcher.inningsPitched)) {
+    add("an ERA that is not runs times nine over innings");
+  }
+  return fault;
+}
+
+void MendPitching(records::PitcherRecord& pitcher) {
+  PitchingFigures unused;
+  EachFigure(pitcher, unused, [](int16_t& field, int&) { field = std::max<int16_t>(field, 0); });
+  pitcher.shutouts = std::min(pitcher.shutouts, pitcher.completeGames);
+  pitcher.homeRunsAllowed = std::min(pitcher.homeRunsAllowed, pitcher.hitsAllowed);
+  if (pitcher.reserved32 != 1) pitcher.reserved32 = 0;
+  if (pitcher.inningsPitched > 0) {
+    pitcher.era = EarnedRunAverage(pitcher.runsAllowed, pitcher.inningsPitched);
+  }
 }
 
 StaffChange StaffChangeSince(const Staff& saved, const Staff& now) {

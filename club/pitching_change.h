@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "club/club_data.h"
@@ -55,6 +56,16 @@ inline constexpr int kStartingPitchers = 4;
 // marked starter's among slots 1 to 4, slot 1 when the marked pitcher
 // stands in 5 to 9 or none is marked.
 int NextStarter(const Staff& staff);
+
+// What is wrong with a pitcher's figures for --check, "" when nothing: a
+// figure below 0, more shutouts than complete games, more home runs than
+// hits allowed, a starter's mark other than 0 or 1, or (with innings) an
+// ERA that is not runs times nine over innings.
+std::string PitchingFault(const records::PitcherRecord& pitcher);
+// What --repair makes of them: figures below 0 to 0, shutouts and home
+// runs down to what the complete games and hits allow, a mark other than
+// 0 or 1 to 0 (the turn begins at slot 1), the ERA worked out again.
+void MendPitching(records::PitcherRecord& pitcher);
 
 // A pitcher's figures to add, and the pitcher named as in BatterAddition.
 struct PitcherAddition {
