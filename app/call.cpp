@@ -125,6 +125,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     setup.gameDir = gameDir_;
     setup.callerName = prepared_.texts.callerName;
     setup.eoOption = prepared_.eoOption;
+    setup.keepPitching = settings_.pitching;
     setup.rosters = &rosters_;
     setup.mail = &resultMail_;
     setup.save = [this] { return Save(); };

@@ -64,7 +64,8 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   home_ = {config.address, config.board};
   game_.emplace(roster, clubs_);
   game::PlayedGame played =
-      game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);
+      game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit,
+                  setup_.keepPitching);
   if (!played.rescheduled) {
     setup_.save();
     Send(door, EndingOf(played.outcome));
