@@ -82,7 +82,10 @@ class StaffTable final : public roster::ReorderTable {
              " (slot " + std::to_string(next + 1) + ")";
     }
     door.DoorLocate(kStaffNoteRow, 1);
-    door.DoorPrint("\x1b[0m\x1b[1m\x1b[36m" + door.CenterText(note) + "\x1b[K\x1b[0m");
+    // Bright cyan on black, then the table's bold yellow on blue again for
+    // the rows an exchange draws next.
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[36m" + door.CenterText(note) +
+                   "\x1b[K\x1b[0m\x1b[1m\x1b[33m\x1b[44m");
   }
   void DrawNote(door::Door* door) {
     if (door) DrawNote(*door);

@@ -152,6 +152,10 @@ TEST_F(PitchingStaff, TheNextStarterFollowsTheMarkThroughAnExchange) {
   const std::string& r = call_.caller.received();
   EXPECT_NE(r.find("Next to start: Arm 3 (slot 3)"), std::string::npos);
   EXPECT_EQ(screen().Text(23, 1, 80), Centred("Next to start: Arm 1 (slot 1)"));
+  EXPECT_EQ(ColourName(screen().At(23, 26)), "bright cyan on black");
+  // The rows the exchange drew again keep the table's colours.
+  EXPECT_EQ(screen().Describe(11, 9, 5), "row 11 col 9: 'Arm 2' bright yellow on blue");
+  EXPECT_EQ(screen().Describe(7, 9, 5), "row 7 col 9: 'Arm 6' bright yellow on blue");
   EXPECT_EQ(dir_.Bytes(records::kPitchersFile), ExpectedPitchers(expected));
 }
 
