@@ -92,13 +92,15 @@ struct ClubChange {
 };
 
 // What `now` holds that `saved` did not: the figures each batter of both
-// clubs gained, the won-lost record gained, and the batting order and staff
+// clubs gained, the lines each pitcher gained and the starter's mark when
+// it moved, the won-lost record gained, and the batting order and staff
 // when they differ from `saved`'s. `saved` is the data as last loaded or
 // saved, so refs name the players by their slots there.
 ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 
 // Merges `change` into records in memory: the additions into the batters
-// they name (a batter no longer there gets none), the orders, the won-lost
+// they name (a batter no longer there gets none), the staff's change (see
+// MergeStaffChange), the orders, the won-lost
 // record, and the batting averages recomputed from the merged figures: all
 // of the caller's club, and of the computer club when it gained figures.
 // Figures stop at the limits of their 16-bit fields. Returns false when the computer club had been reset since the change
