@@ -22,9 +22,12 @@ constexpr GameSettingRow kRows[] = {
 // Far more than a settings file needs; what lies past it is not read.
 constexpr size_t kLongestFile = 64 * 1024;
 
+// The line without its comment: "#" at the start or after a blank (a CR
+// an editor left in the line counts as one).
 std::string_view WithoutComment(std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+    const char before = i == 0 ? ' ' : line[i - 1];
+    if (line[i] == '#' && (before == ' ' || before == '\t' || before == '\r')) {
       return line.substr(0, i);
     }
   }

@@ -26,6 +26,7 @@ TEST(GameSettings, EachLineSetsItsSettingOrIsNamedWithItsNumber) {
       {"pitching = yes\n", true, {}},
       {"  PITCHING=Yes   # kept\r\n", true, {}},
       {"# pitching = yes\npitching = no\n", false, {}},
+      {"\r# pitching = yes\r\n", false, {}},
       {"pitching = yes#not a comment\n", false,
        {"BALLGAME.CFG line 1: 'pitching' takes yes or no, not 'yes#not a comment'; it stays no"}},
       {"\n\npitching = on\n", false,
