@@ -4,6 +4,8 @@
 
 #include <time.h>
 
+#include <cstdio>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +16,13 @@
 #include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
+#include "app/game_settings.h"
 #include "app/main_menu.h"
 #include "app/season_start.h"
 #include "app/title_and_bulletin.h"
 #include "door/door.h"
 #include "door/exit_status.h"
+#include "door/shown_name.h"
 #include "game/forfeit_hook.h"
 #include "game/play_game_screen.h"
 #include "game/rules/random.h"
@@ -60,7 +64,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
  public:
   CallActions(door::Door& door, const PreparedCall& prepared,
               game::RandomSource& random, std::filesystem::path gameDir,
-              club::ClubData& data, challenge::RosterSource& rosters)
+              club::ClubData& data, challenge::RosterSource& rosters,
+              const GameSettings& settings)
       : door_(door),
         prepared_(prepared),
         random_(random),
@@ -68,13 +73,14 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
         data_(data),
         saved_(data),
         rosters_(rosters),
+        settings_(settings),
         resultMail_(gameDir_) {}
 
   void PlayGame() override {
     try {
       gameRescheduled_ =
           game::PlayBallGame(door_, data_, prepared_.texts.callerName,
-                             prepared_.eoOption, random_, *this);
+                             prepared_.eoOption, random_, *this, settings_.pitching);
     } catch (const door::CallEnded&) {
       // The call ended inside the game for a reason the log just gave; a
       // forfeit told its own.
@@ -121,7 +127,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   void LeagueLeaders() override {
     try {
-      league::LeagueLeaders(door_, gameDir_);
+      league::LeagueLeaders(door_, gameDir_, settings_.pitching);
     } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("error: ") + error.what());
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
@@ -136,6 +142,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     setup.gameDir = gameDir_;
     setup.callerName = prepared_.texts.callerName;
     setup.eoOption = prepared_.eoOption;
+    setup.keepPitching = settings_.pitching;
     setup.rosters = &rosters_;
     setup.mail = &resultMail_;
     setup.save = [this] { return Save(); };
@@ -146,7 +153,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     challenge_ = nullptr;
   }
   void PitchingStaff() override {
-    roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); });
+    roster::PitchingStaffScreen(door_, data_.userStaff, [this] { SaveClub(); },
+                                settings_.pitching);
   }
   // q or Q in one of the game's menus.
   // In a challenge the forfeit's result goes to the defender's board too.
@@ -180,6 +188,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   // what the call changed since.
   club::ClubData saved_;
   challenge::RosterSource& rosters_;
+  const GameSettings& settings_;
   challenge::LeagueResultMail resultMail_;
   challenge::ChallengeVisit* challenge_ = nullptr;
   bool gameRescheduled_ = false;
@@ -201,6 +210,14 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     if (!note.empty()) door.Log().Write(note);
   } catch (const records::DataFileError& error) {
     recoveryFailure = error;
+  }
+
+  // The board's game settings; a line that cannot be used is the sysop's
+  // to mend, and the call goes on with that setting at its default.
+  const GameSettingsRead settings = ReadGameSettings(gameDir);
+  for (const std::string& fault : settings.faults) {
+    door.Log().Write("error: " + fault);
+    std::fprintf(stderr, "ballgame: %s\n", door::ShownLogText(fault).c_str());
   }
 
   // The door's tables, then the door itself. The name and city in the
@@ -248,7 +265,8 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
     challenge::ShowChallengeNews(door, gameDir, data.currentUser.userName.Trimmed());
   }
   challenge::NoRosters noRosters;
-  CallActions actions(door, prepared, random, gameDir, data, rosters ? *rosters : noRosters);
+  CallActions actions(door, prepared, random, gameDir, data, rosters ? *rosters : noRosters,
+                      settings.settings);
   MainMenu(door, prepared.colours, actions);
 }
 

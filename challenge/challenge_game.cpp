@@ -15,7 +15,8 @@ ChallengeGame::ChallengeGame(const ClubRoster& defender, const club::ClubData& c
 
 game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
                                      std::string_view callerName, bool eoOption,
-                                     game::RandomSource& random, game::ForfeitHook& forfeit) {
+                                     game::RandomSource& random, game::ForfeitHook& forfeit,
+                                     bool keepPitching) {
   // The owner's name comes from another board: shown, never obeyed.
   game::VisitingClub visitors;
   // Shown first: the cut then falls between characters of a UTF-8 name.
@@ -26,7 +27,7 @@ game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
   visitors.topBar = visitors.scoreboardName + " of " + door.Shown(boardName_);
   visitors.batters = &visitors_;
   return game::PlayGameAgainst(door, visitors, clubs, callerName, eoOption, random, forfeit,
-                               progress_);
+                               progress_, keepPitching);
 }
 
 ChallengeResult ChallengeGame::Result(Ending ending, int64_t id, int64_t time,

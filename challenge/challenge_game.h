@@ -35,7 +35,8 @@ class ChallengeGame {
   // Plays the game; `forfeit` runs on q or Q, with the game's figures so
   // far already in clubs.userClub and in the visitors (see Result).
   game::PlayedGame Play(door::Door& door, club::ClubData& clubs, std::string_view callerName,
-                        bool eoOption, game::RandomSource& random, game::ForfeitHook& forfeit);
+                        bool eoOption, game::RandomSource& random, game::ForfeitHook& forfeit,
+                        bool keepPitching = false);
 
   // The result of the game as far as it went, with the caller's club as
   // `clubs` holds it now.

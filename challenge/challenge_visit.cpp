@@ -65,7 +65,8 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   game_.emplace(roster, clubs_, picked->board.name);
   game::PlayedGame played;
   try {
-    played = game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);
+    played = game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit,
+                         setup_.keepPitching);
   } catch (const door::CallEnded&) {
     // The call ended inside the game (the log just said why); a forfeit
     // sent its own result.

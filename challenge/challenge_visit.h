@@ -30,6 +30,7 @@ struct VisitSetup {
   std::filesystem::path gameDir;
   std::string callerName;  // as the board gave it
   bool eoOption = false;
+  bool keepPitching = false;  // the caller's staff keeps its turns and figures
   RosterSource* rosters = nullptr;
   ResultMail* mail = nullptr;
   std::function<bool()> save;   // the call's club save; false when it failed

@@ -203,6 +203,10 @@ float RecomputedAverage(const records::BatterRecord& record) {
   return batter.battingAverage;
 }
 
+std::vector<int> FindPitchers(const Staff& staff, std::span<const PlayerRef> refs) {
+  return Resolve(staff, refs);
+}
+
 ClubChange ChangeSince(const ClubData& saved, const ClubData& now) {
   ClubChange change;
   change.batters = AdditionsSince(saved.userClub, now.userClub);
@@ -210,6 +214,7 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now) {
   change.staffOrder = OrderSince(now.userStaff, SavedSlots(saved.userStaff, now.userStaff));
   change.wins = now.currentUser.wins - saved.currentUser.wins;
   change.losses = now.currentUser.losses - saved.currentUser.losses;
+  change.staff = StaffChangeSince(saved.userStaff, now.userStaff);
   std::vector<BatterAddition> computer = AdditionsSince(saved.computerClub, now.computerClub);
   if (!computer.empty()) change.computer = ComputerClubChange{saved.computerClub, computer};
   return change;
@@ -219,6 +224,7 @@ bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer) {
   AddFigures(club, change.batters);
   if (change.battingOrder) Reorder(club, *change.battingOrder);
+  MergeStaffChange(change.staff, staff);
   if (change.staffOrder) Reorder(staff, *change.staffOrder);
   RecomputeAverages(club);
   records::AddWhole({{user.wins, change.wins}});

@@ -18,11 +18,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "club/club_data.h"
 #include "club/club_files.h"
+#include "club/pitching_change.h"
 #include "records/record_types.h"
 
 namespace club {
@@ -82,19 +84,23 @@ struct ClubChange {
   std::optional<std::array<PlayerRef, kClubSize>> battingOrder;
   std::optional<std::array<PlayerRef, kClubSize>> staffOrder;
   std::optional<ComputerClubChange> computer;
+  // What the caller's games added to his pitchers, and the starter's mark.
+  StaffChange staff;
 
   // Whether it adds anything to the computer club.
   bool TouchesComputer() const { return computer && !computer->added.empty(); }
 };
 
 // What `now` holds that `saved` did not: the figures each batter of both
-// clubs gained, the won-lost record gained, and the batting order and staff
+// clubs gained, the lines each pitcher gained and the starter's mark when
+// it moved, the won-lost record gained, and the batting order and staff
 // when they differ from `saved`'s. `saved` is the data as last loaded or
 // saved, so refs name the players by their slots there.
 ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 
 // Merges `change` into records in memory: the additions into the batters
-// they name (a batter no longer there gets none), the orders, the won-lost
+// they name (a batter no longer there gets none), the staff's change (see
+// MergeStaffChange), the orders, the won-lost
 // record, and the batting averages recomputed from the merged figures: all
 // of the caller's club, and of the computer club when it gained figures.
 // A batter's line, and each half of the won-lost record, takes its
@@ -104,6 +110,10 @@ ClubChange ChangeSince(const ClubData& saved, const ClubData& now);
 // were dropped.
 bool MergeClubChange(const ClubChange& change, Club& club, Staff& staff,
                      records::UserRecord& user, Club& computer);
+
+// The index (0 to 8) in `staff` of the pitcher each ref names, -1 where
+// none, found as the batters of a change are found.
+std::vector<int> FindPitchers(const Staff& staff, std::span<const PlayerRef> refs);
 
 // The records as ApplyClubChange left them on disk.
 struct AppliedChange {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "club/club_files.h"
+#include "club/pitching_change.h"
 #include "club/season_figures.h"
 #include "records/journal.h"
 #include "door/regular_file.h"
@@ -380,6 +381,10 @@ FaultList Faults(const Views& images) {
         faults.push_back("PITCHERS.DAT record " + std::to_string(r) + ": the name '" +
                          Shown(pitcher.name.Text()) + "' holds control bytes");
       }
+      if (std::string fault = PitchingFault(pitcher); !fault.empty()) {
+        faults.push_back("PITCHERS.DAT record " + std::to_string(r) + " (pitcher " +
+                         std::to_string(k) + " of " + OwnerOf(images.users, club) + "): " + fault);
+      }
     }
   }
 
@@ -678,8 +683,9 @@ std::vector<std::string> Mend(Images& images, const UniformDraw& draw) {
         done.push_back("TEAMS.DAT record " + std::to_string(r) + " mended");
       }
       PitcherRecord pitcher = RecordAt<PitcherRecord>(images.pitchers, r);
-      if (HasControlBytes(pitcher.name)) {
+      if (HasControlBytes(pitcher.name) || !PitchingFault(pitcher).empty()) {
         MendControlBytes(pitcher.name);
+        MendPitching(pitcher);
         PutRecord(images.pitchers, r, pitcher);
         done.push_back("PITCHERS.DAT record " + std::to_string(r) + " mended");
       }

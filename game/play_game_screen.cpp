@@ -2,7 +2,10 @@
 // engine's batters and back, around one PlayGame through the field display.
 #include "game/play_game_screen.h"
 
+#include <optional>
+
 #include "game/field_display.h"
+#include "game/pitching_record.h"
 #include "game/rules/game_flow.h"
 
 namespace game {
@@ -58,9 +61,17 @@ class FiguresFirst final : public ForfeitHook {
         userRecords_(userRecords),
         inner_(inner) {}
 
+  // The staff's figures so far go with them, the loss to the pitcher in
+  // the game.
+  void WatchPitching(const PitchingWatch& watch, club::Staff& staff) {
+    watch_ = &watch;
+    staff_ = &staff;
+  }
+
   void ConfirmForfeit() override {
     StoreClub(computer_, computerRecords_);
     StoreClub(user_, userRecords_);
+    if (watch_) watch_->Store(*staff_, true);
     inner_.ConfirmForfeit();
   }
 
@@ -70,6 +81,8 @@ class FiguresFirst final : public ForfeitHook {
   club::Club& computerRecords_;
   club::Club& userRecords_;
   ForfeitHook& inner_;
+  const PitchingWatch* watch_ = nullptr;
+  club::Staff* staff_ = nullptr;
 };
 
 // The field display, with the runs of each finished half-inning noted on
@@ -134,23 +147,30 @@ std::string OutcomeText(const GameOutcome& outcome, std::string_view visitors) {
 }  // namespace
 
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
-                  bool eoOption, RandomSource& random, ForfeitHook& forfeit) {
+                  bool eoOption, RandomSource& random, ForfeitHook& forfeit,
+                  bool keepPitching) {
   const VisitingClub bombers{std::string(kComputerClubName), std::string(kComputerClubName),
                              std::string(kBombersTopBar), &clubs.computerClub};
   GameProgress progress;
-  return PlayGameAgainst(door, bombers, clubs, callerName, eoOption, random, forfeit, progress)
+  return PlayGameAgainst(door, bombers, clubs, callerName, eoOption, random, forfeit, progress,
+                         keepPitching)
       .rescheduled;
 }
 
 PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club::ClubData& clubs,
                            std::string_view callerName, bool eoOption, RandomSource& random,
-                           ForfeitHook& forfeit, GameProgress& progress) {
+                           ForfeitHook& forfeit, GameProgress& progress, bool keepPitching) {
   static_assert(kClubSize == club::kClubSize);
   Club computer = EngineClub(*visitors.batters);
   Club user = EngineClub(clubs.userClub);
   FiguresFirst figuresFirst(computer, user, *visitors.batters, clubs.userClub, forfeit);
   FieldDisplay field(door, callerName, figuresFirst, visitors.scoreboardName, visitors.topBar);
-  NotingView view(field, progress);
+  std::optional<PitchingWatch> pitching;
+  if (keepPitching) {
+    pitching.emplace(field, clubs.userStaff);
+    figuresFirst.WatchPitching(*pitching, clubs.userStaff);
+  }
+  NotingView view(pitching ? static_cast<GameView&>(*pitching) : field, progress);
   GameSetup setup{computer, user, clubs.currentUser.wins, clubs.currentUser.losses, eoOption};
   PlayedGame played;
   played.outcome = PlayGame(setup, kTables, random, view);
@@ -161,6 +181,7 @@ PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club:
   if (played.outcome.result == GameResult::kBadHitterType) return played;
   StoreClub(computer, *visitors.batters);
   StoreClub(user, clubs.userClub);
+  if (pitching) pitching->Store(clubs.userStaff);
   played.rescheduled = played.outcome.result == GameResult::kRescheduled;
   return played;
 }

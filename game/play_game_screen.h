@@ -25,8 +25,14 @@ namespace game {
 // batters' figures so far are written into `clubs`, so a confirmed forfeit
 // saves them. A batter with a hitterType outside 1..7 ends the call through
 // the error sequence, `clubs` unchanged.
+//
+// With `keepPitching` the caller's staff takes its turns and keeps its
+// figures (see game/pitching_record.h): clubs.userStaff gains the game's
+// lines where the batters gain theirs, before the forfeit hook included;
+// without it the staff is not touched.
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
-                  bool eoOption, RandomSource& random, ForfeitHook& forfeit);
+                  bool eoOption, RandomSource& random, ForfeitHook& forfeit,
+                  bool keepPitching = false);
 
 // The club the caller's club plays: the visitors, batting first, whom the
 // door manages as it manages the Byte Bombers.
@@ -56,6 +62,7 @@ struct PlayedGame {
 // won-lost record into clubs.currentUser. clubs.computerClub is not touched.
 PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club::ClubData& clubs,
                            std::string_view callerName, bool eoOption, RandomSource& random,
-                           ForfeitHook& forfeit, GameProgress& progress);
+                           ForfeitHook& forfeit, GameProgress& progress,
+                           bool keepPitching = false);
 
 }  // namespace game

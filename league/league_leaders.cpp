@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
+#include "league/pitching_leaders.h"
 
 namespace league {
 
@@ -91,9 +92,13 @@ bool MorePages(door::Door& door) {
   return true;
 }
 
-int ChooseCategory(door::Door& door) {
+int ChooseCategory(door::Door& door, bool pitchingKey) {
   std::string key;
   door.DoorShowFile("LL", " ", key, 1);
+  if (pitchingKey) {
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[33m");
+    WriteAt(door, kPitchingPromptRow, 1, door.CenterText(kPitchingLeadersPrompt));
+  }
   door.DoorPrint("\x1b[1m\x1b[36m\x1b[44m");
   int row = kFirstMenuRow;
   WriteAt(door, row, kMenuMarkerColumn, ">");
@@ -101,6 +106,11 @@ int ChooseCategory(door::Door& door) {
   for (;;) {
     key = door.DoorGetKey();
     if (key == "\r") return row - kFirstMenuRow + 1;
+    if (pitchingKey) {
+      std::string upper = key;
+      door::UpperInPlace(upper);
+      if (upper == kPitchingLeadersKey) return kPitchingChoice;
+    }
     const door::Move move = door::MoveOf(key);
     if (move == door::Move::kUp) MoveMarker(door, row, row == kFirstMenuRow ? kLastMenuRow : row - 1);
     if (move == door::Move::kDown) MoveMarker(door, row, row == kLastMenuRow ? kFirstMenuRow : row + 1);
@@ -125,11 +135,15 @@ void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category)
   WaitAnyKey(door);
 }
 
-void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir) {
+void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir, bool pitchingKept) {
   LeagueTable table = LeagueTable::Build(gameDir);
   for (;;) {
-    int choice = ChooseCategory(door);
+    int choice = ChooseCategory(door, pitchingKept);
     if (choice == kBackToMainMenu) return;
+    if (choice == kPitchingChoice) {
+      ShowPitchingLeaders(door, FindPitchingLeaders(gameDir));
+      continue;
+    }
     ListCategory(door, table, static_cast<LeaderCategory>(choice));
   }
 }

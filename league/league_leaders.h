@@ -18,7 +18,10 @@ namespace league {
 
 // The whole visit, from building the table to the menu's last line.
 // Data file failures propagate as records::DataFileError.
-void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir);
+// With `pitchingKept` the menu takes kPitchingLeadersKey too, says so under
+// its lines, and shows the pitching leaders (league/pitching_leaders.h).
+void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir,
+                   bool pitchingKept = false);
 
 // The LL menu's lines as art/src/LL.art draws them (the art's tests hold
 // the shipped LL files to these): one a category from the first row down,
@@ -32,8 +35,10 @@ inline constexpr int kMenuMarkerColumn = 33;
 inline constexpr int kMenuTextColumn = 35;
 
 // The LL screen with its ">" marker moved by "8" and "2"; ENTER picks.
-// The choice, 1 to kBackToMainMenu (that one: back to the main menu).
-int ChooseCategory(door::Door& door);
+// The choice, 1 to kBackToMainMenu (that one: back to the main menu), or
+// kPitchingChoice for kPitchingLeadersKey when `pitchingKey`.
+inline constexpr int kPitchingChoice = 0;
+int ChooseCategory(door::Door& door, bool pitchingKey = false);
 
 // The rows a page of a listing fills.
 inline constexpr int kFirstListRow = 10;

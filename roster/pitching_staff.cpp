@@ -7,6 +7,7 @@
 
 #include "door/door.h"
 #include "door/text.h"
+#include "club/pitching_change.h"
 #include "game/rules/statistics.h"
 #include "roster/clubhouse_header.h"
 #include "roster/lineup_help.h"
@@ -38,8 +39,8 @@ constexpr int kGapAfter[kPitcherColumns] = {2, 2, 3, 2, 3, 3, 3,
 // The pitcher's row from column 9 on: the stored name, then the fourteen
 // columns, each starting under its heading while the figures have one
 // digit.
-std::string PitcherRowText(const records::PitcherRecord& pitcher) {
-  PitcherLine line = FormatPitcherLine(pitcher);
+std::string PitcherRowText(const records::PitcherRecord& pitcher, bool kept) {
+  PitcherLine line = FormatPitcherLine(pitcher, kept);
   std::string text = pitcher.name.Text();
   for (int i = 0; i < kPitcherColumns; ++i) {
     text += line[i];
@@ -50,7 +51,7 @@ std::string PitcherRowText(const records::PitcherRecord& pitcher) {
 
 class StaffTable final : public roster::ReorderTable {
  public:
-  explicit StaffTable(club::Staff& staff) : staff_(staff) {}
+  StaffTable(club::Staff& staff, bool kept) : staff_(staff), kept_(kept) {}
 
   void DrawBackground(door::Door& door) override {
     std::string noKey;
@@ -61,23 +62,51 @@ class StaffTable final : public roster::ReorderTable {
     door.DoorPrint(kTitle);
     door.DoorLocate(kHeadingRow, kHeadingCol);
     door.DoorPrint(std::string(kHeadingColours) + kHeading + "\x1b[0m");
+    DrawNote(door);
   }
   void ShowHelp(door::Door& door) override { ShowStaffHelp(door); }
   std::string RowText(int slot) override {
-    return PitcherRowText(staff_[slot - 1]);
+    return PitcherRowText(staff_[slot - 1], kept_);
   }
   void Exchange(int slotA, int slotB) override {
     std::swap(staff_[slotA - 1], staff_[slotB - 1]);
+    // Who starts next may have moved.
+    if (kept_) DrawNote(lastDoor_);
   }
 
  private:
+  void DrawNote(door::Door& door) {
+    lastDoor_ = &door;
+    std::string note = kFiguresNotKeptText;
+    if (kept_) {
+      const int next = club::NextStarter(staff_);
+      note = "Next to start: " + std::string(door::TrimBlanks(door.Shown(staff_[next].name.Text()))) +
+             " (slot " + std::to_string(next + 1) + ")";
+    }
+    door.DoorLocate(kStaffNoteRow, 1);
+    // Bright cyan on black, then the table's bold yellow on blue again for
+    // the rows an exchange draws next.
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[36m" + door.CenterText(note) +
+                   "\x1b[K\x1b[0m\x1b[1m\x1b[33m\x1b[44m");
+  }
+  void DrawNote(door::Door* door) {
+    if (door) DrawNote(*door);
+  }
+
   club::Staff& staff_;
+  bool kept_;
+  door::Door* lastDoor_ = nullptr;
 };
 
 }  // namespace
 
-PitcherLine FormatPitcherLine(const records::PitcherRecord& p) {
+PitcherLine FormatPitcherLine(const records::PitcherRecord& p, bool kept) {
   using door::IntToText;
+  if (!kept) {
+    const std::string no = kNotKept;
+    return PitcherLine{no, no, IntToText(p.endurance), IntToText(p.av), IntToText(p.cnt),
+                       no, no, no, no, no, no, "  " + no + "  ", no, no};
+  }
   return PitcherLine{
       IntToText(p.wins),
       IntToText(p.losses),
@@ -90,15 +119,15 @@ PitcherLine FormatPitcherLine(const records::PitcherRecord& p) {
       IntToText(p.runsAllowed),
       IntToText(p.strikeouts),
       IntToText(p.homeRunsAllowed),
-      game::EraText(p.era),
+      game::PitchingEraText(p.runsAllowed, p.inningsPitched),
       IntToText(p.completeGames),
       IntToText(p.shutouts),
   };
 }
 
 void PitchingStaffScreen(door::Door& door, club::Staff& staff,
-                         const std::function<void()>& save) {
-  StaffTable table(staff);
+                         const std::function<void()>& save, bool pitchingKept) {
+  StaffTable table(staff, pitchingKept);
   roster::RunReorderScreen(door, table, save);
 }
 

@@ -21,12 +21,23 @@ namespace roster {
 inline constexpr int kPitcherColumns = 14;
 using PitcherLine = std::array<std::string, kPitcherColumns>;
 
-PitcherLine FormatPitcherLine(const records::PitcherRecord& pitcher);
+// `kept`: the board keeps pitching figures, and the ERA is worked out
+// from the runs and innings (PitchingEraText). Otherwise every figure
+// column shows kNotKept (the ERA's centred in its five characters) and
+// only the ratings End, Av and Cnt are shown.
+PitcherLine FormatPitcherLine(const records::PitcherRecord& pitcher, bool kept);
+inline constexpr const char* kNotKept = "-";
+
+// Row 23 under the table: who starts the next game where pitching is
+// kept, that the figures are not kept where it is not.
+inline constexpr int kStaffNoteRow = 23;
+inline constexpr const char* kFiguresNotKeptText =
+    "Pitching figures are not kept on this board.";
 
 // Shows the staff and lets the caller exchange pitchers until ESC, then
 // calls `save` (which writes the club) and returns. No pitcher's figures
-// change.
+// change; the starter's mark moves with its pitcher.
 void PitchingStaffScreen(door::Door& door, club::Staff& staff,
-                         const std::function<void()>& save);
+                         const std::function<void()>& save, bool pitchingKept = false);
 
 }  // namespace roster

@@ -1,6 +1,7 @@
 // Batter record changes, the batting average and the average texts.
 #include "game/rules/statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,21 @@ std::string EraText(float era) {
   if (!whole) return BatterLineAverageText(era);
   if (text.size() < 5) text += '.';
   text.resize(5, '0');
+  return text;
+}
+
+std::string PitchingEraText(int runs, int innings) {
+  // Negative runs come only from a damaged record; --check names it.
+  if (innings <= 0 || runs < 0) return " -.--";
+  const double era = runs * 9.0 / innings;
+  char text[32];
+  if (era < 99.995) {
+    std::snprintf(text, sizeof text, "%5.2f", era);
+  } else if (era < 999.95) {
+    std::snprintf(text, sizeof text, "%5.1f", era);
+  } else {
+    std::snprintf(text, sizeof text, "%5.0f", std::min(era, 99999.0));
+  }
   return text;
 }
 

@@ -48,6 +48,12 @@ std::string BatterLineAverageText(float average);
 // batter line; a whole number keeps its value (" 3.00", " 12.0").
 std::string EraText(float era);
 
+// A pitcher's ERA worked out from his runs and innings, where pitching is
+// kept: five characters, two decimals (" 0.00", " 4.50", "13.50"), one
+// above 99.99 ("108.0"), none above 999.9; " -.--" without innings (or
+// with runs below 0).
+std::string PitchingEraText(int runs, int innings);
+
 // The league leaders' club average: ".250", ".333", ".000" for 0, "1.000"
 // for 1.
 std::string LeagueAverageText(float average);

@@ -207,6 +207,77 @@ TEST_F(TwoCallsTest, TwoBattersOfOneNameEachKeepTheirOwnGames) {
   }
 }
 
+// Two nodes of one caller each play a game with the staff: both games'
+// lines reach the pitchers they name, whatever order the first node saved,
+// and the starter's mark is the last save's.
+TEST_F(TwoCallsTest, BothCallsKeepTheirPitchingAndTheLastSavedStartersMark) {
+  Call first = Load();
+  Call second = Load();
+  // The first call: a shutout by Arm 2, then Arm 2 and Arm 9 change
+  // places on the staff screen.
+  ASSERT_TRUE(AddPitchingLine(first.data.userStaff[1],
+                              {.wins = 1, .innings = 9, .hits = 4, .strikeouts = 7,
+                               .completeGames = 1, .shutouts = 1}));
+  MarkStarter(first.data.userStaff[1], true);
+  Save(first);
+  std::swap(first.data.userStaff[1], first.data.userStaff[8]);
+  Save(first);
+  // The second call, loaded before: Arm 2 loses after six innings, Arm 5
+  // pitches three; Arm 1 started, as far as it knows. It saves last.
+  AddPitchingLine(second.data.userStaff[1], {.losses = 1, .innings = 6, .hits = 8, .runs = 5});
+  AddPitchingLine(second.data.userStaff[4], {.innings = 3, .hits = 1, .walks = 2, .runs = 1});
+  MarkStarter(second.data.userStaff[0], true);
+  Save(second);
+
+  const ClubData disk = OnDisk();
+  const records::PitcherRecord& arm2 = disk.userStaff[8];
+  ASSERT_EQ(arm2.name.Trimmed(), "Arm 2");
+  EXPECT_EQ(PitchingFiguresOf(arm2),
+            (PitchingFigures{.wins = 1, .losses = 1, .innings = 15, .hits = 12, .runs = 5,
+                             .strikeouts = 7, .completeGames = 1, .shutouts = 1}));
+  EXPECT_EQ(arm2.era, 5.0f * 9 / 15);
+  EXPECT_EQ(disk.userStaff[4].inningsPitched, 3);
+  EXPECT_EQ(disk.userStaff[4].era, 3.0f);
+  for (int k = 0; k < kClubSize; ++k) {
+    EXPECT_EQ(StartedLast(disk.userStaff[k]), k == 0) << disk.userStaff[k].name.Trimmed();
+  }
+  EXPECT_EQ(NextStarter(disk.userStaff), 1);
+  // A save that changes no pitcher writes no pitcher.
+  const std::string before = testing_support::FileBytes(dir_ / records::kPitchersFile);
+  Call third = Load();
+  ++third.data.currentUser.wins;
+  Save(third);
+  EXPECT_EQ(testing_support::FileBytes(dir_ / records::kPitchersFile), before);
+}
+
+// A line that would pass what a field holds stops whole: none of its
+// figures is added, and the rest of the change still is.
+TEST(MergeClubChange, APitchersLineStopsWholeAtItsFieldsLimit) {
+  Staff staff;
+  for (int k = 0; k < kClubSize; ++k) staff[k].name.Set("Arm " + std::to_string(k + 1));
+  staff[0].strikeouts = 32760;
+  staff[0].inningsPitched = 2000;
+  staff[0].runsAllowed = 600;
+  staff[0].era = EarnedRunAverage(600, 2000);
+  const records::PitcherRecord full = staff[0];
+  ClubChange change;
+  change.staff.added = {{staff[0].name, 1, {.innings = 9, .strikeouts = 8}},
+                        {staff[1].name, 2, {.innings = 9, .strikeouts = 8}}};
+  Club club = NamedClub("Bat ");
+  Club computer = NamedClub("Bot ");
+  records::UserRecord user;
+  MergeClubChange(change, club, staff, user, computer);
+  EXPECT_EQ(staff[0], full);
+  EXPECT_EQ(staff[1].inningsPitched, 9);
+  EXPECT_EQ(staff[1].strikeouts, 8);
+  // Up to the limit itself a line goes in.
+  records::PitcherRecord edge = full;
+  EXPECT_TRUE(AddPitchingLine(edge, {.strikeouts = 7}));
+  EXPECT_EQ(edge.strikeouts, 32767);
+  EXPECT_FALSE(AddPitchingLine(edge, {.innings = 1, .strikeouts = 1}));
+  EXPECT_EQ(edge.inningsPitched, 2000);
+}
+
 TEST(MergeClubChange, PlayersAreFoundByNameThenSlot) {
   // Two batters called "Sam Same" in slots 2 and 5; "Gone" left the club
   // (a repair gave it new players) since the change was made.

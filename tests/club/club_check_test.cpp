@@ -134,6 +134,35 @@ const Damage kDamages[] = {
        pitchers.Close();
      },
      "PITCHERS.DAT record 5: the name 'Del\\x7F' holds control bytes", {"PITCHERS.DAT"}},
+    {"PitchingFiguresThatCannotBe",
+     [](const TempDir& d) {
+       RecordFile<PitcherRecord> pitchers(d / kPitchersFile);
+       PitcherRecord p = pitchers.Read(11);
+       p.inningsPitched = 9;
+       p.runsAllowed = -2;
+       p.shutouts = 1;
+       p.hitsAllowed = 1;
+       p.homeRunsAllowed = 2;
+       pitchers.Write(11, p);
+       pitchers.Close();
+     },
+     "PITCHERS.DAT record 11 (pitcher 2 of Bob Stone): a figure below 0, more shutouts than "
+     "complete games, more home runs than hits allowed",
+     {"PITCHERS.DAT"}},
+    {"AnEraTheFiguresDoNotMakeAndAWildStartersMark",
+     [](const TempDir& d) {
+       RecordFile<PitcherRecord> pitchers(d / kPitchersFile);
+       PitcherRecord p = pitchers.Read(22);
+       p.inningsPitched = 18;
+       p.runsAllowed = 4;
+       p.era = 0.5f;
+       p.reserved32 = 7;
+       pitchers.Write(22, p);
+       pitchers.Close();
+     },
+     "PITCHERS.DAT record 22 (pitcher 4 of Cy Young): starter's mark 7, not 0 or 1, an ERA that "
+     "is not runs times nine over innings",
+     {"PITCHERS.DAT"}},
     {"ControlBytesInABatter",
      [](const TempDir& d) {
        RecordFile<BatterRecord> teams(d / kTeamsFile);

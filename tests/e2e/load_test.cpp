@@ -153,13 +153,13 @@ void ExpectBatterShown(const records::BatterRecord& disk, const ShownRow& shown,
   EXPECT_EQ(shown.figures, expected) << who << " " << shown.name;
 }
 
-// The staff screen's first figures: wins, losses, endurance, Av, Cnt.
+// The staff screen's first columns: wins and losses (marked as not kept,
+// the board having no BALLGAME.CFG), endurance, Av, Cnt.
 void ExpectPitcherShown(const records::PitcherRecord& disk, const ShownRow& shown,
                         const std::string& who) {
   ASSERT_GE(shown.figures.size(), 5u) << who << " " << shown.name;
   EXPECT_EQ(disk.name.Trimmed(), shown.name) << who;
-  const std::vector<std::string> expected = {Figure(disk.wins), Figure(disk.losses),
-                                             Figure(disk.endurance), Figure(disk.av),
+  const std::vector<std::string> expected = {"-", "-", Figure(disk.endurance), Figure(disk.av),
                                              Figure(disk.cnt)};
   EXPECT_EQ(std::vector<std::string>(shown.figures.begin(), shown.figures.begin() + 5),
             expected)

@@ -225,6 +225,14 @@ def comm_settings():
     }
 
 
+def game_settings():
+    return {
+        "on": b"pitching = yes\n",
+        "faults": b"# the board's game settings\r\n\r\nPITCHING = no   # as before\r\n"
+                  b"pitching = maybe\r\nbatting\r\n",
+    }
+
+
 def crc32_line(body):
     import zlib
     return body + b"crc32: %08x\n" % zlib.crc32(body)
@@ -365,6 +373,7 @@ def main():
         "telnet_input": telnet_input(),
         "key_decoder": key_decoder(),
         "comm_settings": comm_settings(),
+        "game_settings": game_settings(),
         "record_decode": records(),
         "record_file": record_files(),
         "display_file": display_file(),

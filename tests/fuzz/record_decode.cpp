@@ -43,8 +43,10 @@ void CheckBatterLine(records::BatterRecord batter) {
 }
 
 void CheckPitcherLine(const records::PitcherRecord& pitcher) {
-  roster::PitcherLine line = roster::FormatPitcherLine(pitcher);
-  fuzzing::Check(line[11].size() == 5, "a pitcher's ERA is 5 characters");
+  for (bool kept : {false, true}) {
+    roster::PitcherLine line = roster::FormatPitcherLine(pitcher, kept);
+    fuzzing::Check(line[11].size() == 5, "a pitcher's ERA is 5 characters");
+  }
 }
 
 void CheckLeagueEntry(const club::Club& club, const records::UserRecord& user) {

@@ -148,11 +148,12 @@ class PlayBallGame : public ScreenTest {
  protected:
   // Plays on the current call; the call's exit status (-1: the game
   // returned) and what PlayBallGame answered.
-  int Play(club::ClubData& clubs, uint64_t seed, bool& rescheduled) {
+  int Play(club::ClubData& clubs, uint64_t seed, bool& rescheduled, bool keepPitching = false) {
     game::Random random = game::Random::Seeded(seed);
     call().door.SetLog(&log_);
     return call().Run([&](door::Door& d) {
-      rescheduled = game::PlayBallGame(d, clubs, "Joe Caller", false, random, hook());
+      rescheduled =
+          game::PlayBallGame(d, clubs, "Joe Caller", false, random, hook(), keepPitching);
     });
   }
   // What the game wrote to the door log, its time stamps and node left out.
@@ -377,6 +378,45 @@ TEST_F(PlayBallGame, RainedOutLaterKeepsTheFiguresPlayed) {
   for (const records::BatterRecord& batter : clubs.userClub) atBats += batter.atBats - 110;
   for (const records::BatterRecord& batter : clubs.computerClub) atBats += batter.atBats - 50;
   EXPECT_GT(atBats, 0);
+}
+
+// With pitching kept the same keys play the same game; the staff's lines
+// so far reach the club data before the forfeit prompt, the loss on the
+// pitcher in the game, and a declined forfeit leaves no loss behind. The
+// pitchers' innings are the halves the visitors finished.
+TEST_F(PlayBallGame, WithPitchingKeptTheSameGameKeepsTheStaffsAndAForfeitsLoss) {
+  club::ClubData clubs = TestClubs();
+  for (int k = 0; k < club::kClubSize; ++k) {
+    clubs.userStaff[k].name.Set("Arm " + std::to_string(k + 1));
+    clubs.userStaff[k].endurance = k < 4 ? 6 : 2;
+  }
+  clubs.userStaff[2].reserved32 = 1;  // slot 3 started the last game
+  auto ref = PlayReference(clubs, kSeed);
+  club::Staff atForfeit{};
+  hook().onForfeit = [&] { atForfeit = clubs.userStaff; };
+  Keys("q" + ref->view.keys + "\r");
+  bool rescheduled = true;
+  ASSERT_EQ(Play(clubs, kSeed, rescheduled, true), -1);
+  EXPECT_FALSE(rescheduled);
+  ExpectSameRecords(ref->computer, clubs.computerClub, 'C');
+  ExpectSameRecords(ref->user, clubs.userClub, 'U');
+
+  // Slot 4 starts; at the first menu he is in the game and takes the loss.
+  EXPECT_EQ(atForfeit[3].losses, 1);
+  EXPECT_EQ(atForfeit[3].reserved32, 1);
+  EXPECT_EQ(atForfeit[2].reserved32, 0);
+  int innings = 0, wins = 0, losses = 0;
+  for (const records::PitcherRecord& p : clubs.userStaff) {
+    innings += p.inningsPitched;
+    wins += p.wins;
+    losses += p.losses;
+  }
+  EXPECT_EQ(innings, (ref->outcome.halfInningsDone + 1) / 2);
+  const bool won = ref->outcome.result == game::GameResult::kWon;
+  EXPECT_EQ(wins, won ? 1 : 0);
+  EXPECT_EQ(losses, won ? 0 : 1);
+  EXPECT_EQ(clubs.userStaff[3].reserved32, 1);
+  EXPECT_GT(clubs.userStaff[3].inningsPitched, 0);
 }
 
 TEST_F(PlayBallGame, BadHitterTypeEndsTheCallWithNothingChanged) {

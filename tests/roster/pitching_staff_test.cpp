@@ -57,11 +57,12 @@ class PitchingStaff : public ::testing::Test {
     call_.Start(RemoteCaller(kClubCaller));
     teamsBefore_ = dir_.Bytes(records::kTeamsFile);
   }
-  int RunScreen(const std::vector<std::string>& keys, bool hangUp = false) {
+  // `kept`: the board keeps pitching figures.
+  int RunScreen(const std::vector<std::string>& keys, bool hangUp = false, bool kept = true) {
     for (const std::string& k : keys) call_.caller.Type(k, Seconds(0.5));
     if (hangUp) call_.caller.HangUp(Seconds(0.5));
     return call_.Run([&](door::Door& door) {
-      roster::PitchingStaffScreen(door, data_.userStaff, dir_.Save());
+      roster::PitchingStaffScreen(door, data_.userStaff, dir_.Save(), kept);
     });
   }
   std::string ExpectedPitchers(const club::Staff& ours) const {
@@ -75,6 +76,14 @@ class PitchingStaff : public ::testing::Test {
   TestCall call_;
   std::string teamsBefore_;
 };
+
+// A text as CenterText places it on an 80-column row.
+std::string Centred(std::string text) {
+  std::string row((80 - text.size()) / 2, ' ');
+  row += text;
+  row.resize(80, ' ');
+  return row;
+}
 
 constexpr const char* kHeading = "Ws Ls End Av Cnt IP  HA  WA Rs  K's HR ERA  CG ShO";
 
@@ -101,18 +110,53 @@ TEST_F(PitchingStaff, FiguresStandUnderTheirHeadings) {
     EXPECT_EQ(s.Text(4, c.col, static_cast<int>(std::string(c.heading).size())), c.heading);
     EXPECT_EQ(s.Text(7, c.col, 1), c.value) << c.heading << ": " << s.Describe(7, 1, 80);
   }
-  EXPECT_EQ(s.Text(7, 27, 48), "1  2  3   4  5   6   7   8  9   0   1  .000 2  3");
+  EXPECT_EQ(s.Text(7, 27, 48), "1  2  3   4  5   6   7   8  9   0   1 13.50 2  3");
   EXPECT_EQ(ColourName(s.At(7, 74)), "bright yellow on blue");
 }
 
-TEST_F(PitchingStaff, EraTextOneColumnLeftOfItsHeading) {
+// Worked out from the runs and innings, whatever the stored ERA says;
+// a pitcher without innings has none.
+TEST_F(PitchingStaff, EraIsRunsTimesNineOverInningsOneColumnLeftOfItsHeading) {
   RunScreen({"\x1b"});
   EXPECT_EQ(screen().Text(4, 66, 3), "ERA");
-  const char* eraTexts[] = {" 3.50", " .000", "1.000", " 2.25", " .500",
-                            " 4.00", " .125", " 5.75", " 6.00"};
+  // Innings 5, 6, 7, 8, 9, 0, 1, 2, 3 and runs 8, 9, 0, 1, ... 6.
+  const char* eraTexts[] = {"14.40", "13.50", " 0.00", " 1.12", " 2.00",
+                            " -.--", "36.00", "22.50", "18.00"};
   for (int slot = 1; slot <= 9; ++slot) {
     EXPECT_EQ(screen().Text(slot + 5, 65, 5), eraTexts[slot - 1]) << "slot " << slot;
   }
+}
+
+// Where the board keeps no pitching figures, the columns say so rather
+// than show figures of a time it did (or zeros that look like figures);
+// the ratings stay.
+TEST_F(PitchingStaff, WithoutPitchingTheFigureColumnsAreMarkedNotKept) {
+  RunScreen({"\x1b"}, false, false);
+  Screen& s = screen();
+  EXPECT_EQ(s.Text(4, 27, 50), kHeading);
+  EXPECT_EQ(s.Text(7, 27, 48), "-  -  3   4  5   -   -   -  -   -   -   -   -  -");
+  EXPECT_EQ(s.Text(23, 1, 80), Centred(roster::kFiguresNotKeptText));
+  EXPECT_EQ(dir_.Bytes(records::kPitchersFile), ExpectedPitchers(CallersClub().userStaff));
+}
+
+// The note under the table names the next starter; the starter's mark
+// moves with its pitcher, on the screen and on disk.
+TEST_F(PitchingStaff, TheNextStarterFollowsTheMarkThroughAnExchange) {
+  for (records::PitcherRecord& p : data_.userStaff) p.reserved32 = 0;
+  data_.userStaff[1].reserved32 = 1;  // Arm 2 started the last game
+  // Arm 2 and Arm 6 change places: the marked pitcher stands in slot 6.
+  EXPECT_EQ(RunScreen({"2", "\r", "2", "2", "2", "2", "\r", "\x1b"}), -1);
+  club::Staff expected = data_.userStaff;
+  EXPECT_EQ(expected[5].name.Trimmed(), "Arm 2");
+  EXPECT_EQ(expected[5].reserved32, 1);
+  const std::string& r = call_.caller.received();
+  EXPECT_NE(r.find("Next to start: Arm 3 (slot 3)"), std::string::npos);
+  EXPECT_EQ(screen().Text(23, 1, 80), Centred("Next to start: Arm 1 (slot 1)"));
+  EXPECT_EQ(ColourName(screen().At(23, 26)), "bright cyan on black");
+  // The rows the exchange drew again keep the table's colours.
+  EXPECT_EQ(screen().Describe(11, 9, 5), "row 11 col 9: 'Arm 2' bright yellow on blue");
+  EXPECT_EQ(screen().Describe(7, 9, 5), "row 7 col 9: 'Arm 6' bright yellow on blue");
+  EXPECT_EQ(dir_.Bytes(records::kPitchersFile), ExpectedPitchers(expected));
 }
 
 TEST_F(PitchingStaff, ExchangeOfTwoPitchersIsSaved) {
