@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "club/club_change.h"
+#include "records/figure_limits.h"
 
 namespace club {
 namespace {
@@ -60,19 +61,22 @@ float EarnedRunAverage(int runs, int innings) {
   return static_cast<float>(runs) * 9.0f / static_cast<float>(innings);
 }
 
-// The batters' season lines stop whole at their limits the same way; this
-// is the pitchers' part of that rule.
+// A game's line is added whole or not at all, as the batters' lines are
+// (records/figure_limits.h).
 bool AddPitchingLine(records::PitcherRecord& pitcher, const PitchingFigures& added) {
-  bool fits = true;
-  EachFigure(pitcher, added, [&fits](int16_t field, int figure) {
-    const int sum = field + figure;
-    fits = fits && sum >= std::numeric_limits<int16_t>::min() &&
-           sum <= std::numeric_limits<int16_t>::max();
+  const bool whole = records::AddWhole({
+      {pitcher.wins, added.wins},
+      {pitcher.losses, added.losses},
+      {pitcher.inningsPitched, added.innings},
+      {pitcher.hitsAllowed, added.hits},
+      {pitcher.walksAllowed, added.walks},
+      {pitcher.runsAllowed, added.runs},
+      {pitcher.strikeouts, added.strikeouts},
+      {pitcher.homeRunsAllowed, added.homeRuns},
+      {pitcher.completeGames, added.completeGames},
+      {pitcher.shutouts, added.shutouts},
   });
-  if (!fits) return false;
-  EachFigure(pitcher, added, [](int16_t& field, int figure) {
-    field = static_cast<int16_t>(field + figure);
-  });
+  if (!whole) return false;
   pitcher.era = EarnedRunAverage(pitcher.runsAllowed, pitcher.inningsPitched);
   return true;
 }
