@@ -116,17 +116,6 @@ void ListWindow::BlankRows() {
 }
 
 void ListWindow::Prompt(std::string_view prompt, size_t page, size_t pages) {
-  if (pages > 1) {
-    // The page count stands in the bottom edge, at its right, as wide as
-    // the last page's count so that every page's count covers the one
-    // before.
-    const std::string last = " page " + std::to_string(pages) + " of " + std::to_string(pages) + " ";
-    std::string count = " page " + std::to_string(page + 1) + " of " + std::to_string(pages) + " ";
-    const int at = kListLeftCol + kListInnerWidth - 2 - static_cast<int>(last.size());
-    door_.DoorLocate(kListBottomRow, at);
-    door_.DoorPrint(std::string(kListFrameColour) + std::string(last.size() - count.size(), kDoubleLine) +
-                    std::string(kListTitleColour) + count);
-  }
   door_.DoorLocate(kListPromptRow, kListLeftCol);
   door_.DoorPrint(std::string(kListTextColour) + Spaces(kListInnerWidth));
   door_.DoorLocate(kListPromptRow, 4);
@@ -146,6 +135,19 @@ void ListWindow::Prompt(std::string_view prompt, size_t page, size_t pages) {
   }
   if (lit) out += kListTextColour;
   door_.DoorPrint(out);
+  if (pages > 1) {
+    // The page count stands in the bottom edge, at its right, as wide as
+    // the last page's count so that every page's count covers the one
+    // before.
+    const std::string last = " page " + std::to_string(pages) + " of " + std::to_string(pages) + " ";
+    std::string count = " page " + std::to_string(page + 1) + " of " + std::to_string(pages) + " ";
+    const int at = kListLeftCol + kListInnerWidth - 2 - static_cast<int>(last.size());
+    door_.DoorLocate(kListBottomRow, at);
+    door_.DoorPrint(std::string(kListFrameColour) + std::string(last.size() - count.size(), kDoubleLine) +
+                    std::string(kListTitleColour) + count);
+    // The cursor back after the prompt, where a key's answer goes on.
+    door_.DoorLocate(kListPromptRow, 4 + static_cast<int>(prompt.size()));
+  }
 }
 
 void ListWindow::PromptMore(std::string_view text) {

@@ -154,7 +154,7 @@ TEST_F(WorldBulletin, ListsTheClubsAsTheWorldLeagueScreenDoes) {
     Screen w(24, 80);
     w.Feed(std::string_view(sent).substr(0, at));
     for (int k = 0; k < 8; ++k) {
-      EXPECT_EQ(bulletin->Text(16 + k, 4 + 40 * list, 16), w.Text(10 + k, 6, 16))
+      EXPECT_EQ(bulletin->Text(16 + k, 4 + 40 * list, 16), w.Text(10 + k, 10, 16))
           << (list == 0 ? "wins" : "average") << ", place " << k + 1;
     }
   }

@@ -201,7 +201,7 @@ TEST_F(LeagueLeaders, ElevenClubsFillOnePageAndATwelfthBringsMore) {
   const size_t more = bytes.find(kMore);
   ASSERT_NE(more, std::string::npos);
   Screen page(24, 80);
-  page.Feed(bytes.substr(0, more + kMore.size()));
+  page.Feed(bytes.substr(0, bytes.find(" page 1 of 2 ", more) + 13));
   EXPECT_EQ(page.Text(10, 10, 6), "Club 1");
   EXPECT_EQ(page.Text(20, 10, 7), "Club 11");
   EXPECT_EQ(page.Describe(22, 4, 10), "row 22 col 4: 'More [Y/n]' bright white on blue");
