@@ -38,14 +38,6 @@ std::string Centred(std::string_view text) {
 
 }  // namespace
 
-std::string CutAtWord(std::string_view text, size_t width) {
-  if (text.size() <= width) return std::string(text);
-  const size_t blank = text.substr(0, width + 1).find_last_of(' ');
-  size_t end = blank != std::string_view::npos && blank > width / 2 ? blank : width;
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return std::string(text.substr(0, end));
-}
-
 ListWindow::ListWindow(Door& door, std::span<const ListColumn> columns, int litColumn)
     : door_(door), columns_(columns), litColumn_(litColumn) {}
 

@@ -46,11 +46,6 @@ inline constexpr std::string_view kListTextColour = "\x1b[0m\x1b[1m\x1b[37m\x1b[
 inline constexpr std::string_view kListKeyColour = "\x1b[0m\x1b[1m\x1b[33m\x1b[44m";
 inline constexpr std::string_view kListDimColour = "\x1b[0m\x1b[36m\x1b[44m";
 
-// Cuts `text` to `width` characters, at the last blank inside the width
-// when there is one past its first half, so that a name is never cut in
-// the middle of a word when it need not be.
-std::string CutAtWord(std::string_view text, size_t width);
-
 class ListWindow {
  public:
   // `columns` stay the caller's; `litColumn` is the index of the column
