@@ -127,7 +127,7 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   void LeagueLeaders() override {
     try {
-      league::LeagueLeaders(door_, gameDir_, settings_.pitching);
+      league::LeagueLeaders(door_, gameDir_, prepared_.texts.callerName, settings_.pitching);
     } catch (const records::DataFileError& error) {
       door_.Log().Write(std::string("error: ") + error.what());
       ReportFileFailure(door_, error, "Sorry, the league leaders cannot be shown right now.");
@@ -135,7 +135,8 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
   }
   bool worldLeagueOn() const override { return interbbs::LeagueIsOn(gameDir_); }
   void WorldLeague() override {
-    world::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_));
+    world::WorldLeague(door_, gameDir_, ::time(nullptr), challenge::ChallengeRecords(gameDir_),
+                       prepared_.texts.callerName);
   }
   void Challenge() override {
     challenge::VisitSetup setup;

@@ -69,8 +69,9 @@ door::MessageTable BuildMessageTable(const CallTexts& call,
   m[Message::kTimeLimitExceeded] = "Your time for this call is up. Call back tomorrow!";
   m[Message::kYesKey] = "Y";
   m[Message::kNoKey] = "N";
-  m[Message::kMorePrompt] = c.bold + c.green + "More " + c.yellow + m[Message::kYesKey] + c.green +
-                            "/" + c.yellow + m[Message::kNoKey] + c.green + " ? ";
+  // Worded as the lists' "More [Y/n]": Y, the space bar and ENTER go on.
+  m[Message::kMorePrompt] = c.bold + c.green + "More [" + c.yellow + m[Message::kYesKey] + c.green +
+                            "/" + c.yellow + "n" + c.green + "] ";
   m[Message::kAfterMore] = c.reset + std::string(12, '\b');
   m[Message::kSecondStatusRow] = "Needs a Revision 5 Fossil Communication Driver to Operate.";
   m[Message::kPaused] = "Paused   ";

@@ -9,7 +9,9 @@ namespace bulletins {
 namespace {
 
 // The door's screen on a desktop: light text on black in the PC's colours,
-// 80 columns at most. On a narrow window the tables take the width there
+// 80 columns at most, and on a wide window (a desktop's 1280 pixels) as
+// wide as two lists of 60 columns, so that a board's and an owner's names
+// stand on one line. On a narrow window the tables take the width there
 // is and long names wrap, so nothing is wider than the window.
 constexpr const char* kStyle = R"css(
 :root { color-scheme: dark; }
@@ -42,11 +44,18 @@ td.label { color: #00aaaa; }
 p.none, p.league { color: #55ffff; }
 p.league { margin: 0.25em 0; }
 .foot { margin-top: 1em; color: #555; }
+@media (min-width: 75em) {
+  .page { max-width: 128ch; }
+}
 @media (max-width: 40em) {
   body { font-size: 14px; padding: 0.25em; }
   .section { flex-basis: 100%; }
 }
 )css";
+
+// The rule under the banner, as long as the widest page; it is cut to the
+// page's width.
+constexpr size_t kRuleLength = 128;
 
 }  // namespace
 
@@ -83,7 +92,7 @@ std::string PageStart(std::string_view title, const MadeTime& made) {
          "<title>" + shownTitle + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<div class=\"page\">\n"
          "<div class=\"bar\"><h1><span class=\"logo\">QZ Baseball</span> " + shownTitle +
          "</h1><span class=\"made\">made " + HtmlText(made.text) + "</span></div>\n"
-         "<p class=\"rule\" aria-hidden=\"true\">" + Cp437Utf8(std::string(80, '\xdf')) + "</p>\n";
+         "<p class=\"rule\" aria-hidden=\"true\">" + Cp437Utf8(std::string(kRuleLength, '\xdf')) + "</p>\n";
 }
 
 std::string PageEnd() {

@@ -20,6 +20,11 @@ std::string Shown(const std::string& stored, size_t width) {
   return door::ShownName(stored, door::ShownOn::kCp437Line).substr(0, width);
 }
 
+// The club lists' owner and board columns, alike in both lists; a board's
+// name is cut between words where it can be.
+constexpr int kOwnerCol = 4, kOwnerWidth = 14;
+constexpr int kBoardCol = 19, kBoardWidth = 10;
+
 // The date of the board's standings: today's for this board, read live.
 std::string AsOf(const WorldBoardLine& board, const MadeTime& made) {
   return board.own ? made.date : interbbs::IsoDate(board.time);
@@ -60,16 +65,17 @@ void DrawClubs(BulletinScreen& screen, int offset, const char* heading, const ch
                const std::vector<WorldClubLine>& clubs, bool byWins) {
   screen.Put(13, 2 + offset, heading, kHeading);
   screen.Put(14, 2 + offset, "#", kColumns);
-  screen.Put(14, 4 + offset, "Owner", kColumns);
-  screen.Put(14, 21 + offset, "Board", kColumns);
+  screen.Put(14, kOwnerCol + offset, "Owner", kColumns);
+  screen.Put(14, kBoardCol + offset, "Board", kColumns);
   screen.PutRight(14, (byWins ? 33 : 38) + offset, first, kColumns);
   if (byWins) screen.PutRight(14, 38 + offset, "Lost", kColumns);
   for (size_t place = 0; place < clubs.size() && place < kWorldClubRows; ++place) {
     const WorldClubLine& c = clubs[place];
     const int row = kFirstWorldClubRow + static_cast<int>(place);
     screen.PutRight(row, 2 + offset, Number(static_cast<int64_t>(place + 1)), kPlace);
-    screen.Put(row, 4 + offset, Shown(c.club.owner, 16), kName);
-    screen.Put(row, 21 + offset, Shown(c.board, byWins ? 8 : 12), kPlace);
+    screen.Put(row, kOwnerCol + offset, Shown(c.club.owner, kOwnerWidth), kName);
+    screen.Put(row, kBoardCol + offset,
+               door::CutAtWord(Shown(c.board, BulletinScreen::kCols), kBoardWidth), kPlace);
     if (byWins) {
       screen.PutRight(row, 33 + offset, Number(c.club.wins), kFigure);
       screen.PutRight(row, 38 + offset, Number(c.club.losses), kFigure);

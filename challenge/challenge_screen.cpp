@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "door/door.h"
+#include "door/list_window.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
 
@@ -12,42 +13,38 @@ namespace challenge {
 
 namespace {
 
-constexpr const char* kBoardColumns =
-    "     Board                                            Wins   Losses";
-constexpr const char* kClubColumns =
-    "     Owner                      Wins   Losses  Avg    Challenges";
+// The rank, the letter that picks the row, then the row's own columns.
+constexpr door::ListColumn kBoardColumns[] = {
+    {"#", 3, 4, true},      {"", 9, 1, false},       {"Board", 12, 40, false},
+    {"Wins", 53, 7, true},  {"Losses", 61, 8, true},
+};
+constexpr door::ListColumn kClubColumns[] = {
+    {"#", 3, 4, true},       {"", 9, 1, false},       {"Owner", 12, 25, false},
+    {"Wins", 38, 6, true},   {"Losses", 45, 7, true}, {"Avg", 53, 6, true},
+    {"Challenges", 61, 10, true},
+};
+// Both lists are ranked by wins.
+constexpr int kBoardWins = 3;
+constexpr int kClubWins = 3;
+constexpr int kLetterColumn = 9;
 
-void WriteAt(door::Door& door, int row, int col, const std::string& text) {
-  door.DoorLocate(row, col);
-  door.DoorPrint(text);
-}
-
-// The lists' heading, in the World league's colours: the title, the
-// league, a rule, what to pick and the column names.
-void WriteHeading(door::Door& door, const std::string& league, const std::string& heading,
-                  const char* columns) {
-  struct HeadingLine {
-    int row;
-    const char* colour;
-    std::string text;
-  };
-  const HeadingLine lines[] = {
-      {1, "\x1b[1m\x1b[34m", door.CenterText("Challenge")},
-      {2, "\x1b[0m\x1b[36m", door.CenterText(door.Shown(league))},
-      {4, "\x1b[0m\x1b[37m", std::string(80, '-')},
-      {5, "\x1b[1m\x1b[33m", door.CenterText(heading)},
-      {7, "\x1b[0m\x1b[1m\x1b[37m", columns},
-  };
-  door.DoorPrint("\x1b[0m");
-  door.DoorClearScreen();
-  for (const HeadingLine& line : lines) WriteAt(door, line.row, 1, line.colour + line.text);
+// What a page's letters pick: "[A] picks this board" for one row, else
+// "[A]-[K] picks a board"; then the page keys the list has, and the way back.
+std::string PickPrompt(char last, const char* what, bool nextPage, bool pageBefore) {
+  std::string prompt = last == 'A' ? std::string("[A] picks this ") + what
+                                   : std::string("[A]-[") + last + "] picks a " + what;
+  if (nextPage) prompt += std::string("  [") + kNextPage + "] next page";
+  if (pageBefore) prompt += std::string("  [") + kPageBefore + "] page before";
+  return prompt + "  [" + kBack + "] goes back";
 }
 
 // Shows `count` rows a page at a time; the index picked, or nothing when
-// the caller went back.
-std::optional<size_t> PickFromPages(door::Door& door, size_t count,
-                                    const std::function<void()>& heading,
-                                    const std::function<void(int, size_t)>& writeRow) {
+// the caller went back. `writeRow` draws a row's fields after its rank and
+// letter, and says whether it is the caller's own.
+std::optional<size_t> PickFromPages(
+    door::Door& door, door::ListWindow& window, const char* what, size_t count,
+    const std::function<void()>& heading,
+    const std::function<void(int, size_t, const std::string&, const std::string&)>& rank) {
   const size_t pages = (count + kRowsPerPage - 1) / kRowsPerPage;
   size_t page = 0;
   for (;;) {
@@ -56,21 +53,15 @@ std::optional<size_t> PickFromPages(door::Door& door, size_t count,
     const size_t rows = std::min<size_t>(kRowsPerPage, count - first);
     for (size_t k = 0; k < rows; ++k) {
       const int row = kFirstPickRow + static_cast<int>(k);
-      door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
-      WriteAt(door, row, 2, std::string(1, static_cast<char>('A' + k)));
-      door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
-      writeRow(row, first + k);
+      std::string place = std::to_string(first + k + 1);
+      std::string letter(1, static_cast<char>('A' + k));
+      rank(row, first + k, place, letter);
+      // The letter is a key, drawn as the prompts draw keys.
+      door.DoorLocate(row, kLetterColumn);
+      door.DoorPrint(std::string(door::kListKeyColour) + letter);
     }
     const char last = static_cast<char>('A' + rows - 1);
-    std::string prompt = std::string("A-") + last + " picks";
-    if (page + 1 < pages) prompt += std::string(", ") + kNextPage + " next page";
-    if (page > 0) prompt += std::string(", ") + kPageBefore + " page before";
-    prompt += std::string(", ") + kBack + " goes back";
-    door.DoorPrint("\x1b[0m\x1b[1m\x1b[33m");
-    WriteAt(door, 22, 4, prompt);
-    if (pages > 1) {
-      WriteAt(door, 22, 66, "page " + std::to_string(page + 1) + " of " + std::to_string(pages));
-    }
+    window.Prompt(PickPrompt(last, what, page + 1 < pages, page > 0), page, pages);
     door.DoorPrint("\x1b[0m");
     for (;;) {
       std::string key = door.DoorGetKey();
@@ -107,10 +98,9 @@ float RosterAverage(const ClubRoster& roster) {
   return hits > 0 && atBats > 0 ? static_cast<float>(hits) / static_cast<float>(atBats) : 0.0f;
 }
 
-void NothingToPick(door::Door& door, const std::string& text) {
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[33m");
-  WriteAt(door, kFirstPickRow, 1, door.CenterText(text));
-  WriteAt(door, 22, 4, "Press a key for the menu");
+void NothingToPick(door::Door& door, door::ListWindow& window, const std::string& text) {
+  window.Note(kFirstPickRow, text);
+  window.Prompt("Press a key for the menu");
   door.DoorPrint("\x1b[0m");
   door.DoorGetKey();
 }
@@ -125,18 +115,24 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
     if (x.losses != y.losses) return x.losses < y.losses;
     return x.name < y.name;
   });
-  auto boardHeading = [&] { WriteHeading(door, league, "Pick a Board", kBoardColumns); };
+  door::ListWindow boardList(door, kBoardColumns, kBoardWins);
+  auto boardHeading = [&] { boardList.Frame("Challenge", door.Shown(league), "Pick a Board"); };
   if (boards.empty()) {
     boardHeading();
-    NothingToPick(door, "No board of the league has sent its clubs yet.");
+    NothingToPick(door, boardList, "No board of the league has sent its clubs yet.");
     return std::nullopt;
   }
   for (;;) {
-    std::optional<size_t> b = PickFromPages(door, boards.size(), boardHeading, [&](int row, size_t i) {
-      WriteAt(door, row, 6, ShownCut(door, boards[i].name, 40));
-      WriteAt(door, row, 54, door::IntToText(static_cast<long>(boards[i].wins)));
-      WriteAt(door, row, 61, door::IntToText(static_cast<long>(boards[i].losses)));
-    });
+    std::optional<size_t> b = PickFromPages(
+        door, boardList, "board", boards.size(), boardHeading,
+        [&](int row, size_t i, const std::string& place, const std::string& letter) {
+          const std::string fields[] = {
+              place, letter, ShownCut(door, boards[i].name, 40),
+              door::IntToText(static_cast<long>(boards[i].wins)),
+              door::IntToText(static_cast<long>(boards[i].losses)),
+          };
+          boardList.Row(row, fields, static_cast<int>(i % 2), false);
+        });
     if (!b) return std::nullopt;
     const RosterBoard& board = boards[*b];
     std::vector<RosterClub> clubs = source.Clubs(board.address);
@@ -146,22 +142,29 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
       return x.roster.owner < y.roster.owner;
     });
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
-    auto clubHeading = [&] { WriteHeading(door, league, heading, kClubColumns); };
+    door::ListWindow clubList(door, kClubColumns, kClubWins);
+    auto clubHeading = [&] { clubList.Frame("Challenge", door.Shown(league), heading); };
     if (clubs.empty()) {
       clubHeading();
-      NothingToPick(door, "That board has sent no clubs yet.");
+      NothingToPick(door, clubList, "That board has sent no clubs yet.");
       continue;
     }
-    std::optional<size_t> c = PickFromPages(door, clubs.size(), clubHeading, [&](int row, size_t i) {
-      WriteAt(door, row, 6, ShownCut(door, clubs[i].roster.owner, 25));
-      WriteAt(door, row, 33, door::IntToText(clubs[i].wins));
-      WriteAt(door, row, 40, door::IntToText(clubs[i].losses));
-      WriteAt(door, row, 48, game::LeagueAverageText(RosterAverage(clubs[i].roster)));
-      // Won-lost against other boards' callers.
-      WriteAt(door, row, 55,
+    std::optional<size_t> c = PickFromPages(
+        door, clubList, "club", clubs.size(), clubHeading,
+        [&](int row, size_t i, const std::string& place, const std::string& letter) {
+          // Won-lost against other boards' callers.
+          const std::string fields[] = {
+              place,
+              letter,
+              ShownCut(door, clubs[i].roster.owner, 25),
+              door::IntToText(clubs[i].wins),
+              door::IntToText(clubs[i].losses),
+              game::LeagueAverageText(RosterAverage(clubs[i].roster)),
               door::IntToText(clubs[i].challengesWon) + "-" +
-                  door::IntToText(clubs[i].challengesLost));
-    });
+                  door::IntToText(clubs[i].challengesLost),
+          };
+          clubList.Row(row, fields, static_cast<int>(i % 2), false);
+        });
     if (c) return PickedClub{board, clubs[*c]};
   }
 }

@@ -132,8 +132,8 @@ void Door::TypeFileLines(DisplayFile& file, int& mode, int& stop) {
       counter = 1;
       std::string answer;
       MorePrompt(messages_[Message::kMorePrompt],
-                 messages_[Message::kYesKey] + messages_[Message::kNoKey] + "\r", answer, 0);
-      if (answer != "\r") DoorPrint(answer);
+                 messages_[Message::kYesKey] + messages_[Message::kNoKey] + "\r ", answer, 0);
+      if (answer != "\r" && answer != " ") DoorPrint(answer);
       DoorPrint(messages_[Message::kAfterMore]);
       // The backspaces bring the cursor back to the prompt's start; a line
       // shorter than the prompt would leave its tail standing beside it.

@@ -89,4 +89,12 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return text.substr(0, last + 1);
 }
 
+std::string CutAtWord(std::string_view text, size_t width) {
+  if (text.size() <= width) return std::string(text);
+  const size_t blank = text.substr(0, width + 1).find_last_of(' ');
+  size_t end = blank != std::string_view::npos && blank > 0 ? blank : width;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
 }  // namespace door

@@ -31,4 +31,9 @@ std::string_view TrimBlanks(std::string_view text);
 // The text without blanks at its end.
 std::string_view TrimTrailingBlanks(std::string_view text);
 
+// The text cut to `width` characters: at the last blank inside the width
+// when there is one, so that a name is not cut in the middle of a word
+// when it need not be.
+std::string CutAtWord(std::string_view text, size_t width);
+
 }  // namespace door

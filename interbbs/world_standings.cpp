@@ -39,6 +39,9 @@ OwnStandings ReadOwnStandings(const std::filesystem::path& gameDir, const InterB
   TopClubSelection byWins(ClubRanking::kWins, topClubs, nullptr);
   TopClubSelection byAverage(ClubRanking::kAverage, topClubs, nullptr);
   ForEachLocalStanding(gameDir, [&](const ClubStanding& c) {
+    // A club that never played is not sent to the other boards either, so
+    // this board is counted as they count it.
+    if (c.wins == 0 && c.losses == 0) return;
     ++own.board.clubs;
     own.board.wins += c.wins;
     own.board.losses += c.losses;

@@ -1,11 +1,13 @@
-// The LL menu and the category listing.
+// The LL menu and the category listing, in the list window.
 #include "league/league_leaders.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "door/cursor_keys.h"
 #include "door/door.h"
+#include "door/list_window.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
 #include "league/pitching_leaders.h"
@@ -14,8 +16,15 @@ namespace league {
 
 namespace {
 
-constexpr const char* kListHeading =
-    "Owner                   Wins   Losses   Avg   Hits   Doubles   HR's   Runs";
+// Rank, owner, then the figures, right-aligned under their names.
+constexpr door::ListColumn kColumns[] = {
+    {"#", 3, 6, true},        {"Owner", 10, 24, false}, {"Wins", 34, 6, true},
+    {"Losses", 40, 7, true},  {"Avg", 47, 6, true},     {"Hits", 53, 6, true},
+    {"Doubles", 59, 8, true}, {"HR's", 67, 6, true},    {"Runs", 73, 6, true},
+};
+
+// The column each category sorts by: wins are the third.
+int SortColumn(LeaderCategory category) { return 1 + static_cast<int>(category); }
 
 // One key, dropped.
 void WaitAnyKey(door::Door& door) { door.DoorGetKey(); }
@@ -33,62 +42,43 @@ void WriteAt(door::Door& door, int row, int col, const std::string& text) {
   door.DoorPrint(text);
 }
 
-// The owner's name stops a column short of the wins, so that the longest
-// (25 characters) never runs into them.
-constexpr size_t kOwnerShown = 24;
-
-void WriteEntry(door::Door& door, int row, const LeagueEntry& entry) {
-  std::string owner = door.Shown(entry.ownerName.Text());
-  if (owner.size() > kOwnerShown) owner.resize(kOwnerShown);
-  WriteAt(door, row, 1, owner);
-  WriteAt(door, row, 26, door::IntToText(entry.wins));
-  WriteAt(door, row, 33, door::IntToText(entry.losses));
-  WriteAt(door, row, 40, game::LeagueAverageText(entry.average));
-  WriteAt(door, row, 47, door::IntToText(entry.hits));
-  WriteAt(door, row, 55, door::IntToText(entry.doubles));
-  WriteAt(door, row, 64, door::IntToText(entry.homeRuns));
-  WriteAt(door, row, 71, door::IntToText(entry.runs));
+void WriteEntry(door::Door& door, door::ListWindow& window, int row, size_t place,
+                const LeagueEntry& entry, bool own) {
+  const std::string fields[] = {
+      std::to_string(place + 1),
+      door.Shown(entry.ownerName.Text()),
+      door::IntToText(entry.wins),
+      door::IntToText(entry.losses),
+      game::LeagueAverageText(entry.average),
+      door::IntToText(entry.hits),
+      door::IntToText(entry.doubles),
+      door::IntToText(entry.homeRuns),
+      door::IntToText(entry.runs),
+  };
+  window.Row(row, fields, static_cast<int>(place % 2), own);
 }
 
-// The heading lines above the rows: title, rule, category, column names.
-void WriteListHeading(door::Door& door, LeaderCategory category) {
-  door.DoorPrint("\x1b[0m");
-  door.DoorClearScreen();
-  door.DoorPrintLine("\x1b[1m\x1b[34m" + door.CenterText("League Leaders"));
-  door.DoorPrint("\x1b[0m\x1b[37m");
-  door.DoorNewLines(2);
-  door.DoorPrintLine(std::string(80, '-'));
-  door.DoorPrint("\x1b[1m\x1b[33m");
-  door.DoorPrint(door.CenterText(CategoryHeading(category)));
-}
-
-void WriteColumnNames(door::Door& door) {
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
-  door.DoorNewLines(2);
-  door.DoorPrintLine(kListHeading);
-  door.DoorNewLines(1);
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
+bool IsCaller(const LeagueEntry& entry, std::string_view callerName) {
+  if (callerName.empty()) return false;
+  return entry.ownerName.Trimmed() == callerName.substr(0, entry.ownerName.bytes.size());
 }
 
 }  // namespace
 
-bool MorePages(door::Door& door) {
-  door.DoorLocate(22, 4);
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34mMore [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]");
+bool MorePages(door::Door& door, door::ListWindow& window, size_t page, size_t pages) {
+  window.Prompt("More [Y/n]", page, pages);
   std::string key;
   do {
     key = door.DoorGetKey();
     door::UpperInPlace(key);
-  } while (key != "Y" && key != "N" && key != "\r");
+  } while (key != "Y" && key != "N" && key != "\r" && key != " ");
   if (key == "N") {
-    door.DoorPrint(" press a key for menu");
+    window.PromptMore(" press a key for the menu");
     WaitAnyKey(door);
     return false;
   }
-  WriteAt(door, 22, 4, std::string(50, ' '));
-  for (int row = kFirstListRow; row <= kLastListRow; ++row) {
-    WriteAt(door, row, 1, std::string(78, ' '));
-  }
+  window.Prompt("", page + 1, pages);
+  window.BlankRows();
   return true;
 }
 
@@ -117,25 +107,31 @@ int ChooseCategory(door::Door& door, bool pitchingKey) {
   }
 }
 
-void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category) {
+void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category,
+                  std::string_view callerName) {
   constexpr size_t kPageRows = kLastListRow - kFirstListRow + 1;
-  WriteListHeading(door, category);
+  door::ListWindow window(door, kColumns, SortColumn(category));
+  window.Frame("League Leaders", "every club of this board", CategoryHeading(category));
   table.SortBy(category);
-  WriteColumnNames(door);
-  for (size_t first = 0; first < table.size(); first += kPageRows) {
+  const size_t pages = std::max<size_t>(1, (table.size() + kPageRows - 1) / kPageRows);
+  for (size_t page = 0; page < pages; ++page) {
     // Each page's clubs are read as it is drawn.
-    const std::vector<LeagueEntry> page = table.Entries(first, kPageRows);
+    const size_t first = page * kPageRows;
+    const std::vector<LeagueEntry> entries = table.Entries(first, kPageRows);
     int row = kFirstListRow;
-    for (const LeagueEntry& entry : page) WriteEntry(door, row++, entry);
-    if (page.size() == kPageRows && !MorePages(door)) return;
+    size_t place = first;
+    for (const LeagueEntry& entry : entries) {
+      WriteEntry(door, window, row++, place++, entry, IsCaller(entry, callerName));
+    }
+    if (page + 1 < pages && !MorePages(door, window, page, pages)) return;
   }
   // The last page says what the key does, where More stood on the others.
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
-  WriteAt(door, 22, 4, "Press a key for menu");
+  window.Prompt("Press a key for the menu", pages - 1, pages);
   WaitAnyKey(door);
 }
 
-void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir, bool pitchingKept) {
+void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir,
+                   std::string_view callerName, bool pitchingKept) {
   LeagueTable table = LeagueTable::Build(gameDir);
   for (;;) {
     int choice = ChooseCategory(door, pitchingKept);
@@ -144,7 +140,7 @@ void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir, bool 
       ShowPitchingLeaders(door, FindPitchingLeaders(gameDir));
       continue;
     }
-    ListCategory(door, table, static_cast<LeaderCategory>(choice));
+    ListCategory(door, table, static_cast<LeaderCategory>(choice), callerName);
   }
 }
 

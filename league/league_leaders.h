@@ -7,21 +7,24 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "league/league_table.h"
 
 namespace door {
 class Door;
+class ListWindow;
 }
 
 namespace league {
 
-// The whole visit, from building the table to the menu's last line.
-// Data file failures propagate as records::DataFileError.
-// With `pitchingKept` the menu takes kPitchingLeadersKey too, says so under
-// its lines, and shows the pitching leaders (league/pitching_leaders.h).
+// The whole visit, from building the table to the menu's last line; the
+// club of `callerName` is marked in the lists. Data file failures
+// propagate as records::DataFileError. With `pitchingKept` the menu takes
+// kPitchingLeadersKey too, says so under its lines, and shows the pitching
+// leaders (league/pitching_leaders.h).
 void LeagueLeaders(door::Door& door, const std::filesystem::path& gameDir,
-                   bool pitchingKept = false);
+                   std::string_view callerName = {}, bool pitchingKept = false);
 
 // The LL menu's lines as art/src/LL.art draws them (the art's tests hold
 // the shipped LL files to these): one a category from the first row down,
@@ -44,13 +47,15 @@ int ChooseCategory(door::Door& door, bool pitchingKey = false);
 inline constexpr int kFirstListRow = 10;
 inline constexpr int kLastListRow = 20;
 
-// "More [Y/n]" at row 22 under a full page of the list rows; true (with
-// the rows blanked) to go on, false when the caller answered "N" and has
-// pressed the key that ends the list.
-bool MorePages(door::Door& door);
+// "More [Y/n]" on the window's foot line under a full page of the list
+// rows, with the page count; true (with the rows blanked) on Y, the space
+// bar or ENTER, false when the caller answered "N" and has pressed the key
+// that ends the list.
+bool MorePages(door::Door& door, door::ListWindow& window, size_t page, size_t pages);
 
 // Sorts the table by the category and lists it, 11 clubs a page, with
 // "More" between pages; returns after the caller's key.
-void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category);
+void ListCategory(door::Door& door, LeagueTable& table, LeaderCategory category,
+                  std::string_view callerName = {});
 
 }  // namespace league

@@ -1,11 +1,15 @@
 // The World league lists: the boards, the most winning clubs and the best
-// hitting clubs, drawn like the League leaders listing.
+// hitting clubs, each in the list window as League leaders draws its own,
+// this board and the caller's club marked.
 #include "world/world_league.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 
 #include "door/door.h"
+#include "door/list_window.h"
 #include "door/text.h"
 #include "game/rules/statistics.h"
 #include "interbbs/world_standings.h"
@@ -28,26 +32,20 @@ namespace {
 using league::kFirstListRow;
 using league::kLastListRow;
 
-constexpr const char* kBoardColumns =
-    "  #  Board                                    Clubs  Wins   Losses  As of";
-constexpr const char* kClubColumns =
-    "  #  Owner                     Board                  Wins  Losses  Avg";
-// The challenge column's heading, at column 75: five columns to the 79th.
-constexpr const char* kChallengeColumn = "  W-L";
-constexpr int kChallengeColumnAt = 75;
+constexpr door::ListColumn kBoardColumns[] = {
+    {"#", 3, 6, true},      {"Board", 10, 38, false}, {"Clubs", 49, 6, true},
+    {"Wins", 55, 7, true},  {"Losses", 62, 7, true},  {"As of", 70, 10, false},
+};
+constexpr int kBoardWins = 3;
+// The challenge column last, when the call knows the records.
+constexpr door::ListColumn kClubColumns[] = {
+    {"#", 3, 6, true},     {"Owner", 10, 25, false}, {"Board", 36, 20, false},
+    {"Wins", 56, 6, true}, {"Losses", 62, 7, true},  {"Avg", 69, 6, true},
+    {"W-L", 75, 5, true},
+};
+constexpr int kClubWins = 3;
+constexpr int kClubAverage = 5;
 constexpr size_t kChallengeWidth = 5;
-
-void WriteAt(door::Door& door, int row, int col, const std::string& text) {
-  door.DoorLocate(row, col);
-  door.DoorPrint(text);
-}
-
-std::string Place(size_t place) {
-  std::string text = std::to_string(place + 1);
-  return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text;
-}
-
-std::string Cut(const std::string& text, size_t width) { return text.substr(0, width); }
 
 // "today" for standings of today (UTC), else their date.
 std::string AsOf(const WorldBoard& board, int64_t now) {
@@ -56,83 +54,73 @@ std::string AsOf(const WorldBoard& board, int64_t now) {
   return date == IsoDate(now) ? "today" : date;
 }
 
-// Title, league name, rule, heading and column names, as League leaders
-// draws them.
-void WriteHeading(door::Door& door, const std::string& league, const std::string& heading,
-                  const char* columns) {
-  door.DoorPrint("\x1b[0m");
-  door.DoorClearScreen();
-  door.DoorLocate(1, 1);
-  door.DoorPrint("\x1b[1m\x1b[34m" + door.CenterText("World League"));
-  door.DoorLocate(2, 1);
-  door.DoorPrint("\x1b[0m\x1b[36m" + door.CenterText(door.Shown(league)));
-  door.DoorLocate(4, 1);
-  door.DoorPrint("\x1b[0m\x1b[37m" + std::string(80, '-'));
-  door.DoorLocate(5, 1);
-  door.DoorPrint("\x1b[1m\x1b[33m" + door.CenterText(heading));
-  door.DoorLocate(7, 1);
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[37m");
-  door.DoorPrint(columns);
-  door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
-}
-
 // Lists `count` rows, 11 a page, with "More" between pages; false when the
 // caller answered "N" (and wants the main menu).
 template <class WriteRow>
-bool ListPages(door::Door& door, size_t count, const std::string& last, WriteRow writeRow) {
-  int row = kFirstListRow - 1;
-  for (size_t place = 0; place < count; ++place) {
-    ++row;
-    writeRow(row, place);
-    if (row == kLastListRow) {
-      if (!league::MorePages(door)) return false;
-      row = kFirstListRow - 1;
+bool ListPages(door::Door& door, door::ListWindow& window, size_t count, const std::string& last,
+               WriteRow writeRow) {
+  constexpr size_t kPageRows = kLastListRow - kFirstListRow + 1;
+  const size_t pages = std::max<size_t>(1, (count + kPageRows - 1) / kPageRows);
+  for (size_t page = 0; page < pages; ++page) {
+    const size_t first = page * kPageRows;
+    for (size_t place = first; place < count && place < first + kPageRows; ++place) {
+      writeRow(kFirstListRow + static_cast<int>(place - first), place);
     }
+    if (page + 1 < pages && !league::MorePages(door, window, page, pages)) return false;
   }
-  WriteAt(door, 22, 4, "Press a key for " + last);
+  window.Prompt("Press a key for " + last, pages - 1, pages);
   door.DoorGetKey();
   return true;
 }
 
 bool ListBoards(door::Door& door, const std::string& league,
                 const std::vector<WorldBoard>& boards, int64_t now) {
-  WriteHeading(door, league, "Boards by Wins", kBoardColumns);
-  return ListPages(door, boards.size(), "the clubs", [&](int row, size_t place) {
+  door::ListWindow window(door, kBoardColumns, kBoardWins);
+  window.Frame("World League", door.Shown(league), "Boards by Wins");
+  return ListPages(door, window, boards.size(), "the clubs", [&](int row, size_t place) {
     const WorldBoard& b = boards[place];
-    WriteAt(door, row, 1, Place(place));
-    WriteAt(door, row, 6, door.Shown(b.name));
-    WriteAt(door, row, 47, door::IntToText(static_cast<long>(b.clubs)));
-    WriteAt(door, row, 54, door::IntToText(static_cast<long>(b.wins)));
-    WriteAt(door, row, 61, door::IntToText(static_cast<long>(b.losses)));
-    WriteAt(door, row, 69, AsOf(b, now));
+    const std::string fields[] = {
+        std::to_string(place + 1),
+        door::CutAtWord(door.Shown(b.name), kBoardColumns[1].width),
+        door::IntToText(static_cast<long>(b.clubs)),
+        door::IntToText(static_cast<long>(b.wins)),
+        door::IntToText(static_cast<long>(b.losses)),
+        AsOf(b, now),
+    };
+    window.Row(row, fields, static_cast<int>(place % 2), b.own);
   });
 }
 
 bool ListClubs(door::Door& door, const std::string& league, const std::string& heading,
                const WorldStandings& world, const std::vector<RankedClub>& clubs,
-               const std::string& last, const ChallengeRecordOf& challengeRecord) {
-  WriteHeading(door, league, heading, kClubColumns);
-  if (challengeRecord) {
-    door.DoorLocate(7, kChallengeColumnAt);
-    door.DoorPrint(kChallengeColumn);
-  }
-  return ListPages(door, clubs.size(), last, [&](int row, size_t place) {
+               const std::string& last, const ChallengeRecordOf& challengeRecord,
+               int litColumn, std::string_view callerName) {
+  const std::span<const door::ListColumn> columns(kClubColumns,
+                                                  std::size(kClubColumns) - (challengeRecord ? 0 : 1));
+  door::ListWindow window(door, columns, litColumn);
+  window.Frame("World League", door.Shown(league), heading);
+  return ListPages(door, window, clubs.size(), last, [&](int row, size_t place) {
     const ClubStanding& c = clubs[place].club;
-    WriteAt(door, row, 1, Place(place));
-    WriteAt(door, row, 6, door.Shown(c.owner));
-    WriteAt(door, row, 32, Cut(door.Shown(world.boards[clubs[place].board].name), 22));
-    WriteAt(door, row, 55, door::IntToText(c.wins));
-    WriteAt(door, row, 61, door::IntToText(c.losses));
-    WriteAt(door, row, 69, game::LeagueAverageText(c.Average()));
+    const WorldBoard& board = world.boards[clubs[place].board];
+    std::string record;
     if (challengeRecord) {
       // A record too long for the column is cut to its wins.
-      std::string record = challengeRecord(world.boards[clubs[place].board].address, c.owner);
+      record = challengeRecord(board.address, c.owner);
       if (record.size() > kChallengeWidth) record = record.substr(0, record.find('-')) + "-";
-      if (record.size() <= kChallengeWidth) {
-        WriteAt(door, row, kChallengeColumnAt + static_cast<int>(kChallengeWidth - record.size()),
-                record);
-      }
+      if (record.size() > kChallengeWidth) record.clear();
     }
+    const std::string fields[] = {
+        std::to_string(place + 1),
+        door.Shown(c.owner),
+        door::CutAtWord(door.Shown(board.name), kClubColumns[2].width),
+        door::IntToText(c.wins),
+        door::IntToText(c.losses),
+        game::LeagueAverageText(c.Average()),
+        record,
+    };
+    const bool own = board.own && !callerName.empty() && c.owner == callerName.substr(0, 25);
+    window.Row(row, std::span<const std::string>(fields, columns.size()),
+               static_cast<int>(place % 2), own);
   });
 }
 
@@ -151,7 +139,7 @@ void ReportFault(door::Door& door, const std::vector<std::string>& faults) {
 }  // namespace
 
 void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now,
-                 const ChallengeRecordOf& challengeRecord) {
+                 const ChallengeRecordOf& challengeRecord, std::string_view callerName) {
   WorldStandings world;
   std::string league;
   try {
@@ -169,11 +157,11 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
 
   if (!ListBoards(door, league, world.boards, now)) return;
   if (!ListClubs(door, league, "Most Wins, All Boards", world, world.byWins,
-                 "the batting averages", challengeRecord)) {
+                 "the batting averages", challengeRecord, kClubWins, callerName)) {
     return;
   }
   ListClubs(door, league, "Highest Batting Average, All Boards", world, world.byAverage,
-            "the menu", challengeRecord);
+            "the menu", challengeRecord, kClubAverage, callerName);
 }
 
 }  // namespace world

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "interbbs/ftn_address.h"
 
@@ -23,10 +24,11 @@ namespace world {
 // log) and the caller gets a short "sorry". `now` decides which packets are
 // from today. With `challengeRecord`, the club lists show each club's
 // record against other boards' callers ("W-L", "" when none is known) in a
-// column of their own.
+// column of their own. The club of `callerName` on this board is marked.
 using ChallengeRecordOf =
     std::function<std::string(const interbbs::FtnAddress& board, const std::string& owner)>;
 void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t now,
-                 const ChallengeRecordOf& challengeRecord = {});
+                 const ChallengeRecordOf& challengeRecord = {},
+                 std::string_view callerName = {});
 
 }  // namespace world

@@ -217,7 +217,7 @@ TEST_P(ScoresAndLeagueLeaders, ListTheSameClubsInTheSameOrder) {
       Shown(bulletins::DrawScores(bulletins::ReadLocalScores(dir.path()), kMade).Ansi());
   const int column = byWins ? 4 : 44;
   for (int k = 0; k < 10; ++k) {
-    EXPECT_EQ(bulletin->Text(6 + k, column, 25), call.screen().Text(10 + k, 1, 25))
+    EXPECT_EQ(bulletin->Text(6 + k, column, 24), call.screen().Text(10 + k, 10, 24))
         << "place " << k + 1;
   }
 }

@@ -77,13 +77,14 @@ TEST_F(WorldBulletin, TheScreenHoldsTheBoardsAndTheClubsOfAllBoards) {
   EXPECT_EQ(s->Row(9), "");
   EXPECT_EQ(s->Text(13, 2, 21), "Most Wins, All Boards");
   EXPECT_EQ(s->Text(13, 42, 24), "Best Average, All Boards");
-  const char* wins[] = {" 1 Owl One          Night Ow    8    1", " 2 Joe Caller       Byte Str    5    2",
-                        " 3 Owl Two          Night Ow    4    5", " 4 Base Man         Third Ba    2    9",
-                        " 5 Ann Other        Byte Str    1    4"};
+  // Both lists cut a board's name alike, between its words.
+  const char* wins[] = {" 1 Owl One        Night Owl     8    1", " 2 Joe Caller     Byte          5    2",
+                        " 3 Owl Two        Night Owl     4    5", " 4 Base Man       Third Base    2    9",
+                        " 5 Ann Other      Byte          1    4"};
   // Equal averages (.500): more at-bats first, as on the W screen.
-  const char* averages[] = {" 1 Base Man         Third Base    .500", " 2 Owl One          Night Owl BB  .500",
-                            " 3 Joe Caller       Byte Street   .466", " 4 Ann Other        Byte Street   .250",
-                            " 5 Owl Two          Night Owl BB  .200"};
+  const char* averages[] = {" 1 Base Man       Third Base      .500", " 2 Owl One        Night Owl       .500",
+                            " 3 Joe Caller     Byte            .466", " 4 Ann Other      Byte            .250",
+                            " 5 Owl Two        Night Owl       .200"};
   for (int k = 0; k < 5; ++k) {
     EXPECT_EQ(s->Text(16 + k, 1, 38), wins[k]) << "row " << 16 + k;
     EXPECT_EQ(s->Text(16 + k, 41, 38), averages[k]) << "row " << 16 + k;
@@ -154,7 +155,7 @@ TEST_F(WorldBulletin, ListsTheClubsAsTheWorldLeagueScreenDoes) {
     Screen w(24, 80);
     w.Feed(std::string_view(sent).substr(0, at));
     for (int k = 0; k < 8; ++k) {
-      EXPECT_EQ(bulletin->Text(16 + k, 4 + 40 * list, 16), w.Text(10 + k, 6, 16))
+      EXPECT_EQ(bulletin->Text(16 + k, 4 + 40 * list, 14), w.Text(10 + k, 10, 14))
           << (list == 0 ? "wins" : "average") << ", place " << k + 1;
     }
   }

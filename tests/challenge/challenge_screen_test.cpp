@@ -74,24 +74,44 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
 
   auto firstPage = ScreenAt("page 1 of 2");
   ASSERT_TRUE(firstPage);
-  EXPECT_EQ(firstPage->Text(10, 2, 20), "A   Night?[2JOwl    ");
-  EXPECT_EQ(firstPage->Text(11, 2, 12), "B   Board l ");
-  EXPECT_EQ(firstPage->Text(20, 2, 12), "K   Board c ");
-  EXPECT_EQ(firstPage->Text(22, 4, 34), "A-K picks, N next page, Q goes bac");
+  // Rank, the letter that picks, the board; the letters lit as keys.
+  EXPECT_EQ(firstPage->Text(10, 3, 20), "   1  A  Night?[2JOw");
+  EXPECT_EQ(firstPage->Text(11, 3, 17), "   2  B  Board l ");
+  EXPECT_EQ(firstPage->Text(20, 3, 17), "  11  K  Board c ");
+  EXPECT_EQ(ColourName(firstPage->At(11, 9)), "bright yellow on blue");
+  EXPECT_EQ(firstPage->Text(22, 4, 58),
+            "[A]-[K] picks a board  [N] next page  [Q] goes back       ");
   auto secondPage = ScreenAt("page 2 of 2");
   ASSERT_TRUE(secondPage);
-  EXPECT_EQ(secondPage->Text(10, 2, 12), "A   Board b ");
-  EXPECT_EQ(secondPage->Text(11, 2, 12), "B   Board a ");
-  EXPECT_EQ(secondPage->Text(12, 2, 1), " ");
-  EXPECT_EQ(secondPage->Text(22, 4, 40), "A-B picks, P page before, Q goes back   ");
+  EXPECT_EQ(secondPage->Text(10, 3, 17), "  12  A  Board b ");
+  EXPECT_EQ(secondPage->Text(11, 3, 17), "  13  B  Board a ");
+  EXPECT_EQ(secondPage->Text(12, 2, 78), std::string(78, ' '));
+  EXPECT_EQ(secondPage->Text(22, 4, 60),
+            "[A]-[B] picks a board  [P] page before  [Q] goes back       ");
   EXPECT_TRUE(screen().Contains("Pick a Club of Night?[2JOwl"));
-  EXPECT_EQ(screen().Text(10, 2, 13), "A   Ann Other");
+  EXPECT_EQ(screen().Text(10, 3, 19), "   1  A  Ann Other ");
   // Each club's record against other boards' callers, won-lost.
-  EXPECT_EQ(screen().Text(7, 55, 10), "Challenges");
-  EXPECT_EQ(screen().Text(10, 55, 4), "4-1 ");
-  EXPECT_EQ(screen().Text(11, 2, 13), "B   Bo Second");
-  EXPECT_EQ(screen().Text(12, 2, 12), "C   Cy Third");
-  EXPECT_EQ(screen().Text(22, 4, 26), "A-C picks, Q goes back    ");
+  EXPECT_EQ(screen().Text(7, 61, 10), "Challenges");
+  EXPECT_EQ(screen().Text(10, 61, 10), "       4-1");
+  EXPECT_EQ(screen().Text(11, 3, 19), "   2  B  Bo Second ");
+  EXPECT_EQ(screen().Text(12, 3, 18), "   3  C  Cy Third ");
+  EXPECT_EQ(screen().Text(22, 4, 40), "[A]-[C] picks a club  [Q] goes back     ");
+}
+
+TEST_F(ChallengeScreen, OneBoardOrOneClubIsPickedByItsLetterAlone) {
+  TestRosters rosters = ThirteenBoards();
+  rosters.boards.erase(rosters.boards.begin(), rosters.boards.end() - 1);
+  rosters.clubs[challenge_test::kAwayBoard].resize(1);
+  Keys("AA");
+  std::optional<challenge::PickedClub> picked;
+  call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, rosters, "QZ"); });
+  ASSERT_TRUE(picked);
+  auto boards = ScreenAt("goes back");
+  ASSERT_TRUE(boards);
+  EXPECT_EQ(boards->Text(22, 4, 38), "[A] picks this board  [Q] goes back   ");
+  EXPECT_EQ(screen().Text(22, 4, 37), "[A] picks this club  [Q] goes back   ");
+  // One page: no page count.
+  EXPECT_FALSE(screen().Contains("page 1 of 1"));
 }
 
 TEST_F(ChallengeScreen, NothingToPickIsSaid) {

@@ -151,8 +151,27 @@ TEST_F(FileDisplay, BulletinPromptsAfter21LinesThen23) {
   EXPECT_EQ(got.rfind("line 45\r\n", second), std::string::npos);
   EXPECT_NE(got.find("line 50\r\n"), std::string::npos);
   // ENTER shows nothing; Y is echoed before the prompt is wiped.
-  EXPECT_EQ(got.find(" ? \x1b[0m\b", first), got.find(" ? ", first));
-  EXPECT_EQ(got.find(" ? Y\x1b[0m\b", second), got.find(" ? ", second));
+  EXPECT_EQ(got.find("] \x1b[0m\b", first), got.find("] ", first));
+  EXPECT_EQ(got.find("] Y\x1b[0m\b", second), got.find("] ", second));
+}
+
+TEST_F(FileDisplay, ThePromptReadsAsTheListsOneAndTheSpaceBarGoesOn) {
+  Write("BULL.DAT", Lines(1, 30));
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.caller.Type(" ").Type("k");
+  call.door.DoorShowTextFile("BULL.DAT", 0);
+  const std::string& got = call.caller.received();
+  const size_t prompt = got.find("More [");
+  ASSERT_NE(prompt, std::string::npos);
+  Screen atPrompt(24, 80);
+  atPrompt.Feed(got.substr(0, got.find("] ", prompt) + 2));
+  EXPECT_EQ(atPrompt.Text(24, 1, 10), "More [Y/n]");
+  EXPECT_EQ(ColourName(atPrompt.At(24, 7)), "bright yellow on black");
+  // The space went on to the last line, echoing nothing.
+  EXPECT_NE(got.find("line 30\r\n"), std::string::npos);
+  EXPECT_EQ(got.find("]  \x1b[0m\b", prompt), std::string::npos);
+  EXPECT_TRUE(call.caller.scriptDone());
 }
 
 TEST_F(FileDisplay, TheNextLineStandsAloneWhereThePromptWas) {

@@ -204,8 +204,8 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
     EXPECT_EQ(call.ReachAll({{"x", "Your call, skipper"}}), "");
     // His W screen counts the game in his club's record against other boards.
     const std::string row = Trimmed(LineWith(WorldClubs(call), "Unknown", "Bravo Board"));
-    EXPECT_TRUE(row.ends_with("   " + std::to_string(record.won) + "-" +
-                              std::to_string(record.lost)))
+    EXPECT_TRUE(row.ends_with("  " + std::to_string(record.won) + "-" +
+                              std::to_string(record.lost) + "║"))
         << row;
     EXPECT_EQ(call.ReachAll({{"q", ""}}), "");
     call.door().WaitExit();
@@ -227,10 +227,10 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
     ASSERT_EQ(call.ReachAll({{"", "press any key"}, {"x", "Your call, skipper"}}), "");
     const std::string seen = WorldClubs(call);
     const std::string theirs = Trimmed(LineWith(seen, "Unknown", "Bravo Board"));
-    EXPECT_TRUE(theirs.ends_with("   " + std::to_string(record.won) + "-" +
-                                 std::to_string(record.lost)))
+    EXPECT_TRUE(theirs.ends_with("  " + std::to_string(record.won) + "-" +
+                                 std::to_string(record.lost) + "║"))
         << seen;
-    EXPECT_TRUE(Trimmed(LineWith(seen, "Unknown", "Alpha Board")).ends_with("   0-0")) << seen;
+    EXPECT_TRUE(Trimmed(LineWith(seen, "Unknown", "Alpha Board")).ends_with("  0-0║")) << seen;
     EXPECT_EQ(call.ReachAll({{"q", ""}}), "");
     call.door().WaitExit();
   }

@@ -105,7 +105,7 @@ TEST(HostileName, IsShownAsTextOnEveryScreenOfBothSidesAndNeverObeyed) {
   // Another caller's league leaders list him as text.
   LocalCall other(dir);
   ASSERT_EQ(other.ReachAll({kGreeting, kMainMenu, {"l", "8 and 2 or the cursor keys"}, {"\r", "Owner"},
-                            {"", "Press a key for menu"}}),
+                            {"", "Press a key for the menu"}}),
             "")
       << other.door().screen().Dump();
   // All but the last of its 25 characters: the Wins column stands there.

@@ -76,25 +76,34 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
     auto [boards, clubs] = WorldScreens(board->game);
     ASSERT_FALSE(boards.empty());
     ASSERT_FALSE(clubs.empty());
-    // A board's own clubs are read live: the sysop's call adds its club.
-    const int alphaClubs = board == &a_ ? 3 : 2;
-    const int bravoClubs = board == &b_ ? 2 : 1;
-    EXPECT_NE(boards.find("  1  Alpha Board                              " +
-                          std::to_string(alphaClubs) + "      10     8       today"),
+    // A board's own clubs are read live; the club the sysop's call made
+    // has played no game, and is counted nowhere, as its sends leave it out.
+    auto right = [](const std::string& text, size_t width) {
+      return std::string(width - text.size(), ' ') + text;
+    };
+    auto left = [](std::string text, size_t width) {
+      text.resize(width, ' ');
+      return text;
+    };
+    auto clubRow = [&](int rank, const char* owner, const char* board, int wins, int losses,
+                       const char* average) {
+      return right(std::to_string(rank), 6) + " " + left(owner, 25) + " " + left(board, 20) +
+             right(std::to_string(wins), 6) + right(std::to_string(losses), 7) +
+             right(average, 6);
+    };
+    EXPECT_NE(boards.find(right("1", 6) + " " + left("Alpha Board", 38) + " " + right("2", 6) +
+                          right("10", 7) + right("8", 7) + " today"),
               std::string::npos)
         << boards;
-    EXPECT_NE(boards.find("  2  Bravo Board                              " +
-                          std::to_string(bravoClubs) + "      9      1       today"),
+    EXPECT_NE(boards.find(right("2", 6) + " " + left("Bravo Board", 38) + " " + right("1", 6) +
+                          right("9", 7) + right("1", 7) + " today"),
               std::string::npos)
         << boards;
-    EXPECT_NE(clubs.find("  1  Bob Bravo                 Bravo Board            9     1       .475"),
-              std::string::npos)
+    EXPECT_NE(clubs.find(clubRow(1, "Bob Bravo", "Bravo Board", 9, 1, ".475")), std::string::npos)
         << clubs;
-    EXPECT_NE(clubs.find("  2  Amy Alpha                 Alpha Board            7     2       .433"),
-              std::string::npos)
+    EXPECT_NE(clubs.find(clubRow(2, "Amy Alpha", "Alpha Board", 7, 2, ".433")), std::string::npos)
         << clubs;
-    EXPECT_NE(clubs.find("  3  Al Alpha                  Alpha Board            3     6       .225"),
-              std::string::npos)
+    EXPECT_NE(clubs.find(clubRow(3, "Al Alpha", "Alpha Board", 3, 6, ".225")), std::string::npos)
         << clubs;
   }
 }

@@ -118,11 +118,14 @@ class LeagueTree : public ::testing::Test {
     }
   }
   // The World league board line of kTree[k] as board `on` shows it.
-  static std::string BoardLine(size_t k, size_t on) {
+  // A board's row of the W screen from its name to its wins: one club each
+  // (the club the sysop's own call made has played no game, and is counted
+  // nowhere, as a send leaves it out).
+  static std::string BoardLine(size_t k, size_t /*on*/) {
     std::string name = kTree[k].name;
-    name.resize(41, ' ');
-    // The sysop's own call adds a club of no games on his board.
-    return name + (k == on ? "2" : "1") + "      " + std::to_string(kTree[k].wins);
+    name.resize(39, ' ');
+    const std::string wins = std::to_string(kTree[k].wins);
+    return name + "     1" + std::string(7 - wins.size(), ' ') + wins;
   }
 
   TempDir root_;
@@ -213,10 +216,10 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   Sessions(3);
   for (size_t on : {0, 3, 6}) {
     const std::string screen = WorldScreens(B(on).game).first;
-    EXPECT_NE(screen.find(std::string("West Hub") + std::string(33, ' ') + "1      9"),
+    EXPECT_NE(screen.find(std::string("West Hub") + std::string(36, ' ') + "1      9"),
               std::string::npos)
         << B(on).address << "\n" << screen;
-    EXPECT_NE(screen.find(std::string("Third Base") + std::string(31, ' ') + "1      8"),
+    EXPECT_NE(screen.find(std::string("Third Base") + std::string(34, ' ') + "1      8"),
               std::string::npos)
         << B(on).address << "\n" << screen;
   }
@@ -248,11 +251,11 @@ TEST_F(LeagueTree, ARekeyOverTheMailersReachesEveryBoard) {
   SendAll();
   Sessions(4);
   std::string office = "League Office";
-  office.resize(41, ' ');
+  office.resize(39, ' ');
   for (size_t on : {3, 6}) {
     const std::string screen = WorldScreens(B(on).game).first;
-    EXPECT_NE(screen.find(office + "1      8"), std::string::npos) << B(on).address << "\n"
-                                                                 << screen;
+    EXPECT_NE(screen.find(office + "     1      8"), std::string::npos) << B(on).address << "\n"
+                                                                       << screen;
   }
   for (size_t k = 0; k < boards_.size(); ++k) {
     EXPECT_FALSE(fs::exists(B(k).Inbound() / "bad")) << B(k).address << " refused something";

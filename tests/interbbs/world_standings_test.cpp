@@ -65,7 +65,14 @@ TEST_F(WorldStandingsTest, TheStoredBestClubsGiveTheListASortOfEveryClubGives) {
   std::vector<std::pair<ClubStanding, std::string>> all;
   for (const WorldBoard& b : world.boards) {
     if (b.own) {
-      for (const ClubStanding& c : ReadLocalStandings(game())) all.push_back({c, b.name});
+      // A club that never played is left out, as a send leaves it out.
+      int64_t played = 0;
+      for (const ClubStanding& c : ReadLocalStandings(game())) {
+        if (c.wins == 0 && c.losses == 0) continue;
+        all.push_back({c, b.name});
+        ++played;
+      }
+      EXPECT_EQ(b.clubs, played);
       continue;
     }
     for (const auto& [address, clubs] : peers) {

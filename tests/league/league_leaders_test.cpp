@@ -1,6 +1,6 @@
 // League leaders as the caller sees it: the LL menu and its marker, the
-// listing's heading lines, its rows and columns, and the "More" prompt
-// between pages, driven by scripted keys on the virtual clock.
+// listing's window, its rows and columns, the caller's own club, and the
+// "More" prompt between pages, driven by scripted keys on the virtual clock.
 #include "league/league_leaders.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +9,31 @@
 #include <string>
 #include <vector>
 
+#include "door/list_window.h"
 #include "tests/league/league_files.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
 namespace {
 
-constexpr const char* kMore = "More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]";
+// The "More" prompt's bytes: its keys lit, the rest in the prompt's colour.
+const std::string kMore = std::string("More [") + std::string(door::kListKeyColour) + "Y" +
+                          std::string(door::kListTextColour) + "/" +
+                          std::string(door::kListKeyColour) + "n" +
+                          std::string(door::kListTextColour) + "]";
 
 class LeagueLeaders : public ::testing::Test {
  protected:
   LeagueLeaders() { call_.Start(RemoteCaller()); }
 
-  // Types each key in turn, then hangs up; runs a visit of League leaders.
-  // The exit status, or -1 when the visit returned to the main menu.
-  int Visit(const std::vector<std::string>& keys) {
+  // Types each key in turn, then hangs up; runs a visit of League leaders
+  // for the caller `callerName`. The exit status, or -1 when the visit
+  // returned to the main menu.
+  int Visit(const std::vector<std::string>& keys, const std::string& callerName = "") {
     for (const std::string& key : keys) call_.caller.Type(key, Seconds(1));
     call_.caller.HangUp(Seconds(1));
-    return call_.Run([&](door::Door& door) { league::LeagueLeaders(door, dir_.path()); });
+    return call_.Run(
+        [&](door::Door& door) { league::LeagueLeaders(door, dir_.path(), callerName); });
   }
 
   // The caller's screen as it stood once the `nth` "More" prompt was shown.
@@ -38,7 +45,7 @@ class LeagueLeaders : public ::testing::Test {
       if (at == std::string::npos) return nullptr;
     }
     auto screen = std::make_unique<Screen>(24, 80);
-    screen->Feed(std::string_view(bytes).substr(0, at + std::string(kMore).size()));
+    screen->Feed(std::string_view(bytes).substr(0, at + kMore.size()));
     return screen;
   }
 
@@ -65,21 +72,32 @@ class LeagueLeaders : public ::testing::Test {
   TestCall call_;
 };
 
+// A list row from the rank's column to the runs' last, without the frame.
+std::string ListRow(const Screen& s, int row) { return s.Text(row, 3, 76); }
+
 TEST_F(LeagueLeaders, MostWinsListsTiesAsTheExchangeSortLeavesThem) {
   dir_.WriteLeadersScreen();
   WriteClubs(dir_.path(), {{"A", 5}, {"B", 5}, {"C", 7}});
   Visit({"\r"});
   Screen& s = screen();
-  EXPECT_EQ(s.Describe(1, 34, 14), "row 1 col 34: 'League Leaders' bright blue on black");
-  EXPECT_EQ(s.Row(4), std::string(80, '-'));
-  EXPECT_EQ(ColourName(s.At(4, 1)), "white on black");
-  EXPECT_EQ(s.Describe(5, 36, 9), "row 5 col 36: 'Most Wins' bright yellow on black");
-  EXPECT_EQ(s.Describe(7, 1, 5), "row 7 col 1: 'Owner' bright white on black");
-  EXPECT_EQ(s.Row(7), "Owner                   Wins   Losses   Avg   Hits   Doubles   HR's   Runs");
-  EXPECT_EQ(s.Describe(10, 1, 1), "row 10 col 1: 'C' bright blue on black");
-  EXPECT_EQ(s.Text(11, 1, 1), "B");
-  EXPECT_EQ(s.Text(12, 1, 1), "A");
-  EXPECT_EQ(s.Describe(10, 26, 1), "row 10 col 26: '7' bright blue on black");
+  // The window: its title in the top edge, a rule, the heading, the column
+  // names with the sorted one lit.
+  EXPECT_EQ(s.Describe(1, 34, 14), "row 1 col 34: 'League Leaders' bright yellow on blue");
+  EXPECT_EQ(s.Describe(1, 1, 1), "row 1 col 1: '╔' cyan on blue");
+  EXPECT_EQ(s.Text(4, 1, 3), "╟──");
+  EXPECT_EQ(s.Text(12, 80, 1), "║");
+  EXPECT_EQ(s.Describe(5, 36, 9), "row 5 col 36: 'Most Wins' bright yellow on blue");
+  EXPECT_EQ(s.Describe(7, 10, 5), "row 7 col 10: 'Owner' bright white on blue");
+  EXPECT_EQ(s.Describe(7, 36, 4), "row 7 col 36: 'Wins' bright yellow on blue");
+  EXPECT_EQ(s.Text(7, 3, 76),
+            "     # Owner                     Wins Losses   Avg  Hits Doubles  HR's  Runs");
+  // Ranks, owners, and the wins lit in every row; the rows alternate.
+  EXPECT_EQ(s.Text(10, 8, 3), "1 C");
+  EXPECT_EQ(s.Text(11, 8, 3), "2 B");
+  EXPECT_EQ(s.Text(12, 8, 3), "3 A");
+  EXPECT_EQ(s.Describe(10, 39, 1), "row 10 col 39: '7' bright yellow on blue");
+  EXPECT_EQ(s.Describe(10, 10, 1), "row 10 col 10: 'C' white on blue");
+  EXPECT_EQ(s.Describe(11, 10, 1), "row 11 col 10: 'B' bright cyan on blue");
   EXPECT_EQ(Prompts(), 0);
 }
 
@@ -89,7 +107,8 @@ TEST_F(LeagueLeaders, ANextCategoryStartsFromTheOrderThePreviousOneLeft) {
   // Most Wins, a key, then Most Losses, where all three are tied at 0.
   Visit({"\r", "k", "2", "\r"});
   EXPECT_EQ(screen().Text(5, 35, 11), "Most Losses");
-  EXPECT_EQ(screen().Text(10, 1, 1) + screen().Text(11, 1, 1) + screen().Text(12, 1, 1), "CBA");
+  EXPECT_EQ(screen().Describe(7, 41, 6), "row 7 col 41: 'Losses' bright yellow on blue");
+  EXPECT_EQ(screen().Text(10, 10, 1) + screen().Text(11, 10, 1) + screen().Text(12, 10, 1), "CBA");
 }
 
 TEST_F(LeagueLeaders, RowsShowEveryColumn) {
@@ -102,62 +121,100 @@ TEST_F(LeagueLeaders, RowsShowEveryColumn) {
   Visit({"2", "2", "\r"});
   Screen& s = screen();
   EXPECT_EQ(s.Text(5, 29, 23), "Highest Batting Average");
-  EXPECT_EQ(s.Row(10), "Ed Egan                  5      8      1.000  4       0        0      0");
-  EXPECT_EQ(s.Row(11), "Cy Carr                  7      6      .333   1       0        0      0");
-  EXPECT_EQ(s.Row(12), "Bob Baker                8      5      .300   3       0        0      0");
-  EXPECT_EQ(s.Row(13), "Ann Able                 9      4      .250   15      3        2      17");
+  EXPECT_EQ(ListRow(s, 10),
+            "     1 Ed Egan                      5      8 1.000     4       0     0     0");
+  EXPECT_EQ(ListRow(s, 11),
+            "     2 Cy Carr                      7      6  .333     1       0     0     0");
+  EXPECT_EQ(ListRow(s, 12),
+            "     3 Bob Baker                    8      5  .300     3       0     0     0");
+  EXPECT_EQ(ListRow(s, 13),
+            "     4 Ann Able                     9      4  .250    15       3     2    17");
   // No hits: .000, below every club with hits.
-  EXPECT_EQ(s.Row(14), "Di Dean                  6      7      .000   0       0        0      0");
+  EXPECT_EQ(ListRow(s, 14),
+            "     5 Di Dean                      6      7  .000     0       0     0     0");
+  EXPECT_EQ(s.Describe(7, 50, 3), "row 7 col 50: 'Avg' bright yellow on blue");
 }
 
 TEST_F(LeagueLeaders, ClubsWithoutAUserRecordShowBlankNamesAndZeros) {
   WriteClubs(dir_.path(), {{"Ann Able", 9, 4}, {"Bob Baker", 8, 5}, {"Cy Carr", 7, 6}}, 1);
   Visit({"\r"});
   Screen& s = screen();
-  EXPECT_EQ(s.Row(10), "Ann Able                 9      4      .000   0       0        0      0");
-  EXPECT_EQ(s.Row(11), "                         0      0      .000   0       0        0      0");
-  EXPECT_EQ(s.Row(12), "                         0      0      .000   0       0        0      0");
+  EXPECT_EQ(ListRow(s, 10),
+            "     1 Ann Able                     9      4  .000     0       0     0     0");
+  EXPECT_EQ(ListRow(s, 11),
+            "     2                              0      0  .000     0       0     0     0");
+  EXPECT_EQ(ListRow(s, 12),
+            "     3                              0      0  .000     0       0     0     0");
   EXPECT_EQ(call_.caller.received().find('\0'), std::string::npos);
 }
 
 TEST_F(LeagueLeaders, OneClubHasNoMorePromptButSaysWhatTheKeyDoes) {
   WriteClubs(dir_.path(), {{"Solo Sam", 1}});
   Visit({"\r"});
-  EXPECT_EQ(screen().Text(10, 1, 8), "Solo Sam");
-  EXPECT_EQ(screen().Row(11), "");
+  EXPECT_EQ(screen().Text(10, 10, 8), "Solo Sam");
+  EXPECT_EQ(ListRow(screen(), 11), std::string(76, ' '));
   EXPECT_EQ(Prompts(), 0);
-  EXPECT_EQ(screen().Describe(22, 4, 20), "row 22 col 4: 'Press a key for menu' bright blue on black");
+  EXPECT_EQ(screen().Describe(22, 4, 24),
+            "row 22 col 4: 'Press a key for the menu' bright white on blue");
+  // One page: no page count in the bottom edge.
+  EXPECT_EQ(screen().Text(23, 2, 78), std::string(78 * 0, ' ') + [] {
+    std::string edge;
+    for (int k = 0; k < 78; ++k) edge += "═";
+    return edge;
+  }());
 }
 
 TEST_F(LeagueLeaders, ALongestOwnerNameStopsShortOfTheWins) {
   WriteClubs(dir_.path(), {{"Xavier Vonlongnamebergen", 12}, {"Anna Maria Vonlongnameber", 12}});
   Visit({"\r"});
-  EXPECT_EQ(screen().Text(10, 1, 27), "Xavier Vonlongnamebergen 12");
-  EXPECT_EQ(screen().Text(11, 1, 27), "Anna Maria Vonlongnamebe 12");
+  EXPECT_EQ(screen().Text(10, 10, 30), "Xavier Vonlongnamebergen    12");
+  EXPECT_EQ(screen().Text(11, 10, 30), "Anna Maria Vonlongnamebe    12");
 }
 
-TEST_F(LeagueLeaders, ElevenClubsPromptAfterTheLastRowThenShowAnEmptyPage) {
+TEST_F(LeagueLeaders, TheCallersOwnClubStandsOnABarOfItsOwn) {
+  WriteClubs(dir_.path(), {{"Ann Able", 9}, {"Bob Baker", 8}, {"Cy Carr", 7}});
+  Visit({"\r"}, "Bob Baker");
+  Screen& s = screen();
+  EXPECT_EQ(s.Describe(11, 2, 1), "row 11 col 2: '»' bright white on cyan");
+  EXPECT_EQ(s.Describe(11, 10, 9), "row 11 col 10: 'Bob Baker' bright white on cyan");
+  EXPECT_EQ(s.Describe(11, 39, 1), "row 11 col 39: '8' bright yellow on cyan");
+  EXPECT_EQ(s.Describe(10, 2, 1), "row 10 col 2: ' ' white on blue");
+  EXPECT_EQ(s.Describe(12, 10, 7), "row 12 col 10: 'Cy Carr' white on blue");
+}
+
+TEST_F(LeagueLeaders, ElevenClubsFillOnePageAndATwelfthBringsMore) {
   dir_.WriteLeadersScreen();
   WriteClubs(dir_.path(), NumberedClubs(11));
-  // "y", then the key that ends the list (an "8" the menu must not see),
-  // then back to the menu and out through its eighth line.
-  EXPECT_EQ(Visit({"\r", "y", "8", "8", "\r"}), -1);
-  EXPECT_EQ(Prompts(), 1);
-  std::unique_ptr<Screen> page = AtPrompt(1);
-  EXPECT_EQ(page->Text(10, 1, 6), "Club 1");
-  EXPECT_EQ(page->Text(20, 1, 7), "Club 11");
-  EXPECT_EQ(page->Row(21), "");
-  EXPECT_EQ(page->Describe(22, 4, 10), "row 22 col 4: 'More [Y/n]' bright blue on black");
-  EXPECT_EQ(ColourName(page->At(22, 10)), "bright yellow on black");
-  EXPECT_EQ(ColourName(page->At(22, 12)), "bright yellow on black");
+  EXPECT_EQ(Visit({"\r", "k", "8", "\r"}), -1);
+  EXPECT_EQ(Prompts(), 0);
 
-  // After "y" the rows and the prompt were blanked and the list waited for
-  // a key on the empty page, saying so.
-  const std::string& bytes = call_.caller.received();
+  // Twelve: "More" under the first eleven, with the page count; the space
+  // bar gives the second page, the twelfth club alone, rows blanked.
+  TestCall call;
+  call.Start(RemoteCaller());
+  WriteClubs(dir_.path(), NumberedClubs(12));
+  for (const char* key : {"\r", " ", "k", "8", "\r"}) call.caller.Type(key, Seconds(1));
+  call.caller.HangUp(Seconds(1));
+  // The space went on, "k" ended the last page, "8" and ENTER left the menu.
+  EXPECT_EQ(call.Run([&](door::Door& door) { league::LeagueLeaders(door, dir_.path()); }), -1);
+  const std::string& bytes = call.caller.received();
+  const size_t more = bytes.find(kMore);
+  ASSERT_NE(more, std::string::npos);
+  Screen page(24, 80);
+  page.Feed(bytes.substr(0, bytes.find(" page 1 of 2 ", more) + 13));
+  EXPECT_EQ(page.Text(10, 10, 6), "Club 1");
+  EXPECT_EQ(page.Text(20, 10, 7), "Club 11");
+  EXPECT_EQ(page.Describe(22, 4, 10), "row 22 col 4: 'More [Y/n]' bright white on blue");
+  EXPECT_EQ(ColourName(page.At(22, 10)), "bright yellow on blue");
+  EXPECT_EQ(ColourName(page.At(22, 12)), "bright yellow on blue");
+  EXPECT_EQ(page.Describe(23, 65, 13), "row 23 col 65: ' page 1 of 2 ' bright yellow on blue");
+
   Screen after(24, 80);
-  after.Feed(bytes.substr(0, bytes.find(LeadersScreen(), bytes.find(kMore))));
-  for (int row = 10; row <= 21; ++row) EXPECT_EQ(after.Row(row), "") << "row " << row;
-  EXPECT_EQ(after.Row(22), "   Press a key for menu");
+  after.Feed(bytes.substr(0, bytes.find(LeadersScreen(), more)));
+  EXPECT_EQ(after.Text(10, 3, 15), "    12 Club 12 ");
+  for (int row = 11; row <= 20; ++row) EXPECT_EQ(ListRow(after, row), std::string(76, ' ')) << row;
+  EXPECT_EQ(after.Text(22, 2, 26), "  Press a key for the menu");
+  EXPECT_EQ(after.Text(23, 65, 13), " page 2 of 2 ");
   EXPECT_EQ(after.Text(5, 36, 9), "Most Wins");
 }
 
@@ -172,14 +229,17 @@ TEST_F(LeagueLeaders, SecondPageFollowsOnEnterAndNEndsTheList) {
     call.caller.HangUp(Seconds(1));
     call.Run([&](door::Door& door) { league::LeagueLeaders(door, dir_.path()); });
     const std::string& bytes = call.caller.received();
-    size_t ended = bytes.find(" press a key for menu");
-    ASSERT_NE(ended, std::string::npos);
+    const std::string ended = " press a key for the menu";
+    const size_t at = bytes.find(ended);
+    ASSERT_NE(at, std::string::npos);
     Screen list(24, 80);
-    list.Feed(bytes.substr(0, ended + 21));
+    list.Feed(bytes.substr(0, at + ended.size()));
     // "x" was no answer; ENTER gave the second page, which "n" ended.
-    EXPECT_EQ(list.Text(10, 1, 7), "Club 12");
-    EXPECT_EQ(list.Text(20, 1, 7), "Club 22");
-    EXPECT_EQ(list.Row(22), "   More [Y/n] press a key for menu");
+    EXPECT_EQ(list.Text(10, 10, 7), "Club 12");
+    EXPECT_EQ(list.Text(20, 10, 7), "Club 22");
+    EXPECT_EQ(list.Text(10, 3, 6), "    12");
+    EXPECT_EQ(list.Text(22, 4, 35), "More [Y/n] press a key for the menu");
+    EXPECT_EQ(list.Text(23, 65, 13), " page 2 of 3 ");
     EXPECT_EQ(bytes.find("Club 23"), std::string::npos);
     // The key after that brought the menu back.
     EXPECT_TRUE(call.screen().Contains("LEAGUE LEADERS MENU"));

@@ -112,7 +112,7 @@ TEST_F(PitchingLeaders, TheMenusKeyShowsThePagesAndComesBack) {
   call.caller.Type("x", Seconds(1));
   call.caller.Type("8", Seconds(1));
   call.caller.Type("\r", Seconds(1));
-  EXPECT_EQ(call.Run([&](door::Door& door) { league::LeagueLeaders(door, dir_.path(), true); }),
+  EXPECT_EQ(call.Run([&](door::Door& door) { league::LeagueLeaders(door, dir_.path(), {}, true); }),
             -1);
   const std::string& seen = call.caller.received();
   EXPECT_NE(seen.find(std::string(league::kPitchingLeadersPrompt)), std::string::npos);

@@ -1,6 +1,7 @@
 // The World league screen as the caller sees it: the boards ranked by
 // wins with the date of each board's standings, then the clubs of all
-// boards by wins and by batting average, paged with "More".
+// boards by wins and by batting average, in the list window with this
+// board and the caller's club marked, paged with "More".
 #include "world/world_league.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "door/list_window.h"
 #include "interbbs/league_store.h"
 #include "tests/league/league_files.h"
 #include "tests/support/test_call.h"
@@ -21,7 +23,10 @@ using interbbs::ClubStanding;
 
 constexpr int64_t kNow = 1798090000;  // 2026-12-24T04:46:40Z
 constexpr int64_t kDay = 86400;
-constexpr const char* kMore = "More [\x1b[33mY\x1b[34m/\x1b[33mn\x1b[34m]";
+const std::string kMore = std::string("More [") + std::string(door::kListKeyColour) + "Y" +
+                          std::string(door::kListTextColour) + "/" +
+                          std::string(door::kListKeyColour) + "n" +
+                          std::string(door::kListTextColour) + "]";
 
 class WorldLeague : public ::testing::Test {
  protected:
@@ -39,10 +44,12 @@ class WorldLeague : public ::testing::Test {
     interbbs::WriteLeagueStore(dir_.path(), store);
   }
 
-  int Visit(const std::vector<std::string>& keys) {
+  int Visit(const std::vector<std::string>& keys, const std::string& callerName = "") {
     for (const std::string& key : keys) call_.caller.Type(key, Seconds(1));
     call_.caller.HangUp(Seconds(1));
-    return call_.Run([&](door::Door& door) { world::WorldLeague(door, dir_.path(), kNow); });
+    return call_.Run([&](door::Door& door) {
+      world::WorldLeague(door, dir_.path(), kNow, {}, callerName);
+    });
   }
 
   // The caller's screen as it stood when the `nth` `text` had been sent.
@@ -67,41 +74,70 @@ TEST_F(WorldLeague, BoardsRankByWinsAndAnOlderPacketShowsItsDate) {
   Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow - 3600, {{"Owl One", 8, 1, 40, 20, 2, 1, 9},
                                                           {"Owl Two", 4, 5, 50, 10, 1, 0, 3}}},
          {{1, 234, 7}, "Third Base", 3, kNow - 4 * kDay, {{"Base Man", 2, 9, 60, 30, 4, 2, 12}}}});
-  EXPECT_EQ(Visit({"\r", "\r", "\r"}), -1) << "back to the main menu";
+  EXPECT_EQ(Visit({"\r", "\r", "\r"}, "Joe Caller"), -1) << "back to the main menu";
 
   std::unique_ptr<Screen> boards = At("Press a key for the clubs");
   ASSERT_TRUE(boards);
   Screen& s = *boards;
-  EXPECT_EQ(s.Describe(1, 35, 12), "row 1 col 35: 'World League' bright blue on black");
-  EXPECT_EQ(s.Text(2, 33, 15), "QZ World League");
-  EXPECT_EQ(s.Row(4), std::string(80, '-'));
-  EXPECT_EQ(s.Describe(5, 34, 14), "row 5 col 34: 'Boards by Wins' bright yellow on black");
-  EXPECT_EQ(s.Row(7), "  #  Board                                    Clubs  Wins   Losses  As of");
-  EXPECT_EQ(s.Row(10), "  1  Night Owl BBS                            2      12     6       today");
-  EXPECT_EQ(s.Row(11), "  2  Byte Street BBS                          2      6      6       today");
-  EXPECT_EQ(s.Row(12), "  3  Third Base                               1      2      9       2026-12-20");
-  EXPECT_EQ(ColourName(s.At(10, 6)), "bright blue on black");
-  EXPECT_EQ(s.Row(13), "");
+  EXPECT_EQ(s.Describe(1, 35, 12), "row 1 col 35: 'World League' bright yellow on blue");
+  EXPECT_EQ(s.Describe(2, 33, 15), "row 2 col 33: 'QZ World League' cyan on blue");
+  EXPECT_EQ(s.Describe(5, 34, 14), "row 5 col 34: 'Boards by Wins' bright yellow on blue");
+  EXPECT_EQ(s.Text(7, 3, 77),
+            "     # Board                                   Clubs   Wins Losses As of     ");
+  EXPECT_EQ(s.Describe(7, 58, 4), "row 7 col 58: 'Wins' bright yellow on blue");
+  EXPECT_EQ(s.Text(10, 3, 77),
+            "     1 Night Owl BBS                               2     12      6 today     ");
+  // This board on the caller's bar.
+  EXPECT_EQ(s.Text(11, 2, 78),
+            "»     2 Byte Street BBS                             2      6      6 today     ");
+  EXPECT_EQ(ColourName(s.At(11, 10)), "bright white on cyan");
+  EXPECT_EQ(s.Text(12, 3, 77),
+            "     3 Third Base                                  1      2      9 2026-12-20");
+  EXPECT_EQ(ColourName(s.At(10, 10)), "white on blue");
+  EXPECT_EQ(s.Text(13, 2, 78), std::string(78, ' '));
 
   std::unique_ptr<Screen> wins = At("Press a key for the batting averages");
   ASSERT_TRUE(wins);
   EXPECT_EQ(wins->Text(5, 30, 21), "Most Wins, All Boards");
-  EXPECT_EQ(wins->Row(7), "  #  Owner                     Board                  Wins  Losses  Avg");
-  EXPECT_EQ(wins->Row(10), "  1  Owl One                   Night Owl BBS          8     1       .500");
-  EXPECT_EQ(wins->Row(11), "  2  Joe Caller                Byte Street BBS        5     2       .466");
-  EXPECT_EQ(wins->Row(12), "  3  Owl Two                   Night Owl BBS          4     5       .200");
-  EXPECT_EQ(wins->Row(13), "  4  Base Man                  Third Base             2     9       .500");
-  EXPECT_EQ(wins->Row(14), "  5  Ann Other                 Byte Street BBS        1     4       .250");
+  EXPECT_EQ(wins->Text(7, 3, 76),
+            "     # Owner                     Board                 Wins Losses   Avg    ");
+  EXPECT_EQ(wins->Text(10, 3, 76),
+            "     1 Owl One                   Night Owl BBS            8      1  .500    ");
+  EXPECT_EQ(wins->Text(11, 2, 77),
+            "»     2 Joe Caller                Byte Street BBS          5      2  .466    ");
+  EXPECT_EQ(wins->Text(12, 3, 76),
+            "     3 Owl Two                   Night Owl BBS            4      5  .200    ");
+  EXPECT_EQ(wins->Text(13, 3, 76),
+            "     4 Base Man                  Third Base               2      9  .500    ");
+  // Another board's club of the caller's name is not his.
+  EXPECT_EQ(wins->Text(14, 2, 25), "      5 Ann Other        ");
+  EXPECT_EQ(ColourName(wins->At(14, 10)), "white on blue");
 
   std::unique_ptr<Screen> average = At("Press a key for the menu");
   ASSERT_TRUE(average);
   EXPECT_EQ(average->Text(5, 23, 35), "Highest Batting Average, All Boards");
-  // Equal averages: more at-bats first.
-  EXPECT_EQ(average->Text(10, 1, 40), "  1  Base Man                  Third Bas");
-  EXPECT_EQ(average->Text(11, 6, 7), "Owl One");
-  EXPECT_EQ(average->Text(12, 6, 10), "Joe Caller");
-  EXPECT_EQ(average->Text(13, 6, 9), "Ann Other");
-  EXPECT_EQ(average->Text(14, 6, 7), "Owl Two");
+  EXPECT_EQ(average->Describe(7, 72, 3), "row 7 col 72: 'Avg' bright yellow on blue");
+  // A base man ahead of an owl with an equal average: more at-bats first.
+  EXPECT_EQ(average->Text(10, 3, 43), "     1 Base Man                  Third Base");
+  EXPECT_EQ(average->Text(11, 10, 7), "Owl One");
+  EXPECT_EQ(average->Text(12, 10, 10), "Joe Caller");
+  EXPECT_EQ(average->Text(13, 10, 9), "Ann Other");
+  EXPECT_EQ(average->Text(14, 10, 7), "Owl Two");
+}
+
+TEST_F(WorldLeague, ALongBoardNameIsCutBetweenWordsAlikeInBothLists) {
+  WriteFileBytes(dir_.path() / "INTERBBS.CFG",
+                 "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
+                 "outbound = out\ninbound = in\npeer = 1:234/6 The Late Late Night Show BBS\n");
+  Peers({{{1, 234, 6}, "The Late Late Night Show BBS", 17, kNow, {{"Owl One", 8, 1, 40, 20, 2, 1, 9}}}});
+  Visit({"\r", "\r", "\r"});
+  std::unique_ptr<Screen> boards = At("Press a key for the clubs");
+  ASSERT_TRUE(boards);
+  EXPECT_EQ(boards->Text(10, 10, 30), "The Late Late Night Show BBS  ");
+  std::unique_ptr<Screen> wins = At("Press a key for the batting averages");
+  ASSERT_TRUE(wins);
+  // Twenty columns: the name stops after "Night", never inside a word.
+  EXPECT_EQ(wins->Text(10, 36, 21), "The Late Late Night  ");
 }
 
 TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
@@ -116,19 +152,22 @@ TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
 
   std::unique_ptr<Screen> first = At(kMore, 1);
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->Text(10, 6, 5), "Owl 1");
-  EXPECT_EQ(first->Text(20, 1, 11), " 11  Owl 11");
+  EXPECT_EQ(first->Text(10, 10, 5), "Owl 1");
+  EXPECT_EQ(first->Text(20, 3, 14), "    11 Owl 11 ");
   EXPECT_EQ(first->Text(22, 4, 10), "More [Y/n]");
+  ASSERT_TRUE(At(" page 1 of 2 "));
+  EXPECT_EQ(At(" page 1 of 2 ")->Text(23, 65, 13), " page 1 of 2 ");
 
   std::unique_ptr<Screen> second = At("Press a key for the batting averages");
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->Text(10, 1, 11), " 12  Owl 12");
-  EXPECT_EQ(second->Text(11, 1, 11), " 13  Owl 13");
-  EXPECT_EQ(second->Row(12), "");
+  EXPECT_EQ(second->Text(10, 3, 14), "    12 Owl 12 ");
+  EXPECT_EQ(second->Text(11, 3, 14), "    13 Owl 13 ");
+  EXPECT_EQ(second->Text(12, 2, 78), std::string(78, ' '));
   EXPECT_EQ(second->Text(22, 4, 10), "Press a ke");
+  EXPECT_EQ(second->Text(23, 65, 13), " page 2 of 2 ");
 
   ASSERT_TRUE(At(kMore, 2));
-  EXPECT_TRUE(At(" press a key for menu"));
+  EXPECT_TRUE(At(" press a key for the menu"));
   EXPECT_FALSE(At("Press a key for the menu")) << "N leaves the rest of the lists";
 }
 
