@@ -80,9 +80,9 @@ Recovery RecoverClubFiles(const std::filesystem::path& gameDir) {
   const bool tornUsers =
       ::lstat((dir / kUserFile).c_str(), &users) == 0 &&
       users.st_size % static_cast<off_t>(records::UserRecord::kSize) != 0;
-  if (!tornUsers && !std::filesystem::exists(std::filesystem::symlink_status(dir / kJournalFile, error))) {
-    return {};
-  }
+  const bool journal =
+      std::filesystem::exists(std::filesystem::symlink_status(dir / kJournalFile, error));
+  if (!tornUsers && !journal) return {};
   ClubFiles files(dir);
   Recovery recovery;
   recovery.journal = files.LockAndRecover();
