@@ -139,6 +139,7 @@ void CallerTerminal::SequenceByte(unsigned char byte) {
 }
 
 void CallerTerminal::FinishSequence(unsigned char final) {
+  const bool csi = held_[1] == '[';
   const std::string params = held_.substr(2);
   const bool overlong = overlong_;
   EndSequence();
@@ -151,7 +152,15 @@ void CallerTerminal::FinishSequence(unsigned char final) {
     }
     return;
   }
-  if (int s = CursorScan(final); s != 0 && PlainNumbers(params)) keys_.push_back(kExtendedKey + s);
+  if (!PlainNumbers(params)) return;
+  if (int s = CursorScan(final)) {
+    keys_.push_back(kExtendedKey + s);
+  } else if (!csi && final >= 'p' && final <= 'y') {
+    // The number pad of a terminal left in its application mode.
+    keys_.push_back('0' + (final - 'p'));
+  } else if (!csi && final == 'M') {
+    keys_.push_back('\r');  // its ENTER
+  }
 }
 
 }  // namespace door

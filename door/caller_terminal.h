@@ -14,8 +14,10 @@
 //
 // Escape sequences are read whole (caller_keys.cpp): a cursor key (ESC "["
 // A-D, ESC "O" A-D, ESC A-D, with or without modifiers) is one extended
-// key, NUL and the PC scan code, as the sysop's cursor keys are; a cursor
-// position report (ESC "[" row ";" column "R") is an answer, never a key,
+// key, NUL and the PC scan code, as the sysop's cursor keys are; the number
+// pad of a terminal in application mode (ESC "O" p-y and M) gives its
+// digits and ENTER; a cursor position report (ESC "[" row ";" column "R")
+// is an answer, never a key,
 // kept for the probe while its answers are awaited, however late it comes;
 // every other sequence (function keys, reports of other kinds, answers
 // that make no sense, any flood of bytes inside one) is dropped, in
@@ -109,7 +111,8 @@ class CallerTerminal final : public Transport {
   // decoding.
   void Screen(unsigned char byte);
   void SequenceByte(unsigned char byte);
-  // A whole sequence, ended by `final`: a cursor key, a report or nothing.
+  // A whole sequence, ended by `final`: a cursor key, a number pad key, a
+  // report or nothing.
   void FinishSequence(unsigned char final);
   void EndSequence();
   // A byte of a sequence came: its window starts at the next Advance.

@@ -114,13 +114,15 @@ TEST_F(MainMenu, CIsAChallengeWhileTheLeagueIsOn) {
             std::string::npos);
 }
 
-// A cursor key is no letter: ESC [ B is not B, ESC [ C no challenge.
-TEST_F(MainMenu, CursorKeysOpenNothing) {
+// A cursor key is no letter: ESC [ B is not B, ESC [ C no challenge; nor
+// is the R of a terminal's answer that is no cursor report the staff.
+TEST_F(MainMenu, CursorKeysAndStrayAnswersOpenNothing) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "60"));
   FakeActions actions;
   actions.worldOn = true;
-  for (const char* key : {"\x1b[B", "\x1b[C", "\x1bOB", "\x1bOC", "\x1b[A", "\x1b[D"}) {
+  for (const char* key : {"\x1b[B", "\x1b[C", "\x1bOB", "\x1bOC", "\x1b[A", "\x1b[D",
+                          "\x1b[12345678901234567890;1R", "\x1b[-5;-3R", "\x1b[10;1R"}) {
     call.caller.Type(key, Seconds(1));
   }
   call.caller.Type("Q", Seconds(1));

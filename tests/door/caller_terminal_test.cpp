@@ -161,6 +161,7 @@ TEST_F(Reports, CursorKeysAreKeysAndOtherSequencesNothing) {
       {"application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", "\0H\0P\0M\0K"s},
       {"with a modifier", "\x1b[1;5A\x1bO5B", "\0H\0P"s},
       {"a VT52 terminal's", "\x1b" "A\x1b" "D", "\0H\0K"s},
+      {"the number pad in application mode", "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOM", "8246\r"},
       {"a function key", "x\x1b[13~\x1bOPy", "xy"},
       {"the Linux console's F1", "x\x1b[[Ay", "xy"},
       {"a mouse report", "x\x1b[<0;3;4My", "xy"},
