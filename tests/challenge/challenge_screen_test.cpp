@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "challenge/challenge_book.h"
 #include "challenge/challenge_news.h"
 #include "challenge/challenge_visit.h"
 #include "records/record_file.h"
+#include "tests/support/screen_picture.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/game/screen_fixture.h"
 
@@ -96,6 +99,9 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   EXPECT_EQ(screen().Text(11, 3, 19), "   2  B  Bo Second ");
   EXPECT_EQ(screen().Text(12, 3, 18), "   3  C  Cy Third ");
   EXPECT_EQ(screen().Text(22, 4, 40), "[A]-[C] picks a club  [Q] goes back     ");
+  // The README's picture of the challenge screen.
+  KeepScreenPicture(*firstPage, std::filesystem::path(BALLGAME_BINARY_DIR) / "artefacts" / "screens",
+                    "challenge-boards");
 }
 
 TEST_F(ChallengeScreen, OneBoardOrOneClubIsPickedByItsLetterAlone) {

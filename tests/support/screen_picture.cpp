@@ -25,8 +25,11 @@ std::string Sgr(const CellLook& cell) {
 }  // namespace
 
 std::string ScreenAnsi(const Screen& screen) {
-  std::string out = "\x1b[0m\x1b[2J\x1b[H";
+  std::string out = "\x1b[0m\x1b[2J";
   for (int row = 1; row <= screen.rows(); ++row) {
+    // Each row placed by itself: a full row leaves the cursor at the
+    // right margin, where a line end would give an empty row.
+    out += "\x1b[" + std::to_string(row) + ";1H";
     std::string last;
     const int cols = row == screen.rows() ? 79 : 80;
     for (int col = 1; col <= cols; ++col) {
@@ -35,10 +38,15 @@ std::string ScreenAnsi(const Screen& screen) {
       if (sgr != last) out += sgr;
       last = sgr;
       const std::string& glyph = cell.glyph.empty() ? std::string(" ") : cell.glyph;
-      const unsigned char byte = door::Cp437ByteOf(door::DecodeUtf8(glyph));
-      out += byte < 32 || byte == 127 ? ' ' : static_cast<char>(byte);
+      const char32_t cp = door::DecodeUtf8(glyph);
+      // The players' faces are bytes 1 and 2, which ansilove draws as the
+      // faces; no other control byte goes into the picture.
+      const unsigned char byte = glyph.size() == 1 ? static_cast<unsigned char>(glyph[0])
+                                 : cp == door::kCp437[1] ? 1
+                                 : cp == door::kCp437[2] ? 2
+                                                         : door::Cp437ByteOf(cp);
+      out += (byte < 32 && byte > 2) || byte == 127 || byte == 0 ? ' ' : static_cast<char>(byte);
     }
-    if (row < screen.rows()) out += "\x1b[0m\r\n";
   }
   return out + "\x1b[0m";
 }

@@ -13,6 +13,7 @@
 #include "door/list_window.h"
 #include "interbbs/league_store.h"
 #include "tests/league/league_files.h"
+#include "tests/support/screen_picture.h"
 #include "tests/support/test_call.h"
 
 namespace testing_support {
@@ -95,6 +96,9 @@ TEST_F(WorldLeague, BoardsRankByWinsAndAnOlderPacketShowsItsDate) {
             "     3 Third Base                                  1      2      9 2026-12-20");
   EXPECT_EQ(ColourName(s.At(10, 10)), "white on blue");
   EXPECT_EQ(s.Text(13, 2, 78), std::string(78, ' '));
+  // The README's picture of the World league.
+  KeepScreenPicture(s, std::filesystem::path(BALLGAME_BINARY_DIR) / "artefacts" / "screens",
+                    "world-league");
 
   std::unique_ptr<Screen> wins = At("Press a key for the batting averages");
   ASSERT_TRUE(wins);
