@@ -139,8 +139,13 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     setup.rosters = &rosters_;
     setup.mail = &resultMail_;
     setup.save = [this] { return Save(); };
+    setup.saveAfterCall = [this] {
+      const std::string failure = TrySave();
+      if (!failure.empty()) door_.Log().Write("club not saved: " + failure);
+      return failure.empty();
+    };
     setup.now = [] { return static_cast<int64_t>(::time(nullptr)); };
-    challenge::ChallengeVisit visit(std::move(setup), data_, random_);
+    challenge::ChallengeVisit visit(std::move(setup), data_);
     challenge_ = &visit;
     visit.Run(door_, *this);
     challenge_ = nullptr;

@@ -146,7 +146,19 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
       return x.roster.owner < y.roster.owner;
     });
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
-    auto clubHeading = [&] { WriteHeading(door, league, heading, kClubColumns); };
+    // What a game against the board's clubs is worth: a board of an older
+    // door publishes no seed, and its results cannot be checked.
+    const bool older = std::any_of(clubs.begin(), clubs.end(),
+                                   [](const RosterClub& c) { return c.seed.empty(); });
+    auto clubHeading = [&] {
+      WriteHeading(door, league, heading, kClubColumns);
+      door.DoorPrint("\x1b[0m\x1b[36m");
+      WriteAt(door, 21, 1,
+              door.CenterText(older ? "This board runs an older door: its clubs cannot be "
+                                      "challenged until it updates."
+                                    : "Games against these clubs are checked by replay."));
+      door.DoorPrint("\x1b[0m");
+    };
     if (clubs.empty()) {
       clubHeading();
       NothingToPick(door, "That board has sent no clubs yet.");

@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
+#include "records/figure_limits.h"
 
 namespace challenge {
 
@@ -50,6 +51,9 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   if (std::string fault = RosterFault(roster); !fault.empty()) {
     return ReportFault(door, "the roster of " + ClubText(roster) + " cannot be played: " + fault);
   }
+  if (picked->club.seed.empty()) {
+    return TellCaller(door, "That club cannot be challenged until its board updates.");
+  }
   ChallengeStart start;
   try {
     start = StartChallenge(setup_.gameDir, config.challenges, setup_.callerName, roster,
@@ -59,40 +63,76 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   }
   if (!start.refusal.empty()) return TellCaller(door, start.refusal);
 
-  door.Log().Write("challenge: " + ClubText(roster));
+  door.Log().Write("challenge: " + ClubText(roster) + ", its challenge " +
+                   std::to_string(start.count) + " from this board");
   id_ = start.id;
   home_ = {config.address, config.board};
-  game_.emplace(roster, clubs_);
-  game::PlayedGame played;
+  game_.emplace(roster, clubs_, GameSeed{picked->club.seed, picked->club.serial, start.count});
+  forfeitSent_ = false;
   try {
-    played = game_->Play(door, clubs_, setup_.callerName, setup_.eoOption, random_, forfeit);
+    game_->Play(door, clubs_, setup_.callerName, forfeit);
   } catch (const door::CallEnded&) {
     // The call ended inside the game (the log just said why); a forfeit
-    // sent its own result.
-    if (!forfeitSent_) {
-      door.Log().Write("challenge game against " + ClubText(roster) +
-                       " dropped with the call: no result sent, nothing saved; the challenge "
-                       "still counts among the caller's challenges of the day");
-    }
+    // sent its own result. Else the game counts as far as the caller
+    // answered: the challenger's forfeit, unless it was over.
+    if (!forfeitSent_) Conclude(door, true);
+    game_.reset();
     throw;
   }
-  if (!played.rescheduled) {
-    setup_.save();
-    Send(door, EndingOf(played.outcome));
-  }
+  Conclude(door, false);
   game_.reset();
 }
 
 void ChallengeVisit::SendForfeit(door::Door& door) {
   if (!game_) return;
   forfeitSent_ = true;
-  Send(door, Ending::kForfeit);
+  std::string fault;
+  const ChallengeResult result =
+      game_->Result(id_, setup_.now(), home_, setup_.callerName, clubs_, fault);
+  Send(door, result, fault);
 }
 
-void ChallengeVisit::Send(door::Door& door, Ending ending) {
+void ChallengeVisit::Conclude(door::Door& door, bool callEnded) {
+  std::string fault;
   const ChallengeResult result =
-      game_->Result(ending, id_, setup_.now(), home_, setup_.callerName, clubs_);
+      game_->Result(id_, setup_.now(), home_, setup_.callerName, clubs_, fault);
   const std::string club = ClubText(game_->defender());
+  if (result.ending == Ending::kRescheduled) {
+    // Counted for neither club; the defender's board hears of it all the
+    // same, so that this board's count of its challenges has no gap.
+    clubs_.userClub = game_->callerBefore();
+    clubs_.currentUser.wins = game_->winsBefore();
+    clubs_.currentUser.losses = game_->lossesBefore();
+    door.Log().Write("challenge game against " + club +
+                     " rained out: rescheduled, counted for neither club");
+    return Send(door, result, fault);
+  }
+  // What is saved is what the replay of the game's record gives.
+  clubs_.userClub = game_->CallerAfterReplay();
+  if (result.ending == Ending::kForfeit) {
+    clubs_.currentUser.wins = game_->winsBefore();
+    clubs_.currentUser.losses = game_->lossesBefore();
+    records::AddWhole({{clubs_.currentUser.losses, 1}});
+  }
+  if (callEnded) {
+    door.Log().Write("challenge game against " + club + " ended with the call: " +
+                     (result.ending == Ending::kForfeit ? "counted as the caller's forfeit"
+                                                        : "it was over, counted as played"));
+  }
+  const bool saved = callEnded && setup_.saveAfterCall ? setup_.saveAfterCall() : setup_.save();
+  if (!saved) {
+    door.Log().Write("challenge result against " + club + " not sent: the club was not saved");
+    return;
+  }
+  Send(door, result, fault);
+}
+
+void ChallengeVisit::Send(door::Door& door, const ChallengeResult& result,
+                          const std::string& replayFault) {
+  const std::string club = ClubText(game_->defender());
+  if (!replayFault.empty()) {
+    door.Log().Write("challenge game against " + club + ": " + replayFault);
+  }
   if (std::string fault = ResultFault(result); !fault.empty()) {
     door.Log().Write("challenge result against " + club + " not sent: " + fault);
     return;
