@@ -147,7 +147,7 @@ Replayed ReplayGame(const GameRecord& record, std::string_view defenderOwner) {
     if (outcome.result == game::GameResult::kBadHitterType) {
       replayed.fault = "a hitter type the rules do not know";
     } else if (view.used() != record.choices.size()) {
-      replayed.fault = "the game is over after " + std::to_string(view.used()) + " of the " +
+      replayed.fault = "the replay is over after " + std::to_string(view.used()) + " of the " +
                        std::to_string(record.choices.size()) + " choices";
     }
     replayed.ending = outcome.rainedOut ? Ending::kRescheduled : Ending::kPlayed;
