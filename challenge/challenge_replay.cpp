@@ -171,7 +171,7 @@ Replayed ReplayGame(const GameRecord& record, std::string_view defenderOwner) {
 std::string ReplayFault(const ChallengeResult& result) {
   if (!result.record) return "no record of the game to play it again";
   const Replayed replayed = ReplayGame(*result.record, result.defender.owner);
-  if (!replayed.fault.empty()) return "the record cannot be played: " + replayed.fault;
+  if (!replayed.fault.empty()) return "the replay stops: " + replayed.fault;
   if (replayed.ending != result.ending) {
     return "the replay ends " + EndingText(replayed.ending) + ", the result says " +
            EndingText(result.ending);
