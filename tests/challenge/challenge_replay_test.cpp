@@ -9,11 +9,14 @@
 
 #include <algorithm>
 
+#include "challenge/challenge_book.h"
 #include "challenge/challenge_seed.h"
 #include "challenge/result_check.h"
 #include "game/rules/game_flow.h"
 #include "game/rules/game_record.h"
+#include "records/record_file.h"
 #include "tests/challenge/challenge_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 namespace {
@@ -99,7 +102,8 @@ LineupBatter LineupOf(const records::BatterRecord& r) {
 
 // A challenge as the engine plays it, its result made from the engine's
 // own figures, not from a replay.
-ChallengeResult PlayedChallenge(int64_t count, size_t cutAt = 0, int32_t rainAt = 0) {
+ChallengeResult PlayedChallenge(int64_t count, size_t cutAt = 0, int32_t rainAt = 0,
+                                std::string_view value = kValue) {
   const ClubRoster roster = challenge_test::AwayRoster();
   const club::Club callerBefore = challenge_test::CallerClub();
   club::Club visitorsAfter = VisitorsOfRoster(roster);
@@ -107,7 +111,7 @@ ChallengeResult PlayedChallenge(int64_t count, size_t cutAt = 0, int32_t rainAt 
   game::Club visitors = challenge_test::EngineClub(visitorsAfter);
   game::Club home = challenge_test::EngineClub(callerAfter);
   int16_t wins = 0, losses = 0;
-  game::Random random = game::Random::Seeded(ChallengeGameSeed(kValue, roster.owner, count));
+  game::Random random = game::Random::Seeded(ChallengeGameSeed(value, roster.owner, count));
   std::vector<int16_t> halves;
   ChoosingView view(static_cast<uint64_t>(count) * 7919, cutAt, rainAt, halves);
   game::GameSetup setup{visitors, home, wins, losses, false};
@@ -134,7 +138,7 @@ ChallengeResult PlayedChallenge(int64_t count, size_t cutAt = 0, int32_t rainAt 
   finished.halfInningRuns = &halves;
   ChallengeResult result = ResultOfGame(finished);
   GameRecord record;
-  record.seedValue = std::string(kValue);
+  record.seedValue = std::string(value);
   record.serial = 1798091000;
   record.count = count;
   const club::Club visitorsBefore = VisitorsOfRoster(roster);
@@ -238,6 +242,52 @@ TEST(Replay, AResultWithoutARecordIsTakenAmongPeersOnly) {
   EXPECT_EQ(RecordRefusal("/nonexistent", config, older), "");
   config.coordinator = interbbs::FtnAddress{1, 234, 1};
   EXPECT_NE(RecordRefusal("/nonexistent", config, older).find("older door"), std::string::npos);
+}
+
+// The defender's board takes each count of a challenger's board once and
+// in order: one after a gap waits in CHALLHLD/ until the gap fills (or is
+// days old), one used before is refused.
+TEST(Replay, CountsAreTakenOnceAndInOrder) {
+  TempDir dir;
+  const std::filesystem::path game = dir.path();
+  records::UserRecord user;
+  user.userName.Set("Ann Other");
+  user.clubBaseRecord = 1;
+  records::RecordFile<records::UserRecord> users(game / records::kUserFile);
+  users.Write(1, user);
+  users.Close();
+  records::RecordFile<records::BatterRecord> teams(game / records::kTeamsFile);
+  const club::Club own = VisitorsOfRoster(challenge_test::AwayRoster());
+  for (int k = 0; k < club::kClubSize; ++k) teams.Write(k + 1, own[k]);
+  teams.Close();
+  interbbs::InterBbsConfig config;
+  config.address = challenge_test::kAwayBoard;
+  const std::string value = PublishedSeedValue(game, 1798091000);
+  const int64_t now = 1798091002 + 60;
+  auto offer = [&](int64_t count, int64_t id, int64_t time = 1798091002) {
+    ChallengeResult r = PlayedChallenge(count, 0, 0, value);
+    r.id = id;
+    r.time = time;
+    return TakeResult(game, config, r, now);
+  };
+  EXPECT_EQ(offer(1, 101).kind, Taking::kTaken);
+  const Taking third = offer(3, 103);
+  EXPECT_EQ(third.kind, Taking::kHeld);
+  EXPECT_NE(third.reason.find("the count 3 comes before 2"), std::string::npos) << third.reason;
+  const Taking again = offer(1, 104);
+  EXPECT_EQ(again.kind, Taking::kRefused);
+  EXPECT_NE(again.reason.find("the count 1 of 1:234/5 against this club was used before"),
+            std::string::npos) << again.reason;
+  EXPECT_TRUE(TakeHeldResults(game, config, now).empty()) << "the gap is still open";
+  EXPECT_EQ(offer(2, 102).kind, Taking::kTaken);
+  EXPECT_EQ(TakeHeldResults(game, config, now).size(), 1u);
+  // A gap older than the days a result waits for it is passed over.
+  EXPECT_EQ(offer(6, 106, now - (kGapDays + 1) * 24 * 3600).kind, Taking::kTaken);
+  const ChallengeBook book = ReadChallengeBook(game);
+  EXPECT_EQ(book.taken.size(), 4u);
+  ASSERT_EQ(book.counted.size(), 1u);
+  EXPECT_EQ(book.counted[0], (ChallengeCount{"1:234/5 Ann Other", 6}));
+  EXPECT_EQ(book.RecordOf("Ann Other").won + book.RecordOf("Ann Other").lost, 4);
 }
 
 }  // namespace
