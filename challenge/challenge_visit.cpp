@@ -5,6 +5,7 @@
 
 #include "challenge/challenge_book.h"
 #include "challenge/challenge_screen.h"
+#include "challenge/pending_result.h"
 #include "door/door.h"
 #include "door/shown_name.h"
 #include "interbbs/interbbs_config.h"
@@ -75,21 +76,58 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
     // The call ended inside the game (the log just said why); a forfeit
     // sent its own result. Else the game counts as far as the caller
     // answered: the challenger's forfeit, unless it was over.
-    if (!forfeitSent_) Conclude(door, true);
+    if (forfeitSent_) {
+      // Sent with its save.
+    } else if (pending_) {
+      // The forfeit's save failed: its result goes with it.
+      pending_->Drop();
+    } else {
+      Conclude(door, true);
+    }
+    pending_.reset();
     game_.reset();
     throw;
   }
   Conclude(door, false);
+  pending_.reset();
   game_.reset();
 }
 
-void ChallengeVisit::SendForfeit(door::Door& door) {
-  if (!game_) return;
-  forfeitSent_ = true;
+void ChallengeVisit::PrepareForfeit(door::Door& door) {
+  if (!game_ || pending_ || forfeitSent_) return;
   std::string fault;
-  const ChallengeResult result =
-      game_->Result(id_, setup_.now(), home_, setup_.callerName, clubs_, fault);
-  Send(door, result, fault);
+  forfeit_ = game_->Result(id_, setup_.now(), home_, setup_.callerName, clubs_, fault);
+  forfeitFault_ = fault;
+  try {
+    pending_.emplace(setup_.gameDir, forfeit_, setup_.callerName,
+                     clubs_.currentUser.wins + clubs_.currentUser.losses);
+  } catch (const std::runtime_error& error) {
+    door.Log().Write("challenge result against " + ClubText(game_->defender()) +
+                     " cannot be kept: " + error.what());
+    door.StatusMessage(error.what());
+  }
+}
+
+void ChallengeVisit::SendForfeit(door::Door& door) {
+  if (!game_ || forfeitSent_) return;
+  forfeitSent_ = true;
+  if (!pending_) {
+    forfeit_ = game_->Result(id_, setup_.now(), home_, setup_.callerName, clubs_, forfeitFault_);
+  } else {
+    try {
+      pending_->Commit();
+    } catch (const std::runtime_error& error) {
+      door.Log().Write("challenge result against " + ClubText(game_->defender()) +
+                       " not kept: " + error.what());
+    }
+  }
+  Send(door, forfeit_, forfeitFault_);
+}
+
+void ChallengeVisit::Forget() {
+  clubs_.userClub = game_->callerBefore();
+  clubs_.currentUser.wins = game_->winsBefore();
+  clubs_.currentUser.losses = game_->lossesBefore();
 }
 
 void ChallengeVisit::Conclude(door::Door& door, bool callEnded) {
@@ -100,9 +138,7 @@ void ChallengeVisit::Conclude(door::Door& door, bool callEnded) {
   if (result.ending == Ending::kRescheduled) {
     // Counted for neither club; the defender's board hears of it all the
     // same, so that this board's count of its challenges has no gap.
-    clubs_.userClub = game_->callerBefore();
-    clubs_.currentUser.wins = game_->winsBefore();
-    clubs_.currentUser.losses = game_->lossesBefore();
+    Forget();
     door.Log().Write("challenge game against " + club +
                      " rained out: rescheduled, counted for neither club");
     return Send(door, result, fault);
@@ -119,10 +155,29 @@ void ChallengeVisit::Conclude(door::Door& door, bool callEnded) {
                      (result.ending == Ending::kForfeit ? "counted as the caller's forfeit"
                                                         : "it was over, counted as played"));
   }
+  // The result is written before the save and made final after it: a
+  // stop in between leaves it pending for the next start to judge.
+  std::optional<PendingResult> pending;
+  try {
+    pending.emplace(setup_.gameDir, result, setup_.callerName,
+                    clubs_.currentUser.wins + clubs_.currentUser.losses);
+  } catch (const std::runtime_error& error) {
+    door.Log().Write("challenge result against " + club + " cannot be kept (" + error.what() +
+                     "): the game is not saved either");
+    door.StatusMessage(error.what());
+    return Forget();
+  }
   const bool saved = callEnded && setup_.saveAfterCall ? setup_.saveAfterCall() : setup_.save();
   if (!saved) {
-    door.Log().Write("challenge result against " + club + " not sent: the club was not saved");
-    return;
+    pending->Drop();
+    door.Log().Write("challenge result against " + club +
+                     " not sent: the club was not saved, and the game does not count");
+    return Forget();
+  }
+  try {
+    pending->Commit();
+  } catch (const std::runtime_error& error) {
+    door.Log().Write("challenge result against " + club + " not kept: " + error.what());
   }
   Send(door, result, fault);
 }

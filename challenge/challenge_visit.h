@@ -17,6 +17,7 @@
 #include <string>
 
 #include "challenge/challenge_game.h"
+#include "challenge/pending_result.h"
 #include "challenge/result_mail.h"
 #include "challenge/roster_source.h"
 #include "club/club_data.h"
@@ -52,7 +53,10 @@ class ChallengeVisit {
   // and calls SendForfeit before it ends the call.
   void Run(door::Door& door, game::ForfeitHook& forfeit);
 
-  // During the game: sends the result of a forfeit (the game so far, the
+  // During the game, before the forfeit's save: writes its result pending
+  // (pending_result.h). Does nothing outside a game.
+  void PrepareForfeit(door::Door& door);
+  // After the forfeit's save: sends its result (the game so far, the
   // defender's win). Does nothing outside a game.
   void SendForfeit(door::Door& door);
 
@@ -61,12 +65,17 @@ class ChallengeVisit {
   // call ended in it.
   void Conclude(door::Door& door, bool callEnded);
   void Send(door::Door& door, const ChallengeResult& result, const std::string& replayFault);
+  // The caller's club as it was before the game: it counts for nothing.
+  void Forget();
 
   VisitSetup setup_;
   club::ClubData& clubs_;
   std::optional<ChallengeGame> game_;
   int64_t id_ = 0;
   bool forfeitSent_ = false;
+  std::optional<PendingResult> pending_;  // the forfeit's
+  ChallengeResult forfeit_;
+  std::string forfeitFault_;
   HomeBoard home_;
 };
 

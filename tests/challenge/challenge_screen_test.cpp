@@ -130,7 +130,7 @@ class ChallengeVisitTest : public ScreenTest {
     setup.mail = &mail_;
     setup.save = [this] {
       ++saves_;
-      return true;
+      return saveWorks_;
     };
     setup.now = [] { return int64_t{1798091002}; };
     challenge::ChallengeVisit visit(setup, clubs_);
@@ -147,6 +147,7 @@ class ChallengeVisitTest : public ScreenTest {
   }();
   KeptResults mail_;
   int saves_ = 0;
+  bool saveWorks_ = true;
   club::ClubData clubs_ = [] {
     club::ClubData c;
     c.userClub = challenge_test::CallerClub();
@@ -191,6 +192,17 @@ TEST_F(ChallengeVisitTest, AClubOfAnOlderDoorIsShownButCannotBePlayed) {
   EXPECT_TRUE(ScreenAt("That club cannot be challenged until its board updates."));
   EXPECT_EQ(mail_.results.size(), 1u);
   EXPECT_EQ(saves_, 1);
+}
+
+TEST_F(ChallengeVisitTest, AGameWhoseSaveFailsSendsNothingAndCountsForNothing) {
+  saveWorks_ = false;
+  const club::ClubData before = clubs_;
+  Visit(std::string(3000, '\r'));
+  EXPECT_EQ(saves_, 1);
+  EXPECT_TRUE(mail_.results.empty());
+  EXPECT_EQ(clubs_.userClub, before.userClub);
+  EXPECT_EQ(clubs_.currentUser.wins + clubs_.currentUser.losses, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / challenge::kResultOutbox));
 }
 
 TEST_F(ChallengeVisitTest, AForfeitSendsTheDefendersWin) {
