@@ -13,6 +13,7 @@
 #include "challenge/challenge_news.h"
 #include "challenge/challenge_visit.h"
 #include "challenge/challenge_mail.h"
+#include "challenge/pending_result.h"
 #include "club/club_files.h"
 #include "app/door_tables.h"
 #include "app/forfeit.h"
@@ -147,8 +148,13 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
     setup.rosters = &rosters_;
     setup.mail = &resultMail_;
     setup.save = [this] { return Save(); };
+    setup.saveAfterCall = [this] {
+      const std::string failure = TrySave();
+      if (!failure.empty()) door_.Log().Write("club not saved: " + failure);
+      return failure.empty();
+    };
     setup.now = [] { return static_cast<int64_t>(::time(nullptr)); };
-    challenge::ChallengeVisit visit(std::move(setup), data_, random_);
+    challenge::ChallengeVisit visit(std::move(setup), data_);
     challenge_ = &visit;
     visit.Run(door_, *this);
     challenge_ = nullptr;
@@ -158,25 +164,17 @@ class CallActions final : public MenuActions, public game::ForfeitHook {
                                 settings_.pitching);
   }
   // q or Q in one of the game's menus.
-  // In a challenge the forfeit's result goes to the defender's board too.
+  // In a challenge the forfeit's result goes to the defender's board too,
+  // written pending before the save and sent once after it; a call that
+  // ends before the save is the challenge's to count.
   void ConfirmForfeit() override {
-    // The result is sent once, after the save and its tries again.
-    bool sent = false;
-    auto send = [this, &sent] {
-      if (challenge_ && !sent) challenge_->SendForfeit(door_);
-      sent = true;
-    };
-    try {
-      app::ConfirmForfeit(door_, data_, [this, &send] {
-        forfeited_ = true;
-        std::string failure = TrySave();
-        if (failure.empty()) send();
-        return failure;
-      });
-    } catch (const door::CallEnded&) {
-      send();
-      throw;
-    }
+    app::ConfirmForfeit(door_, data_, [this] {
+      forfeited_ = true;
+      if (challenge_) challenge_->PrepareForfeit(door_);
+      std::string failure = TrySave();
+      if (failure.empty() && challenge_) challenge_->SendForfeit(door_);
+      return failure;
+    });
   }
 
  private:
@@ -204,13 +202,23 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // A save or new club that a killed node left half written is finished
   // (or, never begun, dropped) first of all, before the line is even used
   // and before anything reads the clubs; a failure is told once the door
-  // can tell it.
+  // can tell it. Then a challenge result it left pending is kept or
+  // dropped as its save landed or not.
   std::optional<records::DataFileError> recoveryFailure;
   try {
     const std::string note = club::RecoveryNote(club::RecoverClubFiles(gameDir));
     if (!note.empty()) door.Log().Write(note);
   } catch (const records::DataFileError& error) {
     recoveryFailure = error;
+  }
+  if (!recoveryFailure) {
+    try {
+      for (const std::string& note : challenge::RecoverPendingResults(gameDir)) {
+        door.Log().Write(note);
+      }
+    } catch (const std::runtime_error& error) {
+      door.Log().Write(std::string("challenge: ") + error.what());
+    }
   }
 
   // The board's game settings; a line that cannot be used is the sysop's

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "challenge/line_fields.h"
+#include "challenge/result_check.h"
 #include "club/club_data.h"
 #include "door/regular_file.h"
 #include "door/shown_name.h"
@@ -60,6 +61,8 @@ bool SoundName(std::string_view name, size_t longest) {
          name.find(kNamesApart) == std::string_view::npos;
 }
 
+// A news line's ending, 10 more for a result checked by its replay.
+constexpr int kReplayedNews = 10;
 int EndingNumber(Ending e) { return static_cast<int>(e); }
 
 void WriteBook(const std::filesystem::path& gameDir, const ChallengeBook& book) {
@@ -114,7 +117,8 @@ std::string TakenLine(const TakenResult& t) {
 }
 
 std::string NewsLine(const ChallengeNews& n) {
-  return "note: " + std::to_string(n.time) + ' ' + std::to_string(EndingNumber(n.ending)) + ' ' +
+  const int ending = EndingNumber(n.ending) + (n.replayed ? kReplayedNews : 0);
+  return "note: " + std::to_string(n.time) + ' ' + std::to_string(ending) + ' ' +
          std::to_string(n.ownRuns) + ' ' + std::to_string(n.theirRuns) + ' ' + n.board.Text() +
          ' ' + n.owner + kNamesApart + n.challenger + kNamesApart + n.boardName + '\n';
 }
@@ -162,11 +166,12 @@ std::optional<ChallengeNews> ParseNews(std::string_view value) {
   LineFields fields(value);
   ChallengeNews n;
   std::optional<int64_t> time = fields.Number(0, INT64_MAX / 2);
-  std::optional<int64_t> ending = fields.Number(0, 2);
+  std::optional<int64_t> ending = fields.Number(0, kReplayedNews + 2);
   std::optional<int64_t> own = fields.Number(0, 32767);
   std::optional<int64_t> their = fields.Number(0, 32767);
   std::optional<interbbs::FtnAddress> board = interbbs::ParseFtnAddress(fields.Word());
   if (!time || !ending || !own || !their || !board) return std::nullopt;
+  if (*ending > 2 && *ending < kReplayedNews) return std::nullopt;
   std::string_view names = fields.Rest();
   const size_t first = names.find(kNamesApart);
   const size_t second = first == std::string_view::npos ? first : names.find(kNamesApart, first + 1);
@@ -179,11 +184,23 @@ std::optional<ChallengeNews> ParseNews(std::string_view value) {
     return std::nullopt;
   }
   n.time = *time;
-  n.ending = static_cast<Ending>(*ending);
+  n.replayed = *ending >= kReplayedNews;
+  n.ending = static_cast<Ending>(*ending % kReplayedNews);
   n.ownRuns = static_cast<int16_t>(*own);
   n.theirRuns = static_cast<int16_t>(*their);
   n.board = *board;
   return n;
+}
+
+std::string TallyLine(std::string_view key, const ChallengeCount& c) {
+  return std::string(key) + ": " + std::to_string(c.count) + ' ' + c.who + '\n';
+}
+
+std::optional<ChallengeCount> ParseTally(std::string_view value) {
+  LineFields fields(value);
+  std::optional<int64_t> count = fields.Number(0, kMaxResultId);
+  if (!count || !SoundName(fields.Rest(), kOwnerNameLength + 24)) return std::nullopt;
+  return ChallengeCount{std::string(fields.Rest()), *count};
 }
 
 // Reads a section: "KEYS: N", then N lines of KEY.
@@ -222,6 +239,12 @@ std::string EncodeBook(const ChallengeBook& book) {
   text += "targets: " + std::to_string(book.targets.size()) + '\n';
   for (const DayCount& c : book.targets) text += CountLine("target", c);
   text += "last id: " + std::to_string(book.lastId) + '\n';
+  if (!book.against.empty() || !book.counted.empty()) {
+    text += "against: " + std::to_string(book.against.size()) + '\n';
+    for (const ChallengeCount& c : book.against) text += TallyLine("challenged", c);
+    text += "counted: " + std::to_string(book.counted.size()) + '\n';
+    for (const ChallengeCount& c : book.counted) text += TallyLine("count", c);
+  }
   return interbbs::WithCrc(std::move(text));
 }
 
@@ -245,6 +268,11 @@ BookRead DecodeBook(std::string_view text) {
     return ParseDayCount(v, kOwnerNameLength + 24);
   });
   if (std::optional<int64_t> id = lines.TakeNumber("last id", 0, kMaxResultId)) book.lastId = *id;
+  // Books of the door before challenge counts end here.
+  if (lines.ok() && lines.PeekKey("against")) {
+    TakeSection(lines, "against", "challenged", book.against, ParseTally);
+    TakeSection(lines, "counted", "count", book.counted, ParseTally);
+  }
   if (!lines.AtEnd()) {
     read.refusal = lines.refusal();
     return read;
@@ -321,6 +349,42 @@ std::string DayIsFull(const ChallengeBook& book, const interbbs::ChallengeLimits
   return {};
 }
 
+// "1:234/5 Ann Other": whose count a result of the board against the
+// owner's club carries.
+std::string CountKey(const interbbs::FtnAddress& board, const std::string& owner) {
+  return board.Text() + ' ' + owner;
+}
+
+int64_t LastCount(const ChallengeBook& book, const std::string& key) {
+  for (const ChallengeCount& c : book.counted) {
+    if (c.who == key) return c.count;
+  }
+  return 0;
+}
+
+// Why a result's count cannot be taken now: used before (refused), or
+// after a gap (held while the gap is younger than kGapDays); "" when it
+// is the next.
+struct CountFault {
+  bool refuse = false;
+  std::string why;
+};
+CountFault CountUnfit(const ChallengeBook& book, const ChallengeResult& result,
+                      const std::string& ownerName, int64_t now) {
+  if (!result.record) return {};
+  const int64_t last = LastCount(book, CountKey(result.challenger.board, ownerName));
+  const int64_t count = result.record->count;
+  if (count <= last) {
+    return {true, "the count " + std::to_string(count) + " of " + result.challenger.board.Text() +
+                      " against this club was used before"};
+  }
+  if (count > last + 1 && result.time > now - kGapDays * kDay) {
+    return {false, "the count " + std::to_string(count) + " comes before " +
+                       std::to_string(last + 1) + " of " + result.challenger.board.Text()};
+  }
+  return {};
+}
+
 // The result in the club's record, the taken list and the owner's news.
 void Count(ChallengeBook& book, const interbbs::InterBbsConfig& config,
            const ChallengeResult& result, const std::string& ownerName, int64_t now,
@@ -332,15 +396,27 @@ void Count(ChallengeBook& book, const interbbs::InterBbsConfig& config,
     book.clubs.push_back({ownerName, 0, 0});
     club = book.clubs.end() - 1;
   }
-  records::AddWhole(won ? club->won : club->lost, 1);
   book.taken.push_back({result.challenger.board, result.id, now, ownerName, result.time, day});
+  if (result.record) {
+    const std::string key = CountKey(result.challenger.board, ownerName);
+    auto tally = std::find_if(book.counted.begin(), book.counted.end(),
+                              [&](const ChallengeCount& c) { return c.who == key; });
+    if (tally == book.counted.end()) {
+      book.counted.push_back({key, 0});
+      tally = book.counted.end() - 1;
+    }
+    tally->count = std::max(tally->count, result.record->count);
+  }
+  // A rescheduled game counts for neither club.
+  if (result.ending == Ending::kRescheduled) return;
+  records::AddWhole(won ? club->won : club->lost, 1);
   // The board as this board's league knows it, not as the result says.
   const interbbs::Peer* peer = config.FindPeer(result.challenger.board);
   const std::string boardName =
       peer && !peer->board.empty() ? peer->board : result.challengerBoardName;
   book.news.push_back({ownerName, result.time, result.ending, result.defender.runs,
                        result.challenger.runs, result.challenger.board, boardName,
-                       result.challenger.owner});
+                       result.challenger.owner, result.record.has_value()});
   // The oldest news of the owner gives way to the newest.
   const auto ownNews = std::count_if(book.news.begin(), book.news.end(),
                                      [&](const ChallengeNews& n) { return n.owner == ownerName; });
@@ -394,9 +470,14 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
   if (std::filesystem::exists(std::filesystem::symlink_status(held, error))) {
     return {Taking::kDuplicate, "held before"};
   }
+  if (std::string why = RecordRefusal(gameDir, config, result); !why.empty()) return refuse(why);
+  const CountFault counted = CountUnfit(book, result, ownerName, now);
+  if (counted.refuse) return refuse(counted.why);
   const int64_t day = DayOf(result.time);
   const std::string full =
-      DayIsFull(book, config.challenges, ownerName, result.challenger.board, day);
+      !counted.why.empty()
+          ? counted.why
+          : DayIsFull(book, config.challenges, ownerName, result.challenger.board, day);
   if (full.empty()) {
     Count(book, config, result, ownerName, now, day);
     WriteBook(gameDir, book);
@@ -449,6 +530,13 @@ std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
       if (!owner) why = "no club of this board has the owner " + read.result->defender.owner;
     }
     if (why.empty() && TakenBefore(book, *read.result)) why = "taken before";
+    if (why.empty()) why = RecordRefusal(gameDir, config, *read.result);
+    if (why.empty()) {
+      const CountFault counted =
+          CountUnfit(book, *read.result, std::string(owner->user.userName.Trimmed()), now);
+      if (counted.refuse) why = counted.why;
+      if (!counted.refuse && !counted.why.empty()) continue;  // the gap may still fill
+    }
     std::error_code error;
     if (!why.empty()) {
       std::filesystem::remove(file, error);
@@ -522,8 +610,15 @@ ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
   CountUp(book.callers, today, who);
   CountUp(book.targets, today, club);
   book.lastId = std::min(kMaxResultId, std::max(book.lastId + 1, now * 1000));
+  auto tally = std::find_if(book.against.begin(), book.against.end(),
+                            [&](const ChallengeCount& c) { return c.who == club; });
+  if (tally == book.against.end()) {
+    book.against.push_back({club, 0});
+    tally = book.against.end() - 1;
+  }
+  ++tally->count;
   WriteBook(gameDir, book);
-  return {{}, book.lastId};
+  return {{}, book.lastId, tally->count};
 }
 
 }  // namespace challenge

@@ -65,6 +65,7 @@ struct ChallengeNews {
   interbbs::FtnAddress board;  // the challenger's
   std::string boardName;
   std::string challenger;
+  bool replayed = false;  // the result was checked by its replay
   bool operator==(const ChallengeNews&) const = default;
 };
 
@@ -77,6 +78,17 @@ struct DayCount {
   bool operator==(const DayCount&) const = default;
 };
 
+// A count of challenges between this board and one club: "1:234/6 Ann
+// Other" for this board's challenges against a club of another board, or
+// for the last count taken from a challenger's board ("1:234/5") against
+// this board's club of the owner.
+struct ChallengeCount {
+  std::string who;
+  int64_t count = 0;
+
+  bool operator==(const ChallengeCount&) const = default;
+};
+
 struct ChallengeBook {
   std::vector<ClubChallenges> clubs;
   std::vector<TakenResult> taken;
@@ -84,6 +96,8 @@ struct ChallengeBook {
   std::vector<DayCount> callers;
   std::vector<DayCount> targets;
   int64_t lastId = 0;  // of the last challenge started on this board
+  std::vector<ChallengeCount> against;  // this board's challenges, each club's count
+  std::vector<ChallengeCount> counted;  // the last count taken, by challenger board and club
 
   // The owner's record; a zero record when he has none.
   ClubChallenges RecordOf(std::string_view owner) const;
@@ -125,6 +139,9 @@ Taking TakeResult(const std::filesystem::path& gameDir, const interbbs::InterBbs
 
 inline constexpr const char* kHeldFolder = "CHALLHLD";
 inline constexpr size_t kMostHeldPerBoard = 10;
+// A result whose count comes after a gap waits in CHALLHLD/ for the
+// missing ones this long after its game, then is taken all the same.
+inline constexpr int64_t kGapDays = 3;
 
 // Offers every held result to the book again, oldest game first: taken,
 // counted against the day it is taken on, when that day has room for it;
@@ -138,7 +155,7 @@ std::vector<ChallengeNews> NewsFor(const std::filesystem::path& gameDir, std::st
 // Removes news once its owner has read it; news that came meanwhile stays.
 void ForgetNews(const std::filesystem::path& gameDir, const std::vector<ChallengeNews>& read);
 
-// A challenge about to start: its id, or why it cannot start now (the
+// A challenge about to start: its id, its count against the club, or why it cannot start now (the
 // caller has used his challenges of the day, or the club has received its
 // day's number from this board). When it can, it is counted at once and
 // given the next id of this board (never below the time in milliseconds,
@@ -146,6 +163,7 @@ void ForgetNews(const std::filesystem::path& gameDir, const std::vector<Challeng
 struct ChallengeStart {
   std::string refusal;  // "" when it starts
   int64_t id = 0;
+  int64_t count = 0;  // this board's challenges against the club, this one too
 };
 ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
                               const interbbs::ChallengeLimits& limits, std::string_view caller,

@@ -24,36 +24,58 @@ struct HomeBoard {
   std::string name;
 };
 
+// Where a challenge game's stream comes from: the value the defender's
+// board published with the roster's send, and this board's count of its
+// challenges against the club.
+struct GameSeed {
+  std::string value;
+  int64_t serial = 0;
+  int64_t count = 0;
+};
+
 class ChallengeGame {
  public:
   // `clubs` is the caller's club as it stands before the game;
   // `boardName` is the defender's board as the league lists it (its
   // address when empty), for the field's top bar.
-  ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs,
+  ChallengeGame(const ClubRoster& defender, const club::ClubData& clubs, GameSeed seed,
                 std::string_view boardName = {});
 
-  // Plays the game; `forfeit` runs on q or Q, with the game's figures so
-  // far already in clubs.userClub and in the visitors (see Result).
+  // Plays the game on its own stream, without EO; `forfeit` runs on q or
+  // Q, with the game's figures so far already in clubs.userClub and in the
+  // visitors (see Result).
   game::PlayedGame Play(door::Door& door, club::ClubData& clubs, std::string_view callerName,
-                        bool eoOption, game::RandomSource& random, game::ForfeitHook& forfeit,
-                        bool keepPitching = false);
+                        game::ForfeitHook& forfeit, bool keepPitching = false);
 
-  // The result of the game as far as it went, with the caller's club as
-  // `clubs` holds it now.
-  ChallengeResult Result(Ending ending, int64_t id, int64_t time, const HomeBoard& home,
-                         std::string_view callerName, const club::ClubData& clubs) const;
+  // The game's record as far as it went: choices to the last one answered.
+  GameRecord Record() const;
+
+  // The result of the game as far as it went, its figures from the replay
+  // of its record; `fault` says why the replay could not be made or gave
+  // other figures than the game, "" when it gave the same.
+  ChallengeResult Result(int64_t id, int64_t time, const HomeBoard& home,
+                         std::string_view callerName, const club::ClubData& clubs,
+                         std::string& fault) const;
+
+  // The caller's club as the replay of the game so far leaves it: the
+  // figures before the game with the replay's added.
+  club::Club CallerAfterReplay() const;
 
   const ClubRoster& defender() const { return defender_; }
+  const club::Club& callerBefore() const { return callerBefore_; }
+  int16_t winsBefore() const { return winsBefore_; }
+  int16_t lossesBefore() const { return lossesBefore_; }
 
  private:
   ClubRoster defender_;
   std::string boardName_;
   club::Club callerBefore_;
+  int16_t winsBefore_ = 0;
+  int16_t lossesBefore_ = 0;
   club::Club visitors_;
+  GameSeed seed_;
   game::GameProgress progress_;
 };
 
-// The ending of a game the rules finished.
-Ending EndingOf(const game::GameOutcome& outcome);
 
 }  // namespace challenge

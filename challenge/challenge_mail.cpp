@@ -14,6 +14,7 @@
 
 #include "challenge/challenge_book.h"
 #include "challenge/line_fields.h"
+#include "challenge/challenge_seed.h"
 #include "challenge/roster_parts.h"
 #include "club/club_files.h"
 #include "door/regular_file.h"
@@ -46,6 +47,7 @@ std::string Hex(uint32_t value) {
 std::string EncodeStore(const StoredRosters& s) {
   std::string text(kStoreFirstLine);
   text += "\nboard: " + s.board.Text() + "\nserial: " + std::to_string(s.serial) + "\n";
+  if (!s.seed.empty()) text += "seed: " + s.seed + "\n";
   for (const RosterEntry& e : s.entries) text += EncodeRosterEntry(e);
   return text;
 }
@@ -55,6 +57,7 @@ std::string EncodeStore(const StoredRosters& s) {
 struct StoreHead {
   int64_t serial;
   size_t entriesAt;
+  std::string seed;
 };
 std::optional<StoreHead> ReadStoreHead(std::string_view bytes, const interbbs::FtnAddress& board) {
   const std::string head = std::string(kStoreFirstLine) + "\nboard: " + board.Text() + "\nserial: ";
@@ -64,7 +67,15 @@ std::optional<StoreHead> ReadStoreHead(std::string_view bytes, const interbbs::F
   std::optional<int64_t> serial =
       CanonicalNumber(bytes.substr(head.size(), end - head.size()), 0, (int64_t{1} << 53) - 1);
   if (!serial) return std::nullopt;
-  return StoreHead{*serial, end + 1};
+  StoreHead read{*serial, end + 1, {}};
+  if (bytes.substr(read.entriesAt).starts_with("seed: ")) {
+    const size_t seedEnd = bytes.find('\n', read.entriesAt);
+    if (seedEnd == std::string_view::npos) return std::nullopt;
+    read.seed = std::string(bytes.substr(read.entriesAt + 6, seedEnd - read.entriesAt - 6));
+    if (!IsSeedValue(read.seed)) return std::nullopt;
+    read.entriesAt = seedEnd + 1;
+  }
+  return read;
 }
 
 // Keeps the most winning kMostRosters.
@@ -209,7 +220,7 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
   if (!head) return std::nullopt;
   RosterEntries read = DecodeRosterEntries(std::string_view(*bytes).substr(head->entriesAt), board);
   if (!read.refusal.empty()) return std::nullopt;
-  return StoredRosters{board, head->serial, std::move(read.entries)};
+  return StoredRosters{board, head->serial, head->seed, std::move(read.entries)};
 }
 
 bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
@@ -300,6 +311,7 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
       p.part = static_cast<int>(part + 1);
       p.parts = static_cast<int>(parts);
       p.time = now;
+      if (config.challenges.open) p.seed = PublishedSeedValue(gameDir_, sequence);
       p.payload = whole ? "rosters: whole\n" : "rosters: changes\n";
       for (size_t k = part * kRostersPerParcel;
            k < std::min(texts.size(), (part + 1) * kRostersPerParcel); ++k) {
@@ -407,7 +419,7 @@ interbbs::ParcelTaking ChallengeMail::TakeRosters(const interbbs::InterBbsConfig
   } else {
     payloads.push_back(std::move(first));
   }
-  StoredRosters next{parcel.from, parcel.serial, {}};
+  StoredRosters next{parcel.from, parcel.serial, parcel.seed, {}};
   if (stored && !payloads.front().whole) next.entries = std::move(stored->entries);
   size_t came = 0;
   for (RosterPayload& payload : payloads) {
@@ -463,8 +475,12 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
                            r.challenger.board.Text() + " against " +
                            door::ShownName(r.defender.owner, door::ShownOn::kLogText);
   if (taking.kind == Taking::kTaken) {
+    if (r.ending == Ending::kRescheduled) {
+      return {ParcelTaking::kTaken, what + ", rescheduled: counted for neither club"};
+    }
     return {ParcelTaking::kTaken, what + ", " + std::to_string(r.defender.runs) + "-" +
-                                      std::to_string(r.challenger.runs)};
+                                      std::to_string(r.challenger.runs) +
+                                      (r.record ? ", checked by replay" : "")};
   }
   if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
   // Held in CHALLHLD/: out of the inbound, as a taken one.
@@ -528,7 +544,8 @@ std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) 
   std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, board);
   if (!stored) return clubs;
   for (RosterEntry& e : stored->entries) {
-    clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost});
+    clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost,
+                     stored->serial, stored->seed});
   }
   return clubs;
 }

@@ -80,6 +80,7 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
 struct StoredRosters {
   interbbs::FtnAddress board;
   int64_t serial = 0;
+  std::string seed;  // the value published with the send; "" from an older door
   std::vector<RosterEntry> entries;
 };
 std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& gameDir,

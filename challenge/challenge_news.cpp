@@ -41,16 +41,18 @@ std::string Score(const ChallengeNews& n) {
 
 std::string NewsLine(const ChallengeNews& n) {
   std::string line = n.challenger + " of " + n.boardName + " (" + n.board.Text() + "): ";
+  const std::string checked = n.replayed ? ", checked by replay" : "";
   switch (n.ending) {
     case Ending::kForfeit:
-      return line + "forfeited at " + Score(n) + ", you won";
+      return line + "forfeited at " + Score(n) + ", you won" + checked;
     case Ending::kRainOut:
       line += "rained out, ";
       break;
     case Ending::kPlayed:
+    case Ending::kRescheduled:
       break;
   }
-  return line + (OwnerWon(n) ? "you won " : "you lost ") + Score(n);
+  return line + (OwnerWon(n) ? "you won " : "you lost ") + Score(n) + checked;
 }
 
 void ShowChallengeNews(door::Door& door, const std::filesystem::path& gameDir,

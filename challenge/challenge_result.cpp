@@ -2,8 +2,10 @@
 // made from a game just played.
 #include "challenge/challenge_result.h"
 
+#include "challenge/challenge_seed.h"
 #include "challenge/line_fields.h"
 #include "door/text.h"
+#include "game/rules/game_record.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/standings_text.h"
 
@@ -12,18 +14,21 @@ namespace challenge {
 namespace {
 
 constexpr std::string_view kResultFormat = "ballgame result 1";
+constexpr std::string_view kRecordFormat = "ballgame result 2";
+constexpr size_t kChoicesALine = 72;
 
 constexpr std::string_view EndingWord(Ending ending) {
   switch (ending) {
     case Ending::kRainOut: return "rain-out";
     case Ending::kForfeit: return "forfeit";
+    case Ending::kRescheduled: return "rescheduled";
     case Ending::kPlayed: break;
   }
   return "played";
 }
 
 std::optional<Ending> EndingOfWord(std::string_view word) {
-  for (Ending e : {Ending::kPlayed, Ending::kRainOut, Ending::kForfeit}) {
+  for (Ending e : {Ending::kPlayed, Ending::kRainOut, Ending::kForfeit, Ending::kRescheduled}) {
     if (word == EndingWord(e)) return e;
   }
   return std::nullopt;
@@ -153,6 +158,128 @@ BatterGame GameOf(const records::BatterRecord& before, const records::BatterReco
   return b;
 }
 
+std::string RecordFault(const ChallengeResult& r) {
+  if (!r.record) {
+    return r.ending == Ending::kRescheduled ? "a rescheduled game without its record" : "";
+  }
+  const GameRecord& g = *r.record;
+  if (g.rules != kRulesVersion) return "rules of version " + std::to_string(g.rules);
+  if (!IsSeedValue(g.seedValue)) return "a seed value that is not 32 hex digits";
+  if (g.serial < 0 || g.serial > kMaxResultId) return "a serial outside 0 to 2^53 - 1";
+  if (g.count < 1 || g.count > kMaxResultId) return "a count outside 1 to 2^53 - 1";
+  for (const Lineup* lineup : {&g.home, &g.visitors}) {
+    for (const LineupBatter& b : *lineup) {
+      if (b.hitterType < 1 || b.hitterType > 7 || b.speed < 1 || b.speed > 2) {
+        return "a lineup batter's hitter type or speed out of bounds";
+      }
+      for (int16_t figure :
+           {b.atBats, b.singles, b.doubles, b.triples, b.homeRuns, b.runsBattedIn}) {
+        if (figure < 0) return "a lineup batter's figure below 0";
+      }
+      if (b.Hits() > b.atBats) return "a lineup batter with more hits than at-bats";
+    }
+  }
+  if (g.choices.size() > kMaxChoices) {
+    return "more than " + std::to_string(kMaxChoices) + " choices";
+  }
+  for (char c : g.choices) {
+    if (!game::ChoiceValue(c)) return "a choice that is no choice";
+  }
+  if ((g.rainedAt > 0) != (r.ending == Ending::kRescheduled) || g.rainedAt < 0) {
+    return "a rain line that does not go with the ending";
+  }
+  return {};
+}
+
+std::string LineupLine(std::string_view key, const LineupBatter& b) {
+  std::string line(key);
+  line += ": " + std::to_string(b.hitterType) + ' ' + std::to_string(b.speed);
+  for (int16_t n : {b.atBats, b.singles, b.doubles, b.triples, b.homeRuns, b.runsBattedIn}) {
+    line += ' ' + std::to_string(n);
+  }
+  return line + '\n';
+}
+
+bool TakeLineup(interbbs::LineReader& lines, std::string_view key, LineupBatter& b) {
+  std::optional<std::string_view> value = lines.Take(key);
+  if (!value) return false;
+  const std::string spaced = std::string(*value) + ' ';
+  LineFields fields(spaced);
+  std::optional<int64_t> type = fields.Number(1, 7);
+  std::optional<int64_t> speed = fields.Number(1, 2);
+  bool sound = type && speed;
+  for (int16_t* field : {&b.atBats, &b.singles, &b.doubles, &b.triples, &b.homeRuns,
+                         &b.runsBattedIn}) {
+    std::optional<int64_t> n = sound ? fields.Number(0, 32767) : std::nullopt;
+    sound = sound && n;
+    if (n) *field = static_cast<int16_t>(*n);
+  }
+  if (!sound || !fields.Rest().empty()) {
+    lines.Refuse("a lineup line needs the hitter type, the speed and six figures");
+    return false;
+  }
+  b.hitterType = static_cast<int16_t>(*type);
+  b.speed = static_cast<int16_t>(*speed);
+  return true;
+}
+
+std::string RecordText(const ChallengeResult& r) {
+  const GameRecord& g = *r.record;
+  std::string text = "rules: " + std::to_string(g.rules) + '\n';
+  text += "seed: " + g.seedValue + ' ' + std::to_string(g.serial) + ' ' +
+          std::to_string(g.count) + '\n';
+  for (const LineupBatter& b : g.home) text += LineupLine("home lineup", b);
+  for (const LineupBatter& b : g.visitors) text += LineupLine("visitors lineup", b);
+  text += "choices: " + std::to_string(g.choices.size()) + '\n';
+  for (size_t at = 0; at < g.choices.size(); at += kChoicesALine) {
+    text += "play: " + g.choices.substr(at, kChoicesALine) + '\n';
+  }
+  if (g.rainedAt > 0) text += "rain: " + std::to_string(g.rainedAt) + '\n';
+  return text;
+}
+
+void TakeRecord(interbbs::LineReader& lines, ChallengeResult& r) {
+  GameRecord g;
+  if (std::optional<int64_t> rules = lines.TakeNumber("rules", 0, 1000)) {
+    g.rules = static_cast<int>(*rules);
+  }
+  if (std::optional<std::string_view> seed = lines.Take("seed")) {
+    const std::string spaced = std::string(*seed) + ' ';
+    LineFields fields(spaced);
+    g.seedValue = std::string(fields.Word());
+    std::optional<int64_t> serial = fields.Number(0, kMaxResultId);
+    std::optional<int64_t> count = fields.Number(1, kMaxResultId);
+    if (!serial || !count || !fields.Rest().empty()) {
+      lines.Refuse("the seed line needs the published value, the serial and the count");
+    } else {
+      g.serial = *serial;
+      g.count = *count;
+    }
+  }
+  for (LineupBatter& b : g.home) {
+    if (!TakeLineup(lines, "home lineup", b)) break;
+  }
+  for (LineupBatter& b : g.visitors) {
+    if (!TakeLineup(lines, "visitors lineup", b)) break;
+  }
+  std::optional<int64_t> count = lines.TakeNumber("choices", 0, kMaxChoices);
+  while (count && g.choices.size() < static_cast<size_t>(*count) && lines.ok()) {
+    std::optional<std::string_view> play = lines.Take("play");
+    if (!play) break;
+    if (play->size() != std::min(kChoicesALine, *count - g.choices.size())) {
+      lines.Refuse("a play line of the wrong length");
+      break;
+    }
+    g.choices += *play;
+  }
+  if (lines.ok() && lines.PeekKey("rain")) {
+    if (std::optional<int64_t> at = lines.TakeNumber("rain", 1, INT32_MAX)) {
+      g.rainedAt = static_cast<int32_t>(*at);
+    }
+  }
+  r.record = std::move(g);
+}
+
 }  // namespace
 
 bool DefenderWon(const ChallengeResult& result) {
@@ -211,7 +338,12 @@ std::string ResultFault(const ChallengeResult& r) {
     case Ending::kForfeit:
       if (end != game::GameEnd::kGoesOn) return "a forfeit after the game was over";
       break;
+    case Ending::kRescheduled:
+      if (end != game::GameEnd::kGoesOn) return "a rescheduled game that was over";
+      break;
   }
+  fault = RecordFault(r);
+  if (!fault.empty()) return fault;
 
   // Three outs a half-inning, and no more runs batted in than runs.
   const bool visitorsBatLast = halves % 2 == 0;
@@ -221,7 +353,7 @@ std::string ResultFault(const ChallengeResult& r) {
 }
 
 std::string EncodeResult(const ChallengeResult& r) {
-  std::string text = std::string(kResultFormat) + '\n';
+  std::string text = std::string(r.record ? kRecordFormat : kResultFormat) + '\n';
   text += "id: " + std::to_string(r.id) + '\n';
   text += "time: " + interbbs::IsoTime(r.time) + '\n';
   text += "ending: " + std::string(EndingWord(r.ending)) + '\n';
@@ -235,6 +367,7 @@ std::string EncodeResult(const ChallengeResult& r) {
   text += '\n';
   for (const BatterGame& b : r.challenger.batters) text += BatterLine("home batter", b);
   for (const BatterGame& b : r.defender.batters) text += BatterLine("visitors batter", b);
+  if (r.record) text += RecordText(r);
   return interbbs::WithCrc(std::move(text));
 }
 
@@ -246,7 +379,8 @@ ResultRead DecodeResult(std::string_view text) {
   }
   interbbs::LineReader lines(text);
   ChallengeResult r;
-  lines.TakeFixed(kResultFormat);
+  const bool withRecord = interbbs::OpensWithLine(text, kRecordFormat);
+  lines.TakeFixed(withRecord ? kRecordFormat : kResultFormat);
   if (std::optional<int64_t> id = lines.TakeNumber("id", 0, kMaxResultId)) r.id = *id;
   if (std::optional<std::string_view> time = lines.Take("time")) {
     if (std::optional<int64_t> seconds = interbbs::ParseIsoTime(*time)) {
@@ -298,6 +432,10 @@ ResultRead DecodeResult(std::string_view text) {
   }
   for (BatterGame& b : r.defender.batters) {
     if (!TakeBatter(lines, "visitors batter", b)) break;
+  }
+  if (withRecord && lines.ok()) TakeRecord(lines, r);
+  if (!withRecord && r.ending == Ending::kRescheduled) {
+    lines.Refuse("an ending other than played, rain-out or forfeit");
   }
   if (!lines.AtEnd()) {
     read.refusal = lines.refusal();

@@ -19,6 +19,21 @@
 //   visitors batter: ...                    doubles, triples, home runs,
 //   crc32: 1a2b3c4d                         runs batted in, the name)
 //
+// The second form ("ballgame result 2") ends in the game's record, from
+// which the game can be played again (challenge_replay.h):
+//
+//   rules: 1                        (the version of the rules it was played by)
+//   seed: 5be0c2f3a4d19e07... 1798091000 4   (the defender's published value,
+//                                    the serial it came with, the count)
+//   home lineup: 3 1 310 60 14 0 11 40      (nine lines each: hitter type,
+//   visitors lineup: ...                     speed, then the season's at-bats,
+//                                            singles, doubles, triples, home
+//                                            runs, runs batted in before the game)
+//   choices: 186                    (the number of the caller's choices,
+//   play: 3B1A0...                   then 72 a line, as game_record.h writes them)
+//   rain: 57                        (only a rescheduled game: the plate
+//                                    appearance the rain came at)
+//
 // ResultFault refuses a result that cannot come from one game. The
 // signature around the text is the mail's business.
 #pragma once
@@ -39,11 +54,18 @@ namespace challenge {
 // More half-innings than a game of the longest call could hold.
 inline constexpr size_t kMaxHalfInnings = 200;
 inline constexpr int16_t kMaxRunsInAHalfInning = 999;
-inline constexpr size_t kMaxResultBytes = 2048;
+// Room for the record of a game of kMaxHalfInnings.
+inline constexpr size_t kMaxChoices = 12000;
+inline constexpr size_t kMaxResultBytes = 16384;
+// The rules a game's record is played by; a change to what the engine
+// draws or decides makes a new version.
+inline constexpr int kRulesVersion = 1;
 // Ids are below 2^53, so that any tool reading them as a double keeps them.
 inline constexpr int64_t kMaxResultId = (int64_t{1} << 53) - 1;
 
-enum class Ending { kPlayed, kRainOut, kForfeit };
+// A challenge game that the rain would end is rescheduled: it counts for
+// neither club (only the second form has it).
+enum class Ending { kPlayed, kRainOut, kForfeit, kRescheduled };
 
 // One batter's figures of the game.
 struct BatterGame : BatterCounts {
@@ -61,6 +83,30 @@ struct ResultClub {
   bool operator==(const ResultClub&) const = default;
 };
 
+// A batter of a lineup as the game began.
+struct LineupBatter : BatterCounts {
+  int16_t hitterType = 7;
+  int16_t speed = 2;
+
+  bool operator==(const LineupBatter&) const = default;
+};
+
+using Lineup = std::array<LineupBatter, club::kClubSize>;
+
+// What the game can be played again from.
+struct GameRecord {
+  int rules = kRulesVersion;
+  std::string seedValue;  // as the defender's board published it
+  int64_t serial = 0;     // of the rosters it came with
+  int64_t count = 0;      // the challenger board's count against the club, from 1
+  Lineup home;
+  Lineup visitors;
+  std::string choices;
+  int32_t rainedAt = 0;  // a rescheduled game's plate appearance, else 0
+
+  bool operator==(const GameRecord&) const = default;
+};
+
 struct ChallengeResult {
   int64_t id = 0;    // 0 to kMaxResultId
   int64_t time = 0;  // seconds since 1970, UTC
@@ -69,6 +115,7 @@ struct ChallengeResult {
   std::string challengerBoardName;  // 1 to 40 printable bytes
   ResultClub defender;       // the visitors
   std::vector<int16_t> halfInningRuns;  // visitors' halves at 0, 2, 4, ...
+  std::optional<GameRecord> record;     // the second form's
 
   bool operator==(const ChallengeResult&) const = default;
 };
@@ -85,7 +132,8 @@ bool DefenderWon(const ChallengeResult& result);
 // batted in than runs, a club playing its own board.
 std::string ResultFault(const ChallengeResult& result);
 
-// The result's text; the result must be sound (ResultFault empty).
+// The result's text, of the second form when it has a record; the result
+// must be sound (ResultFault empty).
 std::string EncodeResult(const ChallengeResult& result);
 
 struct ResultRead {

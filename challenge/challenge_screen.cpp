@@ -143,7 +143,17 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
     });
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
     door::ListWindow clubList(door, kClubColumns, kClubWins);
-    auto clubHeading = [&] { clubList.Frame("Challenge", door.Shown(league), heading); };
+    // What a game against the board's clubs is worth: a board of an older
+    // door publishes no seed, and its results cannot be checked.
+    const bool older = std::any_of(clubs.begin(), clubs.end(),
+                                   [](const RosterClub& c) { return c.seed.empty(); });
+    auto clubHeading = [&] {
+      clubList.Frame("Challenge", door.Shown(league), heading);
+      clubList.Note(kFirstPickRow - 1,
+                    older ? "This board runs an older door: its clubs can be challenged once "
+                            "it updates."
+                          : "Games against these clubs are checked by replay.");
+    };
     if (clubs.empty()) {
       clubHeading();
       NothingToPick(door, clubList, "That board has sent no clubs yet.");

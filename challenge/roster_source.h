@@ -27,6 +27,11 @@ struct RosterClub {
   // Its record against other boards' callers, as its board last sent it.
   int32_t challengesWon = 0;
   int32_t challengesLost = 0;
+  // The send the roster came with, and the value its board published with
+  // it for challenge games; "" from a board of an older door, whose clubs
+  // cannot be challenged.
+  int64_t serial = 0;
+  std::string seed;
 };
 
 class RosterSource {

@@ -7,6 +7,7 @@
 #include "game/field_display.h"
 #include "game/pitching_record.h"
 #include "game/rules/game_flow.h"
+#include "game/rules/game_record.h"
 
 namespace game {
 namespace {
@@ -95,7 +96,12 @@ class NotingView final : public GameView {
   void ShowField() override { inner_.ShowField(); }
   void ShowClubNames() override { inner_.ShowClubNames(); }
   void DrawFielders(bool computerAtBat) override { inner_.DrawFielders(computerAtBat); }
-  int32_t MinutesLeft() override { return inner_.MinutesLeft(); }
+  int32_t MinutesLeft() override {
+    const int32_t left = inner_.MinutesLeft();
+    ++progress_.plateAppearances;
+    if (left < kRainOutMinutes) progress_.rainedAt = progress_.plateAppearances;
+    return left;
+  }
   void ShowCount(int16_t balls, int16_t strikes, int16_t outs) override {
     inner_.ShowCount(balls, strikes, outs);
   }
@@ -103,9 +109,21 @@ class NotingView final : public GameView {
     inner_.ShowBatter(batter, orderPosition, computerAtBat);
   }
   void FlushInput() override { inner_.FlushInput(); }
-  Pitch ChoosePitch() override { return inner_.ChoosePitch(); }
-  Swing ChooseSwing(bool anyBaseOccupied) override { return inner_.ChooseSwing(anyBaseOccupied); }
-  bool OfferSteal(StealBase steal) override { return inner_.OfferSteal(steal); }
+  Pitch ChoosePitch() override {
+    const Pitch pitch = inner_.ChoosePitch();
+    progress_.choices += PitchChoice(pitch);
+    return pitch;
+  }
+  Swing ChooseSwing(bool anyBaseOccupied) override {
+    const Swing swing = inner_.ChooseSwing(anyBaseOccupied);
+    progress_.choices += SwingChoice(swing);
+    return swing;
+  }
+  bool OfferSteal(StealBase steal) override {
+    const bool yes = inner_.OfferSteal(steal);
+    progress_.choices += AnswerChoice(yes);
+    return yes;
+  }
   void ShowSafe() override { inner_.ShowSafe(); }
   void DrawRunners(const Bases& bases) override { inner_.DrawRunners(bases); }
   void EraseBaseMarkers() override { inner_.EraseBaseMarkers(); }

@@ -48,6 +48,12 @@ struct VisitingClub {
 // forfeit hook may read it.
 struct GameProgress {
   std::vector<int16_t> halfInningRuns;
+  // Every choice the caller answered, as game_record.h writes them, and
+  // the plate appearances begun (the rain-out test is made at each).
+  std::string choices;
+  int32_t plateAppearances = 0;
+  // The plate appearance whose test found the call too short, or 0.
+  int32_t rainedAt = 0;
 };
 
 struct PlayedGame {

@@ -29,6 +29,7 @@ std::string Body(const Parcel& p) {
           "\n";
   if (p.parts > 1) text += "part: " + std::to_string(p.part) + "/" + std::to_string(p.parts) + "\n";
   text += "time: " + IsoTime(p.time) + "\n";
+  if (p.kind == ParcelKind::kRosters && !p.seed.empty()) text += "seed: " + p.seed + "\n";
   for (size_t start = 0; start < p.payload.size();) {
     size_t end = p.payload.find('\n', start);
     if (end == std::string::npos) end = p.payload.size();
@@ -108,6 +109,14 @@ ParcelRead DecodeParcel(std::string_view bytes) {
   std::optional<std::string_view> time = reader.Take("time");
   std::optional<int64_t> when = time ? ParseIsoTime(*time) : std::nullopt;
   if (time && !when) reader.Refuse("'" + std::string(*time) + "' is no time");
+  if (p.kind == ParcelKind::kRosters && reader.PeekKey("seed")) {
+    std::optional<std::string_view> seed = reader.Take("seed");
+    if (seed && (seed->size() != 32 ||
+                 seed->find_first_not_of("0123456789abcdef") != std::string_view::npos)) {
+      reader.Refuse("no seed of 32 lower-case hex digits");
+    }
+    if (seed) p.seed = std::string(*seed);
+  }
   while (reader.ok() && reader.PeekKey("line")) {
     std::optional<std::string_view> line = reader.Take("line");
     if (!line) break;

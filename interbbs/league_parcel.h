@@ -63,6 +63,9 @@ struct Parcel {
   int part = 1;
   int parts = 1;
   int64_t time = 0;
+  // Rosters: the value the sending board publishes for its challenge
+  // games of this send (32 hex digits); "" from an older door.
+  std::string seed;
   std::string payload;  // lines, each ending in LF; no line holds a byte below 32
 };
 

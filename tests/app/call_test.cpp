@@ -92,7 +92,7 @@ class OneClub final : public challenge::RosterSource {
       b.name = "Night Owl " + std::to_string(++k);
       b.hitterType = static_cast<int16_t>(k % 7 + 1);
     }
-    return {{roster, 3, 1}};
+    return {{roster, 3, 1, 0, 0, 1798091000, "5be0c2f3a4d19e075be0c2f3a4d19e07"}};
   }
 };
 
@@ -132,6 +132,8 @@ TEST_F(Call, AChallengeCountsForTheCallerAndLeavesItsResultForTheMail) {
 
 // A game the call ends in the middle of is told in the log with how it
 // counted; the files keep the club as it was before the game.
+// A Bombers game cut short by the call counts for nothing; a challenge
+// game counts as the challenger's forfeit, saved and sent.
 TEST_F(Call, AGameCutShortByTheCallIsLoggedAsDropped) {
   call_.caller.Type(" ", Seconds(1)).Type("Q", Seconds(1));
   ASSERT_EQ(Run(RemoteCaller("Joe Caller")), 0);
@@ -140,15 +142,16 @@ TEST_F(Call, AGameCutShortByTheCallIsLoggedAsDropped) {
   struct Case {
     const char* what;
     std::string keys;
-    const char* logged;
+    std::string logged;
+    bool counts;
   } cases[] = {
       {"a hang-up in a game", " P\r\r",
        "call end: carrier lost\ngame against the Byte Bombers dropped with the call: nothing of "
-       "it counts (no figure, win or loss saved)\n"},
+       "it counts (no figure, win or loss saved)\n", false},
       {"a hang-up in a challenge", " CAA\r\r",
-       "call end: carrier lost\nchallenge game against Ann Other of 1:234/6 "
-       "dropped with the call: no result sent, nothing saved; the challenge still counts "
-       "among the caller's challenges of the day\n"},
+       "call end: carrier lost\nchallenge game against Ann Other of 1:234/6 ended with the "
+       "call: counted as the caller's forfeit\nclub saved: 0 won, 1 lost\nchallenge result "
+       "against Ann Other of 1:234/6 kept for the mail: id ", true},
   };
   for (const Case& c : cases) {
     fs::remove(dir_ / "BALLGAME.LOG");
@@ -162,9 +165,12 @@ TEST_F(Call, AGameCutShortByTheCallIsLoggedAsDropped) {
     EXPECT_EQ(RunOn(call, RemoteCaller("Joe Caller"), &rosters), 0) << c.what;
     const std::string events = LogEvents(dir_ / "BALLGAME.LOG");
     const size_t end = events.find("call end: ");
-    EXPECT_EQ(end == std::string::npos ? events : events.substr(end), c.logged) << c.what;
-    EXPECT_EQ(FileBytes(dir_ / "USER.LST"), users) << c.what;
-    EXPECT_EQ(FileBytes(dir_ / "TEAMS.DAT"), teams) << c.what;
+    EXPECT_EQ((end == std::string::npos ? events : events.substr(end)).substr(0, c.logged.size()),
+              c.logged) << c.what;
+    EXPECT_EQ(FileBytes(dir_ / "USER.LST") != users, c.counts) << c.what;
+    if (!c.counts) {
+      EXPECT_EQ(FileBytes(dir_ / "TEAMS.DAT"), teams) << c.what;
+    }
   }
   // A forfeit is no dropped game: it counts, as its own line says.
   fs::remove(dir_ / "BALLGAME.LOG");

@@ -1,12 +1,15 @@
 // A challenge's game on the real screens: the caller's keys (ENTER at
 // every menu) through the menus, the other board's owner on the scoreboard in the visitors' row,
-// and afterwards the same figures the rules engine alone makes of the same
-// seed and choices, with the Byte Bombers untouched and a sound result.
+// and afterwards the same figures the rules engine alone makes of the
+// game's own seed and the same choices, with the Byte Bombers untouched and
+// a sound result whose record plays again to the same figures.
 #include "challenge/challenge_game.h"
 
 #include <fstream>
 #include <iterator>
 
+#include "challenge/challenge_replay.h"
+#include "challenge/challenge_seed.h"
 #include "game/rules/game_flow.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/game/screen_fixture.h"
@@ -43,7 +46,7 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
   std::ifstream shipped(std::string(BALLGAME_SOURCE_DIR) + "/art/DIAMOND.ANS", std::ios::binary);
   WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
   struct Case {
-    uint64_t seed;
+    int64_t count;  // the challenge's count, a part of its seed
     const char* boardName;
     const char* topBar;  // cut between words to its 30 characters
   } cases[] = {
@@ -51,8 +54,8 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
       {5, "", "Ann?[2JOther Lo of 1:234/6"},  // a board the league does not name
   };
   for (const Case& c : cases) {
-    const uint64_t seed = c.seed;
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int64_t count = c.count;
+    SCOPED_TRACE("count " + std::to_string(count));
     StartCall(RemoteCaller());
     UseLog();
     challenge::ClubRoster roster = AwayRoster();
@@ -64,18 +67,20 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
     game::Club visitors = challenge_test::EngineClub(challenge::VisitorsOfRoster(roster));
     game::Club home = challenge_test::EngineClub(clubs.userClub);
     int16_t wins = 3, losses = 2;
-    game::Random refRandom = game::Random::Seeded(seed);
+    const std::string value = "5be0c2f3a4d19e075be0c2f3a4d19e07";
+    game::Random refRandom =
+        game::Random::Seeded(challenge::ChallengeGameSeed(value, roster.owner, count));
     challenge_test::WatchingView reference(refRandom, 60, true);
     game::GameSetup setup{visitors, home, wins, losses, false};
     constexpr game::GameTables kTables = game::LoadGameTables();
     const game::GameOutcome expected = game::PlayGame(setup, kTables, refRandom, reference);
 
     Keys(reference.keys);
-    challenge::ChallengeGame challengeGame(roster, clubs, c.boardName);
+    challenge::ChallengeGame challengeGame(roster, clubs, {value, 1798091000, count},
+                                           c.boardName);
     game::PlayedGame played;
-    game::Random random = game::Random::Seeded(seed);
     ASSERT_EQ(call().Run([&](door::Door& d) {
-      played = challengeGame.Play(d, clubs, "Joe Caller", false, random, hook());
+      played = challengeGame.Play(d, clubs, "Joe Caller", hook());
     }), -1);
     EXPECT_TRUE(call().caller.scriptDone());
     EXPECT_FALSE(played.rescheduled);
@@ -103,9 +108,13 @@ TEST_F(ChallengeGameTest, PlaysTheOtherClubAsTheBombersArePlayed) {
 
     // The result: sound, the same score, the visitors' figures of the game.
     const challenge::HomeBoard board{challenge_test::kHomeBoard, "Byte Street BBS"};
+    std::string fault = "?";
     challenge::ChallengeResult result =
-        challengeGame.Result(challenge::EndingOf(played.outcome), 42, 1798091002, board,
-                             "Joe Caller", clubs);
+        challengeGame.Result(42, 1798091002, board, "Joe Caller", clubs, fault);
+    EXPECT_EQ(fault, "");
+    ASSERT_TRUE(result.record);
+    EXPECT_EQ(result.record->choices.size(), (reference.keys.size() - 1) / 2);
+    EXPECT_EQ(challenge::ReplayFault(result), "");
     EXPECT_EQ(result.defender.runs, expected.computerRuns);
     EXPECT_EQ(result.challenger.runs, expected.callerRuns);
     EXPECT_EQ(result.halfInningRuns.size(), static_cast<size_t>(expected.halfInningsDone));

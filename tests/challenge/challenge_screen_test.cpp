@@ -52,7 +52,7 @@ TestRosters ThirteenBoards() {
     rosters.boards.push_back({address, name, k, 20 - k});
   }
   for (auto [owner, wins] : {std::pair{"Cy Third", 1}, {"Ann Other", 9}, {"Bo Second", 4}}) {
-    challenge::RosterClub club{AwayRoster(), wins, 2};
+    challenge::RosterClub club{AwayRoster(), wins, 2, 0, 0, 0, ""};
     club.roster.owner = owner;
     club.challengesWon = wins / 2;
     club.challengesLost = 1;
@@ -99,6 +99,9 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   EXPECT_EQ(screen().Text(11, 3, 19), "   2  B  Bo Second ");
   EXPECT_EQ(screen().Text(12, 3, 18), "   3  C  Cy Third ");
   EXPECT_EQ(screen().Text(22, 4, 40), "[A]-[C] picks a club  [Q] goes back     ");
+  // These clubs' board sent no seed with them.
+  EXPECT_TRUE(screen().Contains(
+      "This board runs an older door: its clubs can be challenged once it updates."));
   // The README's picture of the challenge screen.
   KeepScreenPicture(*firstPage, std::filesystem::path(BALLGAME_BINARY_DIR) / "artefacts" / "screens",
                     "challenge-boards");
@@ -143,7 +146,7 @@ class ChallengeVisitTest : public ScreenTest {
   }
 
   // Runs a visit that picks Ann Other; `keys` follow the picks.
-  void Visit(const std::string& keys, uint64_t seed,
+  void Visit(const std::string& keys,
              std::function<void(challenge::ChallengeVisit&)> onForfeit = nullptr) {
     Keys("AA" + keys);
     challenge::VisitSetup setup;
@@ -153,11 +156,10 @@ class ChallengeVisitTest : public ScreenTest {
     setup.mail = &mail_;
     setup.save = [this] {
       ++saves_;
-      return true;
+      return saveWorks_;
     };
     setup.now = [] { return int64_t{1798091002}; };
-    game::Random random = game::Random::Seeded(seed);
-    challenge::ChallengeVisit visit(setup, clubs_, random);
+    challenge::ChallengeVisit visit(setup, clubs_);
     if (onForfeit) hook().onForfeit = [&] { onForfeit(visit); };
     call().Run([&](door::Door& d) { visit.Run(d, hook()); });
   }
@@ -165,11 +167,13 @@ class ChallengeVisitTest : public ScreenTest {
   TestRosters rosters_ = [] {
     TestRosters r;
     r.boards.push_back({challenge_test::kAwayBoard, "Night Owl BBS", 9, 2});
-    r.clubs[challenge_test::kAwayBoard].push_back({AwayRoster(), 9, 2});
+    r.clubs[challenge_test::kAwayBoard].push_back(
+        {AwayRoster(), 9, 2, 0, 0, 1798091000, "5be0c2f3a4d19e075be0c2f3a4d19e07"});
     return r;
   }();
   KeptResults mail_;
   int saves_ = 0;
+  bool saveWorks_ = true;
   club::ClubData clubs_ = [] {
     club::ClubData c;
     c.userClub = challenge_test::CallerClub();
@@ -181,7 +185,7 @@ class ChallengeVisitTest : public ScreenTest {
 TEST_F(ChallengeVisitTest, AWholeGameIsSavedAndItsResultKeptForTheMail) {
   // The keys that play the whole game: every menu's default choice, and a
   // key for the game-over line.
-  Visit(std::string(3000, '\r'), 5);
+  Visit(std::string(3000, '\r'));
   ASSERT_EQ(mail_.results.size(), 1u);
   const challenge::ChallengeResult& r = mail_.results[0];
   EXPECT_EQ(challenge::ResultFault(r), "");
@@ -196,18 +200,41 @@ TEST_F(ChallengeVisitTest, AWholeGameIsSavedAndItsResultKeptForTheMail) {
   for (const records::BatterRecord& b : clubs_.userClub) atBats += b.atBats;
   EXPECT_GE(atBats, 24);
   // The day's count: the default limit of 3 lets two more start, then no.
-  Visit(std::string(3000, '\r'), 6);
-  Visit(std::string(3000, '\r'), 7);
+  Visit(std::string(3000, '\r'));
+  Visit(std::string(3000, '\r'));
   ASSERT_EQ(mail_.results.size(), 3u);
-  Visit("", 8);
+  Visit("");
   EXPECT_EQ(mail_.results.size(), 3u);
   EXPECT_TRUE(screen().Contains("You have played your 3 challenges of the day."));
+}
+
+TEST_F(ChallengeVisitTest, AClubOfAnOlderDoorIsShownButCannotBePlayed) {
+  // Its board's rosters came without the seed of its games.
+  Visit(std::string(3000, '\r'));
+  ASSERT_TRUE(ScreenAt("checked by replay"));
+  EXPECT_EQ(mail_.results.size(), 1u);
+  rosters_.clubs[challenge_test::kAwayBoard][0].seed.clear();
+  Visit(std::string(3000, '\r'));
+  EXPECT_TRUE(ScreenAt("That club cannot be challenged until its board updates."));
+  EXPECT_EQ(mail_.results.size(), 1u);
+  EXPECT_EQ(saves_, 1);
+}
+
+TEST_F(ChallengeVisitTest, AGameWhoseSaveFailsSendsNothingAndCountsForNothing) {
+  saveWorks_ = false;
+  const club::ClubData before = clubs_;
+  Visit(std::string(3000, '\r'));
+  EXPECT_EQ(saves_, 1);
+  EXPECT_TRUE(mail_.results.empty());
+  EXPECT_EQ(clubs_.userClub, before.userClub);
+  EXPECT_EQ(clubs_.currentUser.wins + clubs_.currentUser.losses, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / challenge::kResultOutbox));
 }
 
 TEST_F(ChallengeVisitTest, AForfeitSendsTheDefendersWin) {
   // q in the first menu, confirmed: the call's forfeit saves, sends the
   // result and ends the call.
-  Visit("q", 5, [this](challenge::ChallengeVisit& visit) {
+  Visit("q", [this](challenge::ChallengeVisit& visit) {
     visit.SendForfeit(call().door);
     throw door::CallEnded(0);
   });

@@ -296,7 +296,7 @@ TEST(Result, TextRefusedLineByLine) {
       {"id: 7", "id: 07", "is no id"},
       {"innings: ", "innings: 1", "the innings line"},
       {"\nhome batter: ", "\nhome batter:  ", "six figures"},
-      {"ballgame result 1", "ballgame result 2", "'ballgame result 1' expected"},
+      {"ballgame result 1", "ballgame result 3", "'ballgame result 1' expected"},
   };
   for (const Case& c : cases) {
     ResultRead read = DecodeResult(replaced(c.from, c.to));

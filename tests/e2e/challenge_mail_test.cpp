@@ -1,13 +1,16 @@
 // A challenge between two boards end to end, each board with its own binkd
 // on a loopback port: board B's rosters travel to A with its standings, a
 // caller of A plays B's club through the whole game, the result goes back
-// by mail and counts once in the club's challenge record on B, whose owner
-// reads of it at his next call; forged results are refused to bad/.
+// by mail and counts once in the club's challenge record on B after B has
+// played it again from its record, whose owner reads of it at his next
+// call; forged results, sent as A's board itself sends its results, are
+// refused to bad/ with the reason in B's log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,7 +128,7 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
 
   // A's sysop picks Bravo Board, its club, and plays the whole game.
   {
-    LocalCall call(a_.game, {"BALLGAME_CLOCK_RATE=100", "BALLGAME_SEED=7"});
+    LocalCall call(a_.game, {"BALLGAME_CLOCK_RATE=100"});
     ASSERT_EQ(call.ReachAll({{"", "press any key"},
                              {"x", "Your call, skipper"},
                              {"C", "Pick a Board"},
@@ -150,6 +153,8 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   ASSERT_EQ(a_.Poll(b_).status, 0) << FileBytes(a_.spool / "binkd.log");
   Ran taken = b_.League("--league-receive");
   EXPECT_EQ(taken.out, "league receive: 0 packets taken, 1 parcel taken\n") << taken.err;
+  EXPECT_NE(FileBytes(b_.game.path() / "BALLGAME.LOG").find("checked by replay"),
+            std::string::npos);
   challenge::ChallengeBook book = challenge::ReadChallengeBook(b_.game.path());
   const challenge::ClubChallenges record = book.RecordOf("Unknown");
   EXPECT_EQ(record.won + record.lost, 1);
@@ -163,19 +168,63 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   EXPECT_NE(again.out.find("1 duplicate removed"), std::string::npos) << again.out;
   EXPECT_EQ(challenge::ReadChallengeBook(b_.game.path()).RecordOf("Unknown"), record);
 
-  // A result that no game could give, and one of a challenge from another
-  // board than the one that sent it: both refused to bad/ with the reason.
+  // Forgeries, each sent as A's board sends its own results (in this league
+  // of peer lines trusted by the link as a coordinator's league trusts A's
+  // signature), as a member board that changed its door could: a result that no game could give, one of a
+  // challenge from another board than the one that sent it, the same game
+  // with one figure changed, a game never played (other choices, the same
+  // score), a seed value B never published, the count used again: all
+  // refused to bad/ with the reason on standard error and in B's log.
   struct Forgery {
     const char* name;
     std::function<void(std::string&)> edit;
     const char* reason;
   };
   const int64_t id = parcel.parcel->serial;
+  // One hit of the first home batter with one a single, made a double:
+  // the score, the outs and the innings stay as they were.
+  auto oneFigure = [](std::string& t) {
+    const size_t line = t.find("\nhome batter: ");
+    ASSERT_NE(line, std::string::npos);
+    const size_t end = t.find('\n', line + 1);
+    std::istringstream fields(t.substr(line + 14, end - line - 14));
+    int atBats = 0, singles = 0, doubles = 0, triples = 0, homeRuns = 0, rbi = 0;
+    fields >> atBats >> singles >> doubles >> triples >> homeRuns >> rbi;
+    std::string name;
+    std::getline(fields, name);
+    if (singles > 0) {
+      --singles, ++doubles;
+    } else {
+      ++singles, ++atBats;  // a hit more than the game gave
+    }
+    t.replace(line + 14, end - line - 14,
+              std::to_string(atBats) + " " + std::to_string(singles) + " " +
+                  std::to_string(doubles) + " " + std::to_string(triples) + " " +
+                  std::to_string(homeRuns) + " " + std::to_string(rbi) + name);
+  };
+  // Every fastball down the middle thrown high and away instead: choices
+  // of a game that was never played, its score one the rules allow.
+  auto otherChoices = [](std::string& t) {
+    for (size_t at = t.find("\nplay: "); at != std::string::npos; at = t.find("\nplay: ", at + 1)) {
+      for (size_t k = at + 7; k < t.size() && t[k] != '\n'; ++k) {
+        if (t[k] == '4') t[k] = '2';
+      }
+    }
+  };
+  auto seedLine = [](std::string& t) {
+    const size_t at = t.find("\nseed: ");
+    ASSERT_NE(at, std::string::npos);
+    t.replace(at + 7, 32, std::string(32, 'a'));
+  };
   const Forgery forgeries[] = {
       {"impossible", [&](std::string& t) { Replace(t, "\nruns: ", "\nruns: 9"); },
        "an impossible result"},
       {"another board's", [&](std::string& t) { Replace(t, "\nhome: 1:234/5 ", "\nhome: 1:234/7 "); },
        "a result of a challenge from 1:234/7, sent by 1:234/5"},
+      {"one figure changed", oneFigure, "the replay gives other figures for home batter 1"},
+      {"never played", otherChoices, "the replay"},
+      {"a seed never published", seedLine, "a seed value this board never published"},
+      {"the count again", [](std::string&) {}, "the count 1 of 1:234/5 against this club was used before"},
   };
   for (size_t k = 0; k < std::size(forgeries); ++k) {
     SCOPED_TRACE(forgeries[k].name);
@@ -189,6 +238,8 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
     Ran refused = Deliver("forged" + std::to_string(k) + ".lgs", interbbs::EncodeParcel(forged, nullptr));
     EXPECT_EQ(refused.status, 0) << refused.err;
     EXPECT_NE(refused.err.find(forgeries[k].reason), std::string::npos) << refused.err;
+    EXPECT_NE(FileBytes(b_.game.path() / "BALLGAME.LOG").find(forgeries[k].reason),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(b_.Inbound() / "bad" / ("forged" + std::to_string(k) + ".lgs")));
   }
   EXPECT_EQ(challenge::ReadChallengeBook(b_.game.path()).RecordOf("Unknown"), record);

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <thread>
@@ -26,7 +28,10 @@
 #include "tests/e2e/game_dir.h"
 #include "tests/e2e/remote_caller.h"
 #include "tests/e2e/write_tracer.h"
+#include "challenge/challenge_mail.h"
 #include "records/journal.h"
+#include "records/record_file.h"
+#include "records/record_types.h"
 #include "tests/league/league_files.h"
 #include "tests/support/child.h"
 #include "tests/support/pty_session.h"
@@ -1115,6 +1120,157 @@ TEST(LeagueAgainstAPowerCut, PacketsAndLeagueDatAreSyncedBeforeTheyArePutInPlace
                       }) - taken.begin();
   EXPECT_LT(synced, removed);
 }
+
+// ---------------------------------------------------------------------------
+// A challenge game's end killed at each call that changes a file or a name,
+// from the game's last key to the menu's key wait (a kill between two such
+// calls leaves the disk as a kill at the next one does): after the next
+// start the game is counted on this board with its one result for the
+// other board, or neither.
+
+// The board 1:234/5 of a league of peer lines, which holds the roster of
+// Ann Other of 1:234/6 with its seed value.
+void LayChallengeBoard(const GameDir& dir) {
+  dir.Write("INTERBBS.CFG",
+            "board = Alpha Board\naddress = 1:234/5\nleague = QZ\noutbound = out\n"
+            "inbound = in\npeer = 1:234/6 Bravo Board\n");
+  challenge::RosterEntry entry;
+  entry.roster.board = {1, 234, 6};
+  entry.roster.owner = "Ann Other";
+  int k = 0;
+  for (challenge::RosterBatter& b : entry.roster.batters) {
+    b.name = "Bravo " + std::to_string(++k);
+    b.hitterType = static_cast<int16_t>(k % 7 + 1);
+    b.speed = static_cast<int16_t>(k % 2 + 1);
+  }
+  entry.wins = 5;
+  entry.losses = 2;
+  fs::create_directories(dir.path() / "ROSTERS");
+  dir.Write("ROSTERS/1.234.6.RST", "ballgame rosters 1\nboard: 1:234/6\nserial: 7\n"
+                                   "seed: 5be0c2f3a4d19e075be0c2f3a4d19e07\n" +
+                                       challenge::EncodeRosterEntry(entry));
+}
+
+// Every file of the game directory but the programs, by its path in it.
+using DirFiles = std::map<std::string, std::string>;
+DirFiles ReadDirFiles(const GameDir& dir) {
+  DirFiles files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), dir.path()).string();
+    if (name == "ballgame" || name == "botnine") continue;
+    files[name] = FileBytes(entry.path());
+  }
+  return files;
+}
+void RestoreDirFiles(const GameDir& dir, const DirFiles& files) {
+  for (const auto& [name, bytes] : ReadDirFiles(dir)) {
+    if (!files.count(name)) fs::remove(dir.path() / name);
+  }
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((dir.path() / name).parent_path());
+    dir.Write(name, bytes);
+  }
+}
+
+// The results for the other board this board holds: ids in CHALLOUT/ and
+// parcels in the outbound, each id once however often it is there.
+std::set<std::string> ResultIds(const DirFiles& files) {
+  std::set<std::string> ids;
+  for (const auto& [name, bytes] : files) {
+    const std::string file = fs::path(name).filename().string();
+    if (name.starts_with("CHALLOUT/") && file.ends_with(".RES")) {
+      ids.insert(file.substr(0, file.size() - 4));
+    }
+    if (name.starts_with("out") && file.starts_with("lx")) {
+      ids.insert(file.substr(2, file.find('-') - 2));
+    }
+  }
+  return ids;
+}
+
+int CallerGames(const GameDir& dir) {
+  const records::UserRecord user =
+      records::RecordFile<records::UserRecord>(dir.path() / records::kUserFile).Read(1);
+  return user.wins + user.losses;
+}
+
+const std::vector<Step> kToChallenge = {
+    kGreeting, kMainMenu, {"C", "Pick a Board"}, {"A", "Pick a Club of"}, {"A", "Change up"}};
+const Step kChallengePlayed{"\r", "Your call, skipper", kPlayOn};
+
+class ChallengeEndKilled : public testing::TestWithParam<int> {
+ protected:
+  std::unique_ptr<LocalCall> active_;  // the call at the game
+};
+
+TEST_P(ChallengeEndKilled, LeavesTheGameCountedWithItsOneResultOrNeither) {
+  GameDir dir;
+  {
+    LocalCall call(dir, kKillClock);
+    ASSERT_EQ(call.ReachAll({kGreeting, kMainMenu, {"q", "Thank you"}}), "");
+    ASSERT_EQ(call.door().WaitExit(), 0);
+  }
+  LayChallengeBoard(dir);
+  const DirFiles before = ReadDirFiles(dir);
+  const int gamesBefore = CallerGames(dir);
+
+  // One whole game's end under the tracer: how many calls it makes.
+  auto toGameEnd = [&](WriteTracer& tracer, int call) {
+    Script script(*active_, {kChallengePlayed});
+    tracer.CountFileCalls();
+    const bool held = tracer.RunToWrite(
+        call, [&] { return script.done() || script.failed(); }, [&] { script.Tick(0); });
+    EXPECT_EQ(script.missed(), "") << active_->door().screen().Dump();
+    return held;
+  };
+  int calls = 0;
+  {
+    active_ = std::make_unique<LocalCall>(dir, kKillClock);
+    ASSERT_EQ(active_->ReachAll(kToChallenge), "") << active_->door().screen().Dump();
+    WriteTracer tracer(active_->door().pid());
+    if (!tracer.ok()) GTEST_SKIP() << "no tracing here";
+    toGameEnd(tracer, -1);
+    calls = tracer.writes();
+    tracer.Release();
+    active_->door().Kill(SIGKILL);
+    active_->door().WaitExit();
+  }
+  const DirFiles whole = ReadDirFiles(dir);
+  ASSERT_EQ(CallerGames(dir), gamesBefore + 1);
+  ASSERT_EQ(ResultIds(whole).size(), 1u) << "the game's result, once";
+  ASSERT_GT(calls, 5);
+
+  for (int call = 1; call <= calls; ++call) {
+    if (call % kShards != GetParam()) continue;
+    const std::string when = "killed at call " + std::to_string(call) + " of " +
+                             std::to_string(calls);
+    RestoreDirFiles(dir, before);
+    active_ = std::make_unique<LocalCall>(dir, kKillClock);
+    ASSERT_EQ(active_->ReachAll(kToChallenge), "") << when;
+    {
+      WriteTracer tracer(active_->door().pid());
+      ASSERT_TRUE(toGameEnd(tracer, call)) << when;
+      active_->door().Kill(SIGKILL);
+      tracer.Release();
+    }
+    active_->door().WaitExit();
+    active_.reset();
+    int check = -1;
+    AfterStartUp(dir, check);
+    const DirFiles after = ReadDirFiles(dir);
+    const bool counted = CallerGames(dir) == gamesBefore + 1;
+    ASSERT_TRUE(counted || CallerGames(dir) == gamesBefore) << when;
+    ASSERT_EQ(ResultIds(after).size(), counted ? 1u : 0u)
+        << when << (counted ? ": a counted game without its result" : ": a result of no game");
+    for (const auto& [name, bytes] : after) {
+      ASSERT_FALSE(name.ends_with(".PND")) << when << ": " << name << " left pending";
+    }
+    ASSERT_EQ(check, 0) << when;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Challenges, ChallengeEndKilled, testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace testing_support

@@ -82,8 +82,11 @@ bool WriteTracer::RunToWrite(int n, const std::function<bool()>& done,
       }
       if (info.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
       nameCall_ = -1;
+      const size_t kept = calls_.size();
       if (keepCalls_) KeepFileCall(info.entry.args, static_cast<long>(info.entry.nr));
-      if (info.entry.nr == SYS_pwrite64 && ++writes_ == n) return true;
+      const bool counted =
+          countFileCalls_ ? calls_.size() > kept : info.entry.nr == SYS_pwrite64;
+      if (counted && ++writes_ == n) return true;
     } else if (!IsEventStop(status)) {
       pass = WSTOPSIG(status);  // a signal on its way to the child
     }

@@ -48,6 +48,10 @@ class WriteTracer {
   int writes() const { return writes_; }
   // Keeps every FileCall the child begins from now on.
   void KeepFileCalls() { keepCalls_ = true; }
+  // From now on RunToWrite and writes() count every FileCall the child
+  // begins (each call that changes a file or a name), not its pwrites
+  // alone; they are kept too.
+  void CountFileCalls() { keepCalls_ = countFileCalls_ = true; }
   const std::vector<FileCall>& fileCalls() const { return calls_; }
   // The wait status of a child that ended while traced, -1 while it runs.
   int endStatus() const { return endStatus_; }
@@ -65,6 +69,7 @@ class WriteTracer {
   bool traced_ = false;
   int writes_ = 0;
   bool keepCalls_ = false;
+  bool countFileCalls_ = false;
   std::vector<FileCall> calls_;
   long nameCall_ = -1;  // the rename, link or unlink under way in calls_
   int endStatus_ = -1;
