@@ -47,6 +47,7 @@ game::PlayedGame ChallengeGame::Play(door::Door& door, club::ClubData& clubs,
   // The top bar names the club and its board; the field cuts it to fit.
   visitors.topBar = visitors.scoreboardName + " of " + door.Shown(boardName_);
   visitors.batters = &visitors_;
+  visitors.challenge = true;
   game::Random random =
       game::Random::Seeded(ChallengeGameSeed(seed_.value, defender_.owner, seed_.count));
   return game::PlayGameAgainst(door, visitors, clubs, callerName, false, random, forfeit,

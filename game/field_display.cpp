@@ -294,7 +294,7 @@ void FieldDisplay::ShowRainOut(RainOutVerdict verdict) {
   PrintAt(door_, 12, 27, "After a long rain delay the");
   PrintAt(door_, 13, 27, "game is called.            ");
   // The verdict on the game.
-  VerdictLines lines = VerdictLinesOf(verdict);
+  const VerdictLines lines = challenge_ ? kChallengeRainOutLines : VerdictLinesOf(verdict);
   PrintAt(door_, 14, 27, lines.first);
   PrintAt(door_, 15, 27, lines.second);
   // The box's last row says what it waits for.

@@ -41,6 +41,10 @@ class FieldDisplay final : public GameView {
                std::string_view visitorsName = kComputerClubName,
                std::string_view topBar = kBombersTopBar);
 
+  // In a challenge a rain-out is rescheduled whatever the innings: the
+  // rain-out box says so.
+  void SetChallenge(bool on) { challenge_ = on; }
+
   void ShowField() override;
   void ShowClubNames() override;
   void DrawFielders(bool computerAtBat) override;
@@ -63,6 +67,7 @@ class FieldDisplay final : public GameView {
   void ShowHitterTypeError() override;
 
  private:
+  bool challenge_ = false;
   // A text on row 19 for 18 ticks, then as many blanks.
   void ShowForAMoment(int col, std::string_view text);
 

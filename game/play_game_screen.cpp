@@ -183,6 +183,7 @@ PlayedGame PlayGameAgainst(door::Door& door, const VisitingClub& visitors, club:
   Club user = EngineClub(clubs.userClub);
   FiguresFirst figuresFirst(computer, user, *visitors.batters, clubs.userClub, forfeit);
   FieldDisplay field(door, callerName, figuresFirst, visitors.scoreboardName, visitors.topBar);
+  field.SetChallenge(visitors.challenge);
   std::optional<PitchingWatch> pitching;
   if (keepPitching) {
     pitching.emplace(field, clubs.userStaff);

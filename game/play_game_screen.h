@@ -41,6 +41,7 @@ struct VisitingClub {
   std::string logName;         // fit for the door log
   std::string topBar;          // the field's top bar: who plays, fit to show
   club::Club* batters = nullptr;  // their figures change as the game goes
+  bool challenge = false;         // another board's club: rain reschedules
 };
 
 // What is known of a game while it runs: the runs of every finished

@@ -121,6 +121,11 @@ constexpr VerdictLines VerdictLinesOf(RainOutVerdict verdict) {
   return {"Since the game is tied up", "it's rescheduled for later."};
 }
 
+// The same rows in a challenge, which rain always reschedules: it counts
+// for neither club on either board.
+inline constexpr VerdictLines kChallengeRainOutLines = {"A challenge is rescheduled:",
+                                                       "it counts for neither club."};
+
 // Where the half-inning of a scoreboard update stands.
 enum class InningState : uint8_t {
   kUnderWay,   // its runs and hits are in no total yet: the view adds them

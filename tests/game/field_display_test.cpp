@@ -422,6 +422,20 @@ TEST_F(FieldDisplayTest, RainOutBoxWithItsVerdict) {
   }
 }
 
+TEST_F(FieldDisplayTest, AChallengeRainedOutSaysItCountsForNeitherClub) {
+  for (game::RainOutVerdict verdict : {game::RainOutVerdict::kWin, game::RainOutVerdict::kTied}) {
+    StartCall(RemoteCaller());
+    Keys("x");
+    EXPECT_EQ(Draw([&](FieldDisplay& view) {
+                view.SetChallenge(true);
+                view.ShowRainOut(verdict);
+              }),
+              -1);
+    EXPECT_EQ(screen().Text(14, 27, 27), "A challenge is rescheduled:");
+    EXPECT_EQ(screen().Text(15, 27, 27), "it counts for neither club.");
+  }
+}
+
 TEST_F(FieldDisplayTest, HitterTypeErrorBeepsFiveTimesAndEndsTheCall) {
   size_t before = call().caller.received().size();
   int status = Draw([&](FieldDisplay& view) {
