@@ -4,7 +4,7 @@
 // (as its folder's CMakeLists.txt names them). tests/ may include anything.
 // The arrows that break a rule today are listed below, each to be taken
 // away once the code moves: a new one fails here, and so does a listed one
-// that is gone.
+// that is gone. Each folder keeps a code map of its files too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +190,34 @@ TEST_F(Layers, NoFolderLinksWhatItDoesNotInclude) {
     }
   }
   ExpectBrokenAre(broken, kUnusedToday, "a library linked and not used");
+}
+
+// Each folder of the table that holds sources (tests/support too) has its
+// code map, README.md, with a line for every file of the folder and for
+// no file that is not there.
+TEST_F(Layers, EveryFolderHasACodeMapOfItsFiles) {
+  std::vector<std::string> mapped = folders_;
+  mapped.push_back("tests/support/");
+  const std::regex named(R"(`([\w.]+\.(?:h|cpp))`)");
+  for (const std::string& folder : mapped) {
+    if (folder == "tests/") continue;
+    std::set<std::string> files, listed;
+    for (const fs::directory_entry& e : fs::directory_iterator(kRoot / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
+        files.insert(e.path().filename().string());
+      }
+    }
+    if (files.empty()) continue;
+    SCOPED_TRACE(folder + "README.md");
+    const std::string map = FileBytes(kRoot / folder / "README.md");
+    ASSERT_FALSE(map.empty()) << "no code map";
+    for (std::sregex_iterator i(map.begin(), map.end(), named), end; i != end; ++i) {
+      listed.insert((*i)[1]);
+    }
+    for (const std::string& f : files) EXPECT_TRUE(listed.count(f)) << f << " has no line";
+    for (const std::string& f : listed) EXPECT_TRUE(files.count(f)) << f << " is not there";
+  }
 }
 
 }  // namespace
