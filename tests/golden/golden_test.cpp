@@ -30,8 +30,10 @@
 #include "interbbs/league_key.h"
 #include "interbbs/league_parcel.h"
 #include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/node_list.h"
 #include "interbbs/node_list_mark.h"
+#include "interbbs/send_counter.h"
 #include "interbbs/snapshot_request.h"
 #include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
@@ -197,6 +199,19 @@ challenge::ChallengeResult Result() {
   r.halfInningRuns.assign(17, 0);
   r.halfInningRuns[1] = 1;
   return r;
+}
+
+// A parcel of a league of peer lines: unsigned, for one peer, no epoch.
+Parcel PeerParcel() {
+  Parcel p = RostersParcel();
+  p.leagueId.clear();
+  p.epoch.reset();
+  p.to = kBoard;
+  return p;
+}
+
+LeagueText OlderLeagueTable() {
+  return {1798091002, {{kOther, "Night Owl BBS", 17, kTime, Clubs(), 2}}};
 }
 
 Parcel ResultParcelSigned() {
@@ -376,6 +391,25 @@ std::vector<GoldenCase> Cases() {
         ASSERT_TRUE(read.result) << read.refusal;
         EXPECT_EQ(*read.result, Result());
       }));
+  cases.push_back(OneFile(
+      "parcel-1", "rosters.lgs", [] { return EncodeParcel(PeerParcel(), nullptr); },
+      [](const std::string& b) {
+        ParcelRead read = DecodeParcel(b);
+        ASSERT_TRUE(read.parcel) << read.refusal;
+        EXPECT_FALSE(read.signed_);
+        EXPECT_EQ(read.parcel->from, kOther);
+        EXPECT_EQ(read.parcel->to, kBoard);
+        EXPECT_EQ(read.parcel->epoch, std::nullopt);
+        EXPECT_EQ(read.parcel->payload, PeerParcel().payload);
+      }));
+  // LEAGUE.DAT as older doors wrote it, in text: read once and turned into
+  // the binary table.
+  cases.push_back(OneFile(
+      "league-text", "LEAGUE.DAT", [] { return EncodeLeagueText(OlderLeagueTable()); },
+      [](const std::string& b) { EXPECT_EQ(DecodeLeagueText(b), OlderLeagueTable()); }));
+  cases.push_back({"send-counter",
+                   [](const fs::path& dir) { TakeSendNumber(dir, 1798091002, kTime); },
+                   [](const fs::path& dir) { EXPECT_EQ(LastSendNumber(dir), 1798091003); }});
   cases.push_back(OneFile(
       "challenges-2", "CHALLENG.DAT", [] { return challenge::EncodeBook(Book()); },
       [](const std::string& b) {
