@@ -98,6 +98,12 @@ TEST(GameSettings, TheReadmeTableHasEveryRowWithItsValuesAndDefault) {
                                    : std::to_string(row.least) + " to " + std::to_string(row.most);
     want.push_back("| `" + std::string(row.name) + "` | " + values + " | `" +
                    std::string(row.defaultValue) + "`");
+    // The sample's line: "    pitching = yes      # yes or no; no unless told".
+    const size_t sample = readme.find("\n    " + std::string(row.name) + " = ");
+    ASSERT_NE(sample, std::string::npos) << row.name << " has no sample line";
+    const std::string line = readme.substr(sample + 1, readme.find('\n', sample + 1) - sample - 1);
+    EXPECT_NE(line.find("; " + std::string(row.defaultValue) + " unless told"), std::string::npos)
+        << line;
   }
   EXPECT_EQ(shown, want);
 }
