@@ -55,21 +55,29 @@ constexpr const ConfigKey* FindConfigKey(std::string_view name) {
   return nullptr;
 }
 
-// The default of a number's or a yes-or-no key's row, for the structs that
-// hold them (a name that is no such row does not compile).
-consteval int32_t DefaultNumber(std::string_view name) {
-  const ConfigKey* key = FindConfigKey(name);
-  if (key == nullptr || key->kind != ConfigKey::Kind::kNumber || key->fallback.empty()) {
-    throw "no number key of that name";
+// The row of `name` for a constant: a name that is no row does not
+// compile. (No pointer is compared here: a sanitized build takes no such
+// comparison as a constant.)
+consteval const ConfigKey& ConfigKeyNamed(std::string_view name) {
+  for (const ConfigKey& key : kConfigKeys) {
+    if (key.name == name) return key;
   }
+  throw "no key of that name";
+}
+
+// The default of a number's or a yes-or-no key's row, for the structs that
+// hold them.
+consteval int32_t DefaultNumber(std::string_view name) {
+  const ConfigKey& key = ConfigKeyNamed(name);
+  if (key.kind != ConfigKey::Kind::kNumber || key.fallback.empty()) throw "no number key";
   int32_t n = 0;
-  for (char c : key->fallback) n = n * 10 + (c - '0');
+  for (char c : key.fallback) n = n * 10 + (c - '0');
   return n;
 }
 consteval bool DefaultYes(std::string_view name) {
-  const ConfigKey* key = FindConfigKey(name);
-  if (key == nullptr || key->kind != ConfigKey::Kind::kYesNo) throw "no yes-or-no key of that name";
-  return key->fallback == "yes";
+  const ConfigKey& key = ConfigKeyNamed(name);
+  if (key.kind != ConfigKey::Kind::kYesNo) throw "no yes-or-no key";
+  return key.fallback == "yes";
 }
 
 }  // namespace interbbs

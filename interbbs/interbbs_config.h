@@ -22,8 +22,8 @@ namespace interbbs {
 inline constexpr const char* kInterBbsConfigFile = "INTERBBS.CFG";
 inline constexpr size_t kMaxConfigBytes = size_t{1} << 20;
 // The longest board or league name, in bytes.
-inline constexpr size_t kMaxBoardName = FindConfigKey("board")->most;
-inline constexpr size_t kMaxLeagueName = FindConfigKey("league")->most;
+inline constexpr size_t kMaxBoardName = ConfigKeyNamed("board").most;
+inline constexpr size_t kMaxLeagueName = ConfigKeyNamed("league").most;
 
 struct Peer {
   FtnAddress address;
@@ -43,7 +43,7 @@ struct ChallengeLimits {
   int32_t perBoard = DefaultNumber("challenges-per-board");
   bool open = DefaultYes("challenges");
 };
-inline constexpr int32_t kMostChallengesADay = FindConfigKey("challenges-per-caller")->most;
+inline constexpr int32_t kMostChallengesADay = ConfigKeyNamed("challenges-per-caller").most;
 
 struct InterBbsConfig {
   std::string board;
