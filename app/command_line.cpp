@@ -24,8 +24,14 @@ std::optional<int> ParseDescriptor(std::string_view text) {
   return value;
 }
 
+// The options that take a value.
+constexpr std::string_view kValueOptions[] = {"socket", "device", "connect"};
+
 bool TakesValue(std::string_view name) {
-  return name == "socket" || name == "device" || name == "connect";
+  for (std::string_view option : kValueOptions) {
+    if (name == option) return true;
+  }
+  return false;
 }
 
 // --connect's value: a port, or a host and a port with a colon between.
@@ -205,6 +211,13 @@ CommandLineParse ParseCommandLine(int argc, const char* const argv[]) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   return ParseCommandLine(words);
+}
+
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const auto& option : kSwitches) names.emplace_back(option.name);
+  for (std::string_view option : kValueOptions) names.emplace_back(option);
+  return names;
 }
 
 std::string UsageText() {

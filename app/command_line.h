@@ -53,6 +53,9 @@ CommandLineParse ParseCommandLine(int argc, const char* const argv[]);
 
 // What --help prints.
 std::string UsageText();
+// The options the parser takes by name, without "--" (the league commands
+// are interbbs/'s).
+std::vector<std::string> OptionNames();
 // What --version prints.
 std::string VersionText();
 

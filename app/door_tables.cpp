@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "door/clock.h"
+
 namespace app {
 
 Colours AnsiColours() {
@@ -100,7 +102,7 @@ door::SettingsTable BuildSettingsTable() {
   s[Setting::kHangUpTicks] = 55;
   s[Setting::kPagedPauseSeconds] = 15;
   s[Setting::kInactivitySeconds] = 120;
-  s[Setting::kNoCarrierTicks] = 18;
+  s[Setting::kNoCarrierTicks] = door::kTicksPerDoorSecond;
   s[Setting::kNotFoundTicks] = 72;
   s[Setting::kCallerRows] = 24;
   s[Setting::kWatchCarrier] = 1;

@@ -5,6 +5,7 @@
 
 #include "app/call_texts.h"
 #include "app/main_menu.h"
+#include "door/clock.h"
 #include "door/door.h"
 #include "door/exit_status.h"
 #include "door/text.h"
@@ -59,7 +60,7 @@ std::string SaveWithRetries(door::Door& door, const std::function<std::string()>
   door::Clock& clock = door.clock();
   const int64_t start = clock.NowNs();
   for (int second = 1; second <= kForfeitSaveSeconds; ++second) {
-    const int64_t next = start + door::NsOfTick(18 * int64_t{second});
+    const int64_t next = start + door::NsOfTick(door::kTicksPerDoorSecond * int64_t{second});
     while (clock.NowNs() < next) clock.SleepUntilNs(next);
     failure = save();
     if (failure.empty()) {

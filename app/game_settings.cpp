@@ -12,8 +12,10 @@
 namespace app {
 namespace {
 
+// A setting's default is the one of GameSettings, written here as the file
+// would give it.
 constexpr GameSettingRow kRows[] = {
-    {"pitching", GameSettingRow::Kind::kYesNo, "no", 0, 0,
+    {"pitching", GameSettingRow::Kind::kYesNo, GameSettings{}.pitching ? "yes" : "no", 0, 0,
      "pitchers take turns from game to game, the pitchers of record get the wins and losses, "
      "every pitching figure is kept and the league leaders show the best pitchers",
      &GameSettings::pitching, nullptr},

@@ -10,6 +10,7 @@
 
 #include "club/new_club.h"
 #include "club/run_botnine.h"
+#include "door/clock.h"
 #include "door/door.h"
 #include "door/window_frames.h"
 #include "game/rules/random.h"
@@ -50,7 +51,7 @@ void ResetComputerSeason(door::Door& door, const std::filesystem::path& gameDir,
   club::LoadComputerClub(gameDir, data);
   door.DoorNewLines(2);
   door.DoorPrint(door.CenterText("Maintenence complete!"));
-  door.DelayTicks(18);
+  door.DelayTicks(door::kTicksPerDoorSecond);
   door.DoorClearScreen();
 }
 }  // namespace

@@ -86,7 +86,7 @@ BulletinScreen DrawScores(const LocalScores& scores, const MadeTime& made) {
   DrawTitleBar(screen, "League Scores", made.date);
 
   // The two lists side by side, a frame between them.
-  for (int row = 3; row <= 15; ++row) screen.Put(row, kRight, "\xb3", kFrame);
+  for (int row = 3; row <= kLastScoresRow; ++row) screen.Put(row, kRight, "\xb3", kFrame);
   screen.Fill(5, 1, BulletinScreen::kCols, 0xc4, kFrame);
   screen.Put(5, kRight, "\xc5", kFrame);
   DrawList(screen, 0, "Most Wins", "Wins", "Lost", scores.byWins, LeaderCategory::kWins);
@@ -98,10 +98,10 @@ BulletinScreen DrawScores(const LocalScores& scores, const MadeTime& made) {
   }
 
   // The best of each category.
-  screen.Fill(16, 1, BulletinScreen::kCols, 0xc4, kFrame);
-  screen.Put(16, kRight, "\xc1", kFrame);
-  screen.Put(16, 4, " Best in Each Category ", kHeading);
-  screen.PutRight(16, 76, " " + Number(static_cast<long>(scores.clubs)) +
+  screen.Fill(kCategoriesRuleRow, 1, BulletinScreen::kCols, 0xc4, kFrame);
+  screen.Put(kCategoriesRuleRow, kRight, "\xc1", kFrame);
+  screen.Put(kCategoriesRuleRow, 4, " Best in Each Category ", kHeading);
+  screen.PutRight(kCategoriesRuleRow, 76, " " + Number(static_cast<long>(scores.clubs)) +
                               (scores.clubs == 1 ? " club " : " clubs "), kColumns);
   int row = kFirstLeaderRow;
   for (const CategoryLeader& leader : scores.leaders) {

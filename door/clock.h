@@ -32,15 +32,19 @@ class Clock {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 
-// Clock ticks elapsed at a clock reading: the PC timer's 18.2 Hz.
-constexpr int64_t TicksAt(int64_t ns) { return ns * 91 / (5 * kNsPerSecond); }
+// The PC timer's rate, 18.2 ticks a second: 91 ticks in five seconds.
+constexpr int64_t kTicksPerFiveSeconds = 91;
+// A door second: 18 ticks, a little shorter than a second.
+constexpr int64_t kTicksPerDoorSecond = 18;
+
+// Clock ticks elapsed at a clock reading.
+constexpr int64_t TicksAt(int64_t ns) { return ns * kTicksPerFiveSeconds / (5 * kNsPerSecond); }
 
 // The first clock reading at which the tick counter shows `ticks`.
 constexpr int64_t NsOfTick(int64_t ticks) {
-  return (ticks * 5 * kNsPerSecond + 90) / 91;
+  return (ticks * 5 * kNsPerSecond + kTicksPerFiveSeconds - 1) / kTicksPerFiveSeconds;
 }
 
-// A door second is 18 ticks, a little shorter than a second.
-constexpr int64_t DoorSecondsAt(int64_t ns) { return TicksAt(ns) / 18; }
+constexpr int64_t DoorSecondsAt(int64_t ns) { return TicksAt(ns) / kTicksPerDoorSecond; }
 
 }  // namespace door

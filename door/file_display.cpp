@@ -7,6 +7,7 @@
 // open is the existence test.
 #include <optional>
 
+#include "door/clock.h"
 #include "door/display_file.h"
 #include "door/door.h"
 #include "door/text.h"
@@ -190,7 +191,7 @@ void Door::Pause() {
   DoorFlushInput();
   while (DoorSeconds() - t0 < settings_[Setting::kPagedPauseSeconds]) {
     if (DoorKeyWaiting() != 0) break;
-    WaitForActivity(WatchedUntilNs(NsOfTick((int64_t{t0} + settings_[Setting::kPagedPauseSeconds]) * 18)));
+    WaitForActivity(WatchedUntilNs(NsOfTick((int64_t{t0} + settings_[Setting::kPagedPauseSeconds]) * kTicksPerDoorSecond)));
   }
   // A caller's key that ends the pause is dropped; a local one stays.
   DoorFlushInput();

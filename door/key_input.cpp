@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "door/clock.h"
 #include "door/door.h"
 
 namespace door {
@@ -20,7 +21,7 @@ constexpr int kShellEndTicks = 36;
 
 int64_t Door::NextDoorSecondNs() {
   int64_t second = DoorSeconds();
-  return NsOfTick((second + 1) * 18);
+  return NsOfTick((second + 1) * kTicksPerDoorSecond);
 }
 
 int64_t Door::WatchedUntilNs(int64_t untilNs) {
@@ -49,7 +50,7 @@ int64_t Door::NextChangeNs(int32_t idleStart, bool warned) {
   // A moment already passed is acted on at the next second, as before.
   next = std::max(next, now + 1);
   // A notice that goes by itself goes on time.
-  return WatchedUntilNs(std::min(NsOfTick(next * 18), coverEndsNs_));
+  return WatchedUntilNs(std::min(NsOfTick(next * kTicksPerDoorSecond), coverEndsNs_));
 }
 
 void Door::WaitForActivity(int64_t deadlineNs) {

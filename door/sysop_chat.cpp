@@ -3,6 +3,7 @@
 // columns, on a screen of their own. The call clock stops while they talk;
 // only the sysop's ESC ends the chat, and the screen it interrupted then
 // comes back, drawn again from the door's model of it.
+#include "door/clock.h"
 #include "door/door.h"
 
 namespace door {
@@ -11,7 +12,7 @@ namespace {
 constexpr int kNone = 0;
 constexpr int kSysop = 1;
 constexpr int kCaller = 2;
-constexpr int kChatEndTicks = 18;
+constexpr int kChatEndTicks = kTicksPerDoorSecond;
 }  // namespace
 
 void Door::SysopChat() {

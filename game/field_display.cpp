@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "door/clock.h"
 #include "door/exit_status.h"
 #include "door/text.h"
 #include "door/window_frames.h"
@@ -22,7 +23,7 @@ constexpr int kMessageRow = 19;
 // Under the game-over line; the rain-out box holds its own.
 constexpr int kKeyPromptRow = 24;
 constexpr std::string_view kPressAnyKey = "Press any key";
-constexpr int kMessageTicks = 18;
+constexpr int kMessageTicks = door::kTicksPerDoorSecond;
 
 struct Place {
   int row, col;

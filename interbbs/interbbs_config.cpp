@@ -51,19 +51,17 @@ class Reader {
     door::LowerInPlace(key);
     std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "peer") return Peer(number, value);
-    const bool challengeKey = key == "challenges" || key == "challenges-per-caller" ||
-                              key == "challenges-per-club" || key == "challenges-per-board";
-    if (key != "board" && key != "address" && key != "league" && key != "outbound" &&
-        key != "inbound" && key != "coordinator" && key != "hub" && !challengeKey) {
-      return Fault(number, "unknown key '" + key + "'");
-    }
+    const ConfigKey* known = FindConfigKey(key);
+    if (known == nullptr) return Fault(number, "unknown key '" + key + "'");
+    const bool challengeKey =
+        known->kind == ConfigKey::Kind::kYesNo || known->kind == ConfigKey::Kind::kNumber;
     if (seen_.count(key)) {
       return Fault(number, "'" + key + "' again (first on line " +
                                std::to_string(seen_[key]) + ")");
     }
     seen_[key] = number;
     if (value.empty()) return Fault(number, "'" + key + "' has no value");
-    if (challengeKey) return ChallengeSetting(number, key, value);
+    if (challengeKey) return ChallengeSetting(number, *known, value);
     if (key == "board" || key == "league") {
       std::string problem = NameProblem(value, key == "board" ? kMaxBoardName : kMaxLeagueName);
       if (!problem.empty()) return Fault(number, "the " + key + " name " + problem);
@@ -90,9 +88,10 @@ class Reader {
   }
 
   ConfigRead Finish() {
-    for (const char* key : {"board", "address", "league", "outbound", "inbound"}) {
-      if (!seen_.count(key)) {
-        read_.errors.push_back(std::string(kInterBbsConfigFile) + ": no '" + key + "' line");
+    for (const ConfigKey& key : kConfigKeys) {
+      if (key.needed && !seen_.count(std::string(key.name))) {
+        read_.errors.push_back(std::string(kInterBbsConfigFile) + ": no '" +
+                               std::string(key.name) + "' line");
       }
     }
     if (seen_.count("coordinator") && !peerLines_.empty()) {
@@ -121,23 +120,24 @@ class Reader {
  private:
   // challenges = yes|no, challenges-per-caller = N, challenges-per-club = N,
   // challenges-per-board = N.
-  void ChallengeSetting(int number, const std::string& key, std::string_view value) {
-    if (key == "challenges") {
+  void ChallengeSetting(int number, const ConfigKey& row, std::string_view value) {
+    const std::string key(row.name);
+    if (row.kind == ConfigKey::Kind::kYesNo) {
       std::string word(value);
       door::LowerInPlace(word);
-      if (word != "yes" && word != "no") return Fault(number, "'challenges' is yes or no");
+      if (word != "yes" && word != "no") return Fault(number, "'" + key + "' is yes or no");
       config_.challenges.open = word == "yes";
       return;
     }
     int32_t n = 0;
-    bool number_ok = !value.empty() && value.size() <= 4;
+    bool number_ok = !value.empty() && value.size() <= std::to_string(row.most).size();
     for (size_t k = 0; number_ok && k < value.size(); ++k) {
       if (value[k] < '0' || value[k] > '9') number_ok = false;
       n = n * 10 + (value[k] - '0');
     }
-    if (!number_ok || n > kMostChallengesADay) {
-      return Fault(number, "'" + key + "' is a number from 0 to " +
-                               std::to_string(kMostChallengesADay));
+    if (!number_ok || n < row.least || n > row.most) {
+      return Fault(number, "'" + key + "' is a number from " + std::to_string(row.least) +
+                               " to " + std::to_string(row.most));
     }
     (key == "challenges-per-caller" ? config_.challenges.perCaller
      : key == "challenges-per-club" ? config_.challenges.perClub

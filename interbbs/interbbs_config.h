@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interbbs/config_keys.h"
 #include "interbbs/ftn_address.h"
 #include "interbbs/league_key.h"
 #include "interbbs/node_list.h"
@@ -21,8 +22,8 @@ namespace interbbs {
 inline constexpr const char* kInterBbsConfigFile = "INTERBBS.CFG";
 inline constexpr size_t kMaxConfigBytes = size_t{1} << 20;
 // The longest board or league name, in bytes.
-inline constexpr size_t kMaxBoardName = 40;
-inline constexpr size_t kMaxLeagueName = 40;
+inline constexpr size_t kMaxBoardName = ConfigKeyNamed("board").most;
+inline constexpr size_t kMaxLeagueName = ConfigKeyNamed("league").most;
 
 struct Peer {
   FtnAddress address;
@@ -37,12 +38,12 @@ struct Peer {
 // one board (so that no board uses up a club's day), and whether this
 // board's clubs may be challenged at all.
 struct ChallengeLimits {
-  int32_t perCaller = 3;
-  int32_t perClub = 10;
-  int32_t perBoard = 3;
-  bool open = true;
+  int32_t perCaller = DefaultNumber("challenges-per-caller");
+  int32_t perClub = DefaultNumber("challenges-per-club");
+  int32_t perBoard = DefaultNumber("challenges-per-board");
+  bool open = DefaultYes("challenges");
 };
-inline constexpr int32_t kMostChallengesADay = 1000;
+inline constexpr int32_t kMostChallengesADay = ConfigKeyNamed("challenges-per-caller").most;
 
 struct InterBbsConfig {
   std::string board;

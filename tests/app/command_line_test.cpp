@@ -252,5 +252,31 @@ TEST(UsageText, TheReadmeShowsTheSameCommandLineAndOptions) {
   EXPECT_EQ(OptionsOf(readme, "| `--"), help);
 }
 
+// --help lists every option the parser takes, each with a value where the
+// parser wants one, and the parser takes every option --help lists.
+TEST(UsageText, ListsWhatTheParserTakes) {
+  const std::string usage = UsageText();
+  std::set<std::string> listed = OptionsOf(usage, "  --");
+  listed.erase("--");
+  for (const std::string& name : OptionNames()) {
+    EXPECT_TRUE(listed.count("--" + name)) << "--" << name << " is not in --help";
+  }
+  for (const std::string& option : listed) {
+    // "--socket FD" shows a value after the name, "--bulletins [DIR]" an
+    // optional one, which is a word of its own.
+    const size_t at = usage.find("\n  " + option);
+    ASSERT_NE(at, std::string::npos) << option;
+    const char after = usage[at + 3 + option.size()];
+    const bool takesValue =
+        after == ' ' && usage[at + 4 + option.size()] != ' ' && usage[at + 4 + option.size()] != '[';
+    std::vector<std::string> words{option};
+    if (option == "--connect" || takesValue) words.push_back("7");
+    if (option == "--repair") words.insert(words.begin(), "--check");
+    const CommandLineParse parse = ParseCommandLine(words);
+    EXPECT_EQ(parse.error.find("unknown option"), std::string::npos) << option << ": " << parse.error;
+    EXPECT_EQ(parse.error.find("needs a value"), std::string::npos) << option << ": " << parse.error;
+  }
+}
+
 }  // namespace
 }  // namespace app

@@ -78,5 +78,35 @@ TEST(GameSettings, AMissingFileIsEveryDefaultAndOneThatIsNoFileIsNamed) {
             "default");
 }
 
+// The README's table of the settings names each row with its values and
+// default, and no setting the table lacks.
+TEST(GameSettings, TheReadmeTableHasEveryRowWithItsValuesAndDefault) {
+  const std::string readme =
+      testing_support::FileBytes(std::filesystem::path(BALLGAME_SOURCE_DIR) / "README.md");
+  const std::string head = "| setting | values | default | what it does |\n|---|---|---|---|\n";
+  const size_t at = readme.find(head);
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> shown, want;
+  for (size_t line = at + head.size(); readme.compare(line, 2, "| ") == 0;
+       line = readme.find('\n', line) + 1) {
+    const size_t third = readme.find(" | ", readme.find(" | ", readme.find(" | ", line) + 3) + 3);
+    shown.push_back(readme.substr(line, third - line));
+  }
+  for (const GameSettingRow& row : GameSettingRows()) {
+    const std::string values = row.kind == GameSettingRow::Kind::kYesNo
+                                   ? "`yes`, `no`"
+                                   : std::to_string(row.least) + " to " + std::to_string(row.most);
+    want.push_back("| `" + std::string(row.name) + "` | " + values + " | `" +
+                   std::string(row.defaultValue) + "`");
+    // The sample's line: "    pitching = yes      # yes or no; no unless told".
+    const size_t sample = readme.find("\n    " + std::string(row.name) + " = ");
+    ASSERT_NE(sample, std::string::npos) << row.name << " has no sample line";
+    const std::string line = readme.substr(sample + 1, readme.find('\n', sample + 1) - sample - 1);
+    EXPECT_NE(line.find("; " + std::string(row.defaultValue) + " unless told"), std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(shown, want);
+}
+
 }  // namespace
 }  // namespace app
