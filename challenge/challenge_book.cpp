@@ -503,7 +503,8 @@ void ForgetNews(const std::filesystem::path& gameDir, const std::vector<Challeng
 
 ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
                               const interbbs::ChallengeLimits& limits, std::string_view caller,
-                              const ClubRoster& target, int64_t now) {
+                              const ClubRoster& target, int64_t now,
+                              const DefenderLimits* theirs, const std::string& boardName) {
   BookLock lock(gameDir);
   ChallengeBook book = ReadChallengeBook(gameDir);
   const std::string today = interbbs::IsoDate(now);
@@ -518,6 +519,11 @@ ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
   const int32_t perTarget = std::min(limits.perClub, limits.perBoard);
   if (CountOn(book.targets, today, club) >= perTarget) {
     return {"That club has had its " + std::to_string(perTarget) + " challenges of the day.", 0};
+  }
+  if (theirs) {
+    std::string why = DefenderRefuses(*theirs, boardName, target.owner,
+                                      CountOn(book.targets, today, club), now);
+    if (!why.empty()) return {std::move(why), 0};
   }
   CountUp(book.callers, today, who);
   CountUp(book.targets, today, club);

@@ -12,7 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
+#include "challenge/defender_limits.h"
 #include "challenge/line_fields.h"
 #include "challenge/roster_parts.h"
 #include "club/club_files.h"
@@ -311,6 +313,16 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
   rosterPartsSent_ = 0;
   if (rosterParts_ == 0) interbbs::WriteFileWhole(gameDir_ / kSentRostersFile, sentRosters_);
 
+  // What this board allows today, so that no board starts a game it
+  // would not take.
+  interbbs::Parcel limits;
+  limits.kind = interbbs::ParcelKind::kLimits;
+  limits.serial = sequence;
+  limits.time = now;
+  limits.payload = EncodeLimits(LocalLimits(gameDir_, config.challenges, now));
+  parcels.push_back(std::move(limits));
+  for (interbbs::Parcel& answer : WaitingAnswers(gameDir_)) parcels.push_back(std::move(answer));
+
   // The results that wait.
   std::error_code error;
   for (std::filesystem::directory_iterator it(gameDir_ / kResultOutbox, error), end;
@@ -330,6 +342,8 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
 }
 
 void ChallengeMail::Sent(const interbbs::Parcel& parcel) {
+  if (parcel.kind == interbbs::ParcelKind::kAnswer) return Answered(gameDir_, parcel);
+  if (parcel.kind == interbbs::ParcelKind::kLimits) return;
   if (parcel.kind == interbbs::ParcelKind::kResult) {
     std::error_code error;
     std::filesystem::remove(gameDir_ / kResultOutbox / (std::to_string(parcel.serial) + ".RES"),
@@ -344,8 +358,56 @@ void ChallengeMail::Sent(const interbbs::Parcel& parcel) {
 
 interbbs::ParcelTaking ChallengeMail::Take(const interbbs::InterBbsConfig& config,
                                            const interbbs::Parcel& parcel) {
-  if (parcel.kind == interbbs::ParcelKind::kRosters) return TakeRosters(config, parcel);
+  switch (parcel.kind) {
+    case interbbs::ParcelKind::kRosters:
+      return TakeRosters(config, parcel);
+    case interbbs::ParcelKind::kAnswer:
+      return TakeAnswer(config, parcel);
+    case interbbs::ParcelKind::kLimits:
+      return TakeLimits(parcel);
+    case interbbs::ParcelKind::kResult:
+      break;
+  }
   return TakeResultParcel(config, parcel);
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeLimits(const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  LimitsRead read = DecodeLimits(parcel.payload);
+  if (!read.limits) return {ParcelTaking::kRefused, "limits refused: " + read.refusal};
+  const std::optional<StoredLimits> stored = ReadStoredLimits(gameDir_, parcel.from);
+  const std::string of = "limits of sequence " + std::to_string(parcel.serial);
+  if (stored && parcel.serial <= stored->serial) {
+    return {ParcelTaking::kDuplicate, of + ", not after the " + std::to_string(stored->serial) +
+                                          " taken"};
+  }
+  WriteStoredLimits(gameDir_, parcel.from, {parcel.serial, *read.limits});
+  const DefenderLimits& l = *read.limits;
+  return {ParcelTaking::kTaken,
+          of + (l.open ? ", open, " + std::to_string(l.perClub) + " a club and " +
+                             std::to_string(l.perBoard) + " a board a day"
+                       : ", closed to challenges")};
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeAnswer(const interbbs::InterBbsConfig& config,
+                                                 const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  if (!parcel.to || *parcel.to != config.address) {
+    return {ParcelTaking::kRefused, "an answer addressed to no one board"};
+  }
+  AnswerRead read = DecodeAnswer(parcel.payload);
+  if (!read.answer) return {ParcelTaking::kRefused, "an answer refused: " + read.refusal};
+  if (read.answer->id != parcel.serial) {
+    return {ParcelTaking::kRefused, "an answer to the result " + std::to_string(read.answer->id) +
+                                        " in a parcel of " + std::to_string(parcel.serial)};
+  }
+  ChallengeAnswer a = std::move(*read.answer);
+  a.from = parcel.from;
+  const interbbs::Peer* peer = config.FindPeer(parcel.from);
+  a.boardName = peer && !peer->board.empty() ? peer->board : parcel.from.Text();
+  KeepAnswer(gameDir_, a);
+  return {ParcelTaking::kTaken, "for " + door::ShownName(a.challenger, door::ShownOn::kLogText) +
+                                    ": " + door::ShownName(AnswerLine(a), door::ShownOn::kLogText)};
 }
 
 namespace {
@@ -459,17 +521,33 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
             "a result against a club of " + r.defender.board.Text() + ", not of this board"};
   }
   Taking taking = TakeResult(gameDir_, config, r, ::time(nullptr));
+  // Every result but a duplicate is answered, so that the challenger's
+  // board and caller hear what became of it.
+  std::string unanswered;
+  if (taking.kind != Taking::kDuplicate) {
+    try {
+      QueueAnswer(gameDir_, r,
+                  taking.kind == Taking::kTaken  ? ChallengeAnswer::kTaken
+                  : taking.kind == Taking::kHeld ? ChallengeAnswer::kHeld
+                                                 : ChallengeAnswer::kRefused,
+                  taking.reason);
+    } catch (const std::runtime_error& error) {
+      unanswered = std::string(" (no answer: ") + error.what() + ")";
+    }
+  }
   const std::string what = "the result " + std::to_string(r.id) + " of " +
                            r.challenger.board.Text() + " against " +
                            door::ShownName(r.defender.owner, door::ShownOn::kLogText);
   if (taking.kind == Taking::kTaken) {
     return {ParcelTaking::kTaken, what + ", " + std::to_string(r.defender.runs) + "-" +
-                                      std::to_string(r.challenger.runs)};
+                                      std::to_string(r.challenger.runs) + unanswered};
   }
   if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
   // Held in CHALLHLD/: out of the inbound, as a taken one.
-  if (taking.kind == Taking::kHeld) return {ParcelTaking::kTaken, what + ": " + taking.reason};
-  return {ParcelTaking::kRefused, what + ": " + taking.reason};
+  if (taking.kind == Taking::kHeld) {
+    return {ParcelTaking::kTaken, what + ": " + taking.reason + unanswered};
+  }
+  return {ParcelTaking::kRefused, what + ": " + taking.reason + unanswered};
 }
 
 std::vector<std::string> ChallengeMail::AfterReceive(const interbbs::InterBbsConfig& config) {

@@ -23,7 +23,9 @@
 //
 // A parcel of rosters carries the same "club:" entries after a first line
 // "rosters: whole" or "rosters: changes". A result waits in CHALLOUT/ID.RES
-// until it is in the mailer's outbound.
+// until it is in the mailer's outbound. Each send carries this board's
+// limits too (defender_limits.h), and the answers to the results it took
+// or refused (challenge_answer.h).
 #pragma once
 
 #include <cstdint>
@@ -105,6 +107,9 @@ class ChallengeMail final : public interbbs::ParcelHandler {
  private:
   interbbs::ParcelTaking TakeRosters(const interbbs::InterBbsConfig& config,
                                      const interbbs::Parcel& parcel);
+  interbbs::ParcelTaking TakeLimits(const interbbs::Parcel& parcel);
+  interbbs::ParcelTaking TakeAnswer(const interbbs::InterBbsConfig& config,
+                                    const interbbs::Parcel& parcel);
   interbbs::ParcelTaking TakeResultParcel(const interbbs::InterBbsConfig& config,
                                           const interbbs::Parcel& parcel);
 

@@ -385,7 +385,10 @@ void SendParcels(const std::filesystem::path& gameDir, const InterBbsConfig& con
       parcels.Sent(parcel);
     } catch (const std::runtime_error& error) {
       spread.failures.push_back(std::string("parcels: a parcel of ") +
-                                (parcel.kind == ParcelKind::kResult ? "a result" : "rosters") +
+                                (parcel.kind == ParcelKind::kResult   ? "a result"
+                                 : parcel.kind == ParcelKind::kAnswer ? "an answer"
+                                 : parcel.kind == ParcelKind::kLimits ? "limits"
+                                                                      : "rosters") +
                                 ": " + error.what());
     }
   }

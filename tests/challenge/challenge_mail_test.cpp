@@ -46,6 +46,14 @@ std::vector<std::string> OwnersIn(const interbbs::Parcel& parcel) {
   return owners;
 }
 
+// The parcels of rosters among a send's.
+std::vector<interbbs::Parcel> RostersOf(std::vector<interbbs::Parcel> parcels) {
+  std::erase_if(parcels, [](const interbbs::Parcel& p) {
+    return p.kind != interbbs::ParcelKind::kRosters;
+  });
+  return parcels;
+}
+
 class Mail : public ::testing::Test {
  protected:
   testing_support::TempDir dir_;
@@ -55,7 +63,7 @@ class Mail : public ::testing::Test {
 TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged) {
   testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 1, 0}});
   interbbs::InterBbsConfig config = Config(dir_.path());
-  std::vector<interbbs::Parcel> first = mail_.Outgoing(config, true, 1, 1000);
+  std::vector<interbbs::Parcel> first = RostersOf(mail_.Outgoing(config, true, 1, 1000));
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0].payload.substr(0, 15), "rosters: whole\n");
   first[0].from = config.address;
@@ -63,9 +71,9 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
   mail_.Sent(first[0]);
 
   // Nothing changed: no parcel; then Al wins again: his roster alone.
-  EXPECT_TRUE(mail_.Outgoing(config, false, 2, 1001).empty());
+  EXPECT_TRUE(RostersOf(mail_.Outgoing(config, false, 2, 1001)).empty());
   testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 2, 0}});
-  std::vector<interbbs::Parcel> changed = mail_.Outgoing(config, false, 3, 1002);
+  std::vector<interbbs::Parcel> changed = RostersOf(mail_.Outgoing(config, false, 3, 1002));
   ASSERT_EQ(changed.size(), 1u);
   changed[0].from = config.address;
   EXPECT_EQ(changed[0].payload.substr(0, 17), "rosters: changes\n");
@@ -74,11 +82,11 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
 
   // Closed to challenges: an empty whole set, once.
   interbbs::InterBbsConfig closed = Config(dir_.path(), "challenges = no\n");
-  std::vector<interbbs::Parcel> none = mail_.Outgoing(closed, false, 4, 1003);
+  std::vector<interbbs::Parcel> none = RostersOf(mail_.Outgoing(closed, false, 4, 1003));
   ASSERT_EQ(none.size(), 1u);
   EXPECT_EQ(none[0].payload, "rosters: whole\n");
   mail_.Sent(none[0]);
-  EXPECT_TRUE(mail_.Outgoing(closed, false, 5, 1004).empty());
+  EXPECT_TRUE(RostersOf(mail_.Outgoing(closed, false, 5, 1004)).empty());
 }
 
 // A board of more clubs than a parcel set holds sends its most winning,
@@ -89,7 +97,7 @@ TEST_F(Mail, ABoardOfManyClubsSendsItsMostWinningThousand) {
   testing_support::WriteClubs(dir_.path(), clubs);
   interbbs::InterBbsConfig config = Config(dir_.path());
   std::vector<std::string> sent;
-  for (interbbs::Parcel& parcel : mail_.Outgoing(config, true, 1, 1000)) {
+  for (interbbs::Parcel& parcel : RostersOf(mail_.Outgoing(config, true, 1, 1000))) {
     parcel.from = config.address;
     for (std::string& owner : OwnersIn(parcel)) sent.push_back(owner);
   }
