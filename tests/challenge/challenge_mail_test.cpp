@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
 #include "interbbs/interbbs_config.h"
 #include "tests/challenge/challenge_fixture.h"
@@ -239,6 +240,24 @@ TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBo
     interbbs::ParcelTaking taking = mail_.Take(config, parcel);
     EXPECT_EQ(taking.kind, interbbs::ParcelTaking::kRefused);
     EXPECT_NE(taking.note.find(c.reason), std::string::npos) << taking.note;
+  }
+  // The last was the challenger's own, and is answered: the next send
+  // carries the answer to its board alone, once.
+  std::vector<interbbs::Parcel> answers;
+  for (interbbs::Parcel& p : mail_.Outgoing(config, false, 1, 2000)) {
+    if (p.kind == interbbs::ParcelKind::kAnswer) answers.push_back(std::move(p));
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].to, kAwayBoard);
+  EXPECT_EQ(answers[0].serial, 9);
+  AnswerRead answer = DecodeAnswer(answers[0].payload);
+  ASSERT_TRUE(answer.answer) << answer.refusal;
+  EXPECT_EQ(answer.answer->kind, ChallengeAnswer::kRefused);
+  EXPECT_EQ(answer.answer->challenger, "Ann Other");
+  EXPECT_EQ(answer.answer->reason, "a game older than 60 days");
+  mail_.Sent(answers[0]);
+  for (const interbbs::Parcel& p : mail_.Outgoing(config, false, 2, 2001)) {
+    EXPECT_NE(p.kind, interbbs::ParcelKind::kAnswer);
   }
 }
 
