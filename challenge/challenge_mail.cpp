@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "challenge/challenge_book.h"
 #include "challenge/defender_limits.h"
 #include "challenge/line_fields.h"
+#include "challenge/roster_pack.h"
 #include "challenge/roster_parts.h"
 #include "club/club_files.h"
 #include "door/regular_file.h"
@@ -23,6 +25,7 @@
 #include "interbbs/durable_file.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/node_list.h"
+#include "interbbs/world_standings.h"
 #include "records/crc32.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
@@ -154,8 +157,34 @@ RosterEntries DecodeRosterEntries(std::string_view text, const interbbs::FtnAddr
   return out;
 }
 
+std::set<std::string> ClubsWorthChallenging(const std::filesystem::path& gameDir,
+                                            const interbbs::InterBbsConfig& config) {
+  std::set<std::string> owners;
+  auto note = [&](const std::vector<interbbs::RankedClub>& clubs, auto isOwn) {
+    for (const interbbs::RankedClub& c : clubs) {
+      if (isOwn(c)) owners.insert(SendableName(c.club.owner, kOwnerNameLength));
+    }
+  };
+  try {
+    const interbbs::WorldStandings world = interbbs::ReadWorldStandings(gameDir, config);
+    auto own = [&](const interbbs::RankedClub& c) {
+      return c.board < world.boards.size() && world.boards[c.board].own;
+    };
+    note(world.byWins, own);
+    note(world.byAverage, own);
+  } catch (const interbbs::LeagueFileError&) {
+    // The other boards' standings cannot be read: this board's own lists.
+    const interbbs::OwnStandings own = interbbs::ReadOwnStandings(gameDir, config);
+    auto all = [](const interbbs::RankedClub&) { return true; };
+    note(own.byWins, all);
+    note(own.byAverage, all);
+  }
+  return owners;
+}
+
 std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir,
-                                            const interbbs::FtnAddress& board) {
+                                            const interbbs::FtnAddress& board,
+                                            const std::set<std::string>* only) {
   std::vector<RosterEntry> entries;
   std::error_code error;
   if (!std::filesystem::exists(gameDir / records::kUserFile, error)) return entries;
@@ -171,6 +200,7 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
     for (const records::UserRecord& user : users.ReadRange(first, count)) {
       const std::string owner = user.userName.Trimmed();
       if (owner.empty() || user.wins + user.losses <= 0) continue;
+      if (only && !only->contains(SendableName(owner, kOwnerNameLength))) continue;
       if (user.clubBaseRecord < 1 || user.clubBaseRecord + club::kClubSize - 1 > teamRecords) {
         continue;
       }
@@ -276,7 +306,10 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
     at = end + 1;
   }
   std::vector<RosterEntry> entries;
-  if (config.challenges.open) entries = LocalRosterEntries(gameDir_, config.address);
+  if (config.challenges.open) {
+    const std::set<std::string> worth = ClubsWorthChallenging(gameDir_, config);
+    entries = LocalRosterEntries(gameDir_, config.address, &worth);
+  }
   // A board closed to challenges sends its empty set at once, and again
   // with every whole send.
   if (!config.challenges.open && !sent.empty()) whole = true;
@@ -302,11 +335,12 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
       p.part = static_cast<int>(part + 1);
       p.parts = static_cast<int>(parts);
       p.time = now;
-      p.payload = whole ? "rosters: whole\n" : "rosters: changes\n";
+      std::string entriesText;
       for (size_t k = part * kRostersPerParcel;
            k < std::min(texts.size(), (part + 1) * kRostersPerParcel); ++k) {
-        p.payload += texts[k];
+        entriesText += texts[k];
       }
+      p.payload = PackRosters(whole, entriesText);
       parcels.push_back(std::move(p));
     }
   }
@@ -419,14 +453,13 @@ struct RosterPayload {
 };
 RosterPayload ReadRosterPayload(std::string_view payload, const interbbs::FtnAddress& board) {
   RosterPayload r;
-  if (payload.starts_with("rosters: whole\n")) {
-    r.whole = true;
-  } else if (!payload.starts_with("rosters: changes\n")) {
-    r.read.refusal = "rosters without their first line";
+  UnpackedRosters unpacked = UnpackRosters(payload);
+  if (!unpacked.refusal.empty()) {
+    r.read.refusal = unpacked.refusal;
     return r;
   }
-  payload.remove_prefix(payload.find('\n') + 1);
-  r.read = DecodeRosterEntries(payload, board);
+  r.whole = unpacked.whole;
+  r.read = DecodeRosterEntries(unpacked.entries, board);
   return r;
 }
 

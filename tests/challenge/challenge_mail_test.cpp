@@ -14,6 +14,8 @@
 
 #include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
+#include "challenge/roster_pack.h"
+#include "interbbs/league_store.h"
 #include "interbbs/interbbs_config.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/league/league_files.h"
@@ -38,10 +40,10 @@ interbbs::InterBbsConfig Config(const fs::path& dir, const std::string& extra = 
 
 // The rosters of one parcel's payload.
 std::vector<std::string> OwnersIn(const interbbs::Parcel& parcel) {
-  std::string_view payload = parcel.payload;
-  payload.remove_prefix(payload.find('\n') + 1);
+  const UnpackedRosters unpacked = UnpackRosters(parcel.payload);
+  EXPECT_EQ(unpacked.refusal, "");
   std::vector<std::string> owners;
-  for (const RosterEntry& e : DecodeRosterEntries(payload, parcel.from).entries) {
+  for (const RosterEntry& e : DecodeRosterEntries(unpacked.entries, parcel.from).entries) {
     owners.push_back(e.roster.owner);
   }
   return owners;
@@ -66,7 +68,7 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
   interbbs::InterBbsConfig config = Config(dir_.path());
   std::vector<interbbs::Parcel> first = RostersOf(mail_.Outgoing(config, true, 1, 1000));
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].payload.substr(0, 15), "rosters: whole\n");
+  EXPECT_TRUE(UnpackRosters(first[0].payload).whole);
   first[0].from = config.address;
   EXPECT_EQ(OwnersIn(first[0]), (std::vector<std::string>{"Amy Alpha", "Al"}));
   mail_.Sent(first[0]);
@@ -77,7 +79,7 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
   std::vector<interbbs::Parcel> changed = RostersOf(mail_.Outgoing(config, false, 3, 1002));
   ASSERT_EQ(changed.size(), 1u);
   changed[0].from = config.address;
-  EXPECT_EQ(changed[0].payload.substr(0, 17), "rosters: changes\n");
+  EXPECT_FALSE(UnpackRosters(changed[0].payload).whole);
   EXPECT_EQ(OwnersIn(changed[0]), std::vector<std::string>{"Al"});
   mail_.Sent(changed[0]);
 
@@ -85,34 +87,52 @@ TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged
   interbbs::InterBbsConfig closed = Config(dir_.path(), "challenges = no\n");
   std::vector<interbbs::Parcel> none = RostersOf(mail_.Outgoing(closed, false, 4, 1003));
   ASSERT_EQ(none.size(), 1u);
-  EXPECT_EQ(none[0].payload, "rosters: whole\n");
+  EXPECT_EQ(none[0].payload, PackRosters(true, ""));
   mail_.Sent(none[0]);
   EXPECT_TRUE(RostersOf(mail_.Outgoing(closed, false, 5, 1004)).empty());
 }
 
-// A board of more clubs than a parcel set holds sends its most winning,
-// the earlier in the files first among equals, however many it has.
-TEST_F(Mail, ABoardOfManyClubsSendsItsMostWinningThousand) {
+// A board sends the rosters of its clubs that the World league's lists
+// show: those among the league's hundred most winning and hundred best
+// batting, as its own clubs and the other boards' standings rank them.
+TEST_F(Mail, ABoardSendsTheRostersOfItsClubsTheWorldListsShow) {
+  // Owner k has k + 1 wins; owners 0 to 99 bat best.
   std::vector<testing_support::ClubSpec> clubs;
-  for (int k = 0; k < 2600; ++k) clubs.push_back({"Owner " + std::to_string(k), static_cast<int16_t>(k % 50 + 1), 0});
+  for (int k = 0; k < 400; ++k) {
+    clubs.push_back({"Owner " + std::to_string(k), static_cast<int16_t>(k + 1), 0,
+                     static_cast<int16_t>(k < 100 ? 90 : 10), 0, 0, 100, 5});
+  }
   testing_support::WriteClubs(dir_.path(), clubs);
   interbbs::InterBbsConfig config = Config(dir_.path());
-  std::vector<std::string> sent;
-  for (interbbs::Parcel& parcel : RostersOf(mail_.Outgoing(config, true, 1, 1000))) {
-    parcel.from = config.address;
-    for (std::string& owner : OwnersIn(parcel)) sent.push_back(owner);
-  }
-  // 52 clubs of each of 50 win counts: the top 19 counts whole (988), then
-  // the first 12 clubs of the next.
-  std::vector<std::string> expected;
-  for (int wins = 50; expected.size() < kMostRosters; --wins) {
-    for (int k = wins - 1; k < 2600 && expected.size() < kMostRosters; k += 50) {
-      expected.push_back("Owner " + std::to_string(k));
+  auto sent = [&] {
+    std::vector<std::string> owners;
+    for (interbbs::Parcel& parcel : RostersOf(mail_.Outgoing(config, true, 1, 1000))) {
+      parcel.from = config.address;
+      for (std::string& owner : OwnersIn(parcel)) owners.push_back(owner);
     }
-  }
-  std::sort(sent.begin(), sent.end());
+    std::sort(owners.begin(), owners.end());
+    return owners;
+  };
+  auto owners = [](int first, int last) {
+    std::vector<std::string> names;
+    for (int k = first; k <= last; ++k) names.push_back("Owner " + std::to_string(k));
+    return names;
+  };
+  std::vector<std::string> expected = owners(0, 99);
+  for (std::string& name : owners(300, 399)) expected.push_back(name);
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent(), expected);
+
+  // Night Owl's 60 clubs win more than all but this board's best 40.
+  std::vector<interbbs::ClubStanding> theirs;
+  for (int k = 0; k < 60; ++k) theirs.push_back({"Their " + std::to_string(k), 365, 0, 100, 1});
+  interbbs::LeagueStore store;
+  store.Replace({kAwayBoard, "Night Owl BBS", 10, 900, theirs});
+  interbbs::WriteLeagueStore(dir_.path(), store);
+  expected = owners(0, 99);
+  for (std::string& name : owners(360, 399)) expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sent(), expected);
 }
 
 TEST_F(Mail, AnotherBoardsRostersAreKeptForTheScreenWhileItIsInTheLeague) {
