@@ -128,7 +128,7 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
   auto boardHeading = [&] { WriteHeading(door, league, "Pick a Board", kBoardColumns); };
   if (boards.empty()) {
     boardHeading();
-    NothingToPick(door, "No board of the league has sent its clubs yet.");
+    NothingToPick(door, "No board has sent its clubs yet: they come with each board's next send.");
     return std::nullopt;
   }
   for (;;) {
@@ -146,10 +146,16 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
       return x.roster.owner < y.roster.owner;
     });
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
-    auto clubHeading = [&] { WriteHeading(door, league, heading, kClubColumns); };
+    // A board sends the rosters of its clubs the World lists show: one new
+    // to them since its last send comes with its next.
+    auto clubHeading = [&] {
+      WriteHeading(door, league, heading, kClubColumns);
+      door.DoorPrint("\x1b[0m\x1b[36m");
+      WriteAt(door, 21, 4, "A club new to the World lists comes with its board's next send.");
+    };
     if (clubs.empty()) {
       clubHeading();
-      NothingToPick(door, "That board has sent no clubs yet.");
+      NothingToPick(door, "That board has sent no clubs yet: they come with its next send.");
       continue;
     }
     std::optional<size_t> c = PickFromPages(door, clubs.size(), clubHeading, [&](int row, size_t i) {

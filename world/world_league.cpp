@@ -49,10 +49,17 @@ std::string Place(size_t place) {
 
 std::string Cut(const std::string& text, size_t width) { return text.substr(0, width); }
 
-// "today" for standings of today (UTC), else their date.
+// Standings timed after today (UTC): their board's clock runs ahead.
+bool Ahead(const WorldBoard& board, int64_t now) {
+  return !board.own && IsoDate(board.time) > IsoDate(now);
+}
+
+// "today" for standings of today (UTC), else their date, marked with a
+// star when it is after today.
 std::string AsOf(const WorldBoard& board, int64_t now) {
   if (board.own) return "today";
   std::string date = IsoDate(board.time);
+  if (Ahead(board, now)) return date + "*";
   return date == IsoDate(now) ? "today" : date;
 }
 
@@ -94,9 +101,20 @@ bool ListPages(door::Door& door, size_t count, const std::string& last, WriteRow
   return true;
 }
 
+// `removed`: this board is out of the league, its standings as they were.
 bool ListBoards(door::Door& door, const std::string& league,
-                const std::vector<WorldBoard>& boards, int64_t now) {
+                const std::vector<WorldBoard>& boards, int64_t now, bool removed) {
   WriteHeading(door, league, "Boards by Wins", kBoardColumns);
+  const bool ahead =
+      std::any_of(boards.begin(), boards.end(), [&](const WorldBoard& b) { return Ahead(b, now); });
+  if (removed || ahead) {
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[31m");
+    WriteAt(door, 6, 1,
+            door.CenterText(removed ? "This board was removed from the league: its standings "
+                                      "are as they were then."
+                                    : "* timed after today: that board's clock runs ahead."));
+    door.DoorPrint("\x1b[0m\x1b[1m\x1b[34m");
+  }
   return ListPages(door, boards.size(), "the clubs", [&](int row, size_t place) {
     const WorldBoard& b = boards[place];
     WriteAt(door, row, 1, Place(place));
@@ -154,6 +172,7 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
                  const ChallengeRecordOf& challengeRecord) {
   WorldStandings world;
   std::string league;
+  bool removed = false;
   try {
     ConfigRead read = ReadInterBbsConfig(gameDir);
     if (!read.config) {
@@ -163,11 +182,12 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
     world = ReadWorldStandings(gameDir, *read.config);
     if (!world.note.empty()) door.Log().Write("world league: " + world.note);
     league = read.config->league;
+    removed = read.config->Removed();
   } catch (const std::runtime_error& error) {
     return ReportFault(door, {error.what()});
   }
 
-  if (!ListBoards(door, league, world.boards, now)) return;
+  if (!ListBoards(door, league, world.boards, now, removed)) return;
   if (!ListClubs(door, league, "Most Wins, All Boards", world, world.byWins,
                  "the batting averages", challengeRecord)) {
     return;

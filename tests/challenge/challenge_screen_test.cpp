@@ -94,6 +94,9 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   EXPECT_EQ(screen().Text(11, 2, 13), "B   Bo Second");
   EXPECT_EQ(screen().Text(12, 2, 12), "C   Cy Third");
   EXPECT_EQ(screen().Text(22, 4, 26), "A-C picks, Q goes back    ");
+  // When a club the World lists show has no roster here yet.
+  EXPECT_EQ(screen().Text(21, 4, 63),
+            "A club new to the World lists comes with its board's next send.");
 }
 
 TEST_F(ChallengeScreen, NothingToPickIsSaid) {
@@ -102,7 +105,8 @@ TEST_F(ChallengeScreen, NothingToPickIsSaid) {
   std::optional<challenge::PickedClub> picked;
   call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, none, "QZ"); });
   EXPECT_FALSE(picked);
-  EXPECT_TRUE(screen().Contains("No board of the league has sent its clubs yet."));
+  EXPECT_TRUE(
+      screen().Contains("No board has sent its clubs yet: they come with each board's next send."));
 }
 
 // A game directory of board 1:234/5 in the league, with INTERBBS.CFG.

@@ -190,6 +190,10 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   for (size_t on : {0, 3, 6}) {
     EXPECT_EQ(WorldScreens(B(on).game).first.find("Night Owl"), std::string::npos) << B(on).address;
   }
+  // Its own W screen says so above the league as it last had it.
+  EXPECT_NE(WorldScreens(B(4).game).first.find(
+                "This board was removed from the league: its standings are as they were then."),
+            std::string::npos);
 
   // Third Base sent with its clock a year ahead, so its count is far up;
   // then its clock was put right and its sysop deleted LEAGUE.DAT.
