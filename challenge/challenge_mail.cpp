@@ -635,60 +635,90 @@ std::vector<RosterBoard> LeagueRosters::Boards() {
 }
 
 std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) {
+  // Read a piece at a time, so that the file's bytes are never held beside
+  // its clubs.
   std::vector<RosterClub> clubs;
-  std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, board);
-  if (!stored) return clubs;
-  for (RosterEntry& e : stored->entries) {
+  auto take = [&](RosterEntry& e) {
     clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost});
-  }
+  };
+  if (!ForEachStoredRoster(gameDir_, board, take)) clubs.clear();
+  clubs.shrink_to_fit();
   return clubs;
 }
 
 std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
     const std::filesystem::path& gameDir) {
-  using Records = std::map<std::string, std::string>;  // owner -> "W-L"
-  // The boards read last, the newest at the back: a few, so that the call
-  // stays small in a league of many boards.
-  constexpr size_t kBoardsKept = 4;
-  auto boards = std::make_shared<std::vector<std::pair<interbbs::FtnAddress, Records>>>();
+  // A club's record by the hash of its owner's name, sorted; 0-0 left out.
+  struct Record {
+    uint64_t owner;
+    int32_t won, lost;
+    bool operator<(const Record& other) const { return owner < other.owner; }
+  };
+  using Records = std::vector<Record>;
+  // The boards read last, the newest at the back, up to kMostRecordsKept
+  // records in all (16 bytes each): the lists interleave the boards, so
+  // the more are kept the fewer files are read again, and a league of a
+  // hundred boards of a thousand clubs with records still keeps the call
+  // small.
+  constexpr size_t kMostRecordsKept = 8192;
+  struct Kept {
+    interbbs::FtnAddress board;
+    Records records;
+    bool sent = false;  // its rosters are on file
+  };
+  auto boards = std::make_shared<std::vector<Kept>>();
+  auto keptRecords = std::make_shared<size_t>(0);
   std::optional<interbbs::FtnAddress> own;
   if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
     own = read.config->address;
   }
-  auto text = [](int32_t won, int32_t lost) {
-    return std::to_string(won) + "-" + std::to_string(lost);
-  };
+  auto hash = [](std::string_view owner) -> uint64_t { return std::hash<std::string_view>{}(owner); };
   return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
     auto found = std::find_if(boards->begin(), boards->end(),
-                              [&](const auto& kept) { return kept.first == board; });
+                              [&](const Kept& kept) { return kept.board == board; });
     if (found == boards->end()) {
       Records records;
+      bool sent = false;
       try {
         if (own && board == *own) {
           for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
-            records[c.owner] = text(c.won, c.lost);
+            if (c.won > 0 || c.lost > 0) records.push_back({hash(c.owner), c.won, c.lost});
           }
         } else {
           Records read;
           auto note = [&](RosterEntry& e) {
-            read[e.roster.owner] = text(e.challengesWon, e.challengesLost);
+            if (e.challengesWon > 0 || e.challengesLost > 0) {
+              read.push_back({hash(e.roster.owner), e.challengesWon, e.challengesLost});
+            }
           };
           // A file that is not whole and sound shows no records at all.
-          if (ForEachStoredRoster(gameDir, board, note)) records = std::move(read);
+          if (ForEachStoredRoster(gameDir, board, note)) {
+            records = std::move(read);
+            sent = true;
+          }
         }
       } catch (const std::runtime_error&) {
         // A book that cannot be read shows no records; the C screen and
         // the next receive tell the sysop why.
       }
-      if (boards->size() == kBoardsKept) boards->erase(boards->begin());
-      boards->emplace_back(board, std::move(records));
+      std::sort(records.begin(), records.end());
+      records.shrink_to_fit();
+      while (!boards->empty() && *keptRecords + records.size() > kMostRecordsKept) {
+        *keptRecords -= boards->front().records.size();
+        boards->erase(boards->begin());
+      }
+      *keptRecords += records.size();
+      boards->push_back({board, std::move(records), sent});
       found = boards->end() - 1;
     }
-    auto record = found->second.find(owner);
-    if (record != found->second.end()) return record->second;
+    const Records& records = found->records;
+    auto record = std::lower_bound(records.begin(), records.end(), Record{hash(owner), 0, 0});
+    if (record != records.end() && record->owner == hash(owner)) {
+      return std::to_string(record->won) + "-" + std::to_string(record->lost);
+    }
     // A board that sent no rosters (closed to challenges, or an older
     // door) has no record to show.
-    return own && board == *own ? "0-0" : found->second.empty() ? "" : "0-0";
+    return (own && board == *own) || found->sent ? "0-0" : "";
   };
 }
 
