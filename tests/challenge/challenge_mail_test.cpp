@@ -231,6 +231,45 @@ TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
   EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
 }
 
+// The W screen's challenge column: each board's records as its rosters on
+// file say, right however many boards' records the call has had to let go.
+TEST_F(Mail, ChallengeRecordsOfManyBoardsStayRight) {
+  Config(dir_.path());
+  testing_support::WriteFileBytes(
+      dir_.path() / "INTERBBS.CFG",
+      "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\noutbound = out\ninbound = in\n");
+  fs::create_directories(dir_.path() / kRosterFolder);
+  constexpr int kBoards = 12;
+  for (int b = 0; b < kBoards; ++b) {
+    const interbbs::FtnAddress board{1, 300, b + 1};
+    std::string text = "ballgame rosters 1\nboard: " + board.Text() + "\nserial: 1\n";
+    for (int k = 0; k < static_cast<int>(kMostRosters); ++k) {
+      RosterEntry e;
+      e.roster = AwayRoster();
+      e.roster.board = board;
+      e.roster.owner = "Owner " + std::to_string(k);
+      e.challengesWon = (k + b) % 5;
+      e.challengesLost = k % 2;
+      text += EncodeRosterEntry(e);
+    }
+    testing_support::WriteFileBytes(
+        dir_.path() / kRosterFolder / ("1.300." + std::to_string(b + 1) + ".RST"), text);
+  }
+  auto records = ChallengeRecords(dir_.path());
+  for (int round = 0; round < 2; ++round) {
+    for (int b = 0; b < kBoards; ++b) {
+      for (int k : {0, 1, 7, 998}) {
+        const int won = (k + b) % 5, lost = k % 2;
+        EXPECT_EQ(records({1, 300, b + 1}, "Owner " + std::to_string(k)),
+                  std::to_string(won) + "-" + std::to_string(lost))
+            << b << " " << k;
+      }
+      EXPECT_EQ(records({1, 300, b + 1}, "Nobody"), "0-0");
+    }
+  }
+  EXPECT_EQ(records({1, 300, 99}, "Owner 1"), "") << "a board that sent no rosters";
+}
+
 TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBoard) {
   interbbs::InterBbsConfig config = Config(dir_.path());
   ChallengeResult r;
