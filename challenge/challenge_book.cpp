@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/line_fields.h"
 #include "club/club_data.h"
 #include "door/regular_file.h"
@@ -269,6 +270,18 @@ namespace {
 
 int64_t DayOf(int64_t time) { return time / kDay; }
 
+// The answer to a held result now taken or dropped, made ready for the
+// next send; what went wrong, for the log line, when it could not be.
+std::string AnswerNote(const std::filesystem::path& gameDir, const ChallengeResult& result,
+                       ChallengeAnswer::Kind kind, const std::string& reason) {
+  try {
+    QueueAnswer(gameDir, result, kind, reason);
+    return {};
+  } catch (const std::runtime_error& error) {
+    return std::string(" (no answer: ") + error.what() + ")";
+  }
+}
+
 // Why the result can never be taken by this board at `now`, or "".
 std::string Unfit(const interbbs::InterBbsConfig& config, const ChallengeResult& result,
                   int64_t now) {
@@ -453,7 +466,10 @@ std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
     if (!why.empty()) {
       std::filesystem::remove(file, error);
       notes.push_back("dropped the held result " + shown + ": " +
-                      door::ShownName(why, door::ShownOn::kLogText));
+                      door::ShownName(why, door::ShownOn::kLogText) +
+                      (read.result && why != "taken before"
+                           ? AnswerNote(gameDir, *read.result, ChallengeAnswer::kRefused, why)
+                           : ""));
       continue;
     }
     const ChallengeResult& r = *read.result;
@@ -468,7 +484,8 @@ std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
       notes.push_back("took the held result " + std::to_string(r.id) + " of " +
                       r.challenger.board.Text() + " against " +
                       door::ShownName(ownerName, door::ShownOn::kLogText) + ", counted on " +
-                      interbbs::IsoDate(day * kDay));
+                      interbbs::IsoDate(day * kDay) +
+                      AnswerNote(gameDir, r, ChallengeAnswer::kTaken, ""));
       break;
     }
   }
