@@ -166,14 +166,19 @@ std::set<std::string> ClubsWorthChallenging(const std::filesystem::path& gameDir
     }
   };
   try {
-    const interbbs::WorldStandings world = interbbs::ReadWorldStandings(gameDir, config);
+    // Read without the upgrade of a text table (LEAGUE.LCK, which the send
+    // holds already): such a table reads as one that cannot be read.
+    const interbbs::WorldStandings world = interbbs::RankWorldStandings(
+        config, interbbs::ReadLeagueStore(gameDir, false).store,
+        interbbs::ReadOwnStandings(gameDir, config));
     auto own = [&](const interbbs::RankedClub& c) {
       return c.board < world.boards.size() && world.boards[c.board].own;
     };
     note(world.byWins, own);
     note(world.byAverage, own);
   } catch (const interbbs::LeagueFileError&) {
-    // The other boards' standings cannot be read: this board's own lists.
+    // The other boards' standings cannot be read (or wait for their
+    // upgrade): this board's own lists.
     const interbbs::OwnStandings own = interbbs::ReadOwnStandings(gameDir, config);
     auto all = [](const interbbs::RankedClub&) { return true; };
     note(own.byWins, all);

@@ -16,6 +16,7 @@
 #include "challenge/challenge_book.h"
 #include "challenge/roster_pack.h"
 #include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/interbbs_config.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/league/league_files.h"
@@ -229,6 +230,23 @@ TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   EXPECT_FALSE(ReadStoredRosters(dir_.path(), kAwayBoard));
   EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
+}
+
+// A send holds LEAGUE.LCK: a text LEAGUE.DAT of an older door, which a
+// reader upgrades under that lock, is left for the receive, and the
+// rosters go by this board's own lists.
+TEST_F(Mail, ASendWithAnOlderDoorsTableGoesByItsOwnLists) {
+  testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}});
+  interbbs::LeagueText text;
+  text.boards = {{kAwayBoard, "Night Owl BBS", 3, 900, {{"Owl One", 80, 1, 40, 20, 2, 1, 9}}}};
+  testing_support::WriteFileBytes(dir_.path() / interbbs::kLeagueFile,
+                                  interbbs::EncodeLeagueText(text));
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  interbbs::LeagueLock lock(dir_.path());
+  std::vector<interbbs::Parcel> sent = RostersOf(mail_.Outgoing(config, true, 1, 1000));
+  ASSERT_EQ(sent.size(), 1u);
+  sent[0].from = config.address;
+  EXPECT_EQ(OwnersIn(sent[0]), std::vector<std::string>{"Amy Alpha"});
 }
 
 // The W screen's challenge column: each board's records as its rosters on
