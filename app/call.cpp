@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_news.h"
 #include "challenge/challenge_visit.h"
 #include "challenge/challenge_mail.h"
@@ -272,6 +273,7 @@ void RunCall(door::Door& door, const PreparedCall& prepared,
   // What callers of other boards did to the caller's club meanwhile.
   if (interbbs::LeagueIsOn(gameDir)) {
     challenge::ShowChallengeNews(door, gameDir, data.currentUser.userName.Trimmed());
+    challenge::ShowChallengeAnswers(door, gameDir, data.currentUser.userName.Trimmed());
   }
   challenge::NoRosters noRosters;
   CallActions actions(door, prepared, random, gameDir, data, rosters ? *rosters : noRosters,

@@ -4,10 +4,15 @@
 // binkd. The first night every board sends its whole standings; then mail
 // sessions (each followed by a receive on every board with mail) until
 // every board holds every other board's standings. Each later night
-// CHANGED clubs of every board play a game and every board sends again.
-// Prints "name value" lines: the sessions the first night took, and the
-// bytes a board under a hub sent and received on a later night (the
-// median of those boards), and the same for a hub.
+// CHANGED clubs of every board play a game, a caller of every board plays
+// a challenge against a club of the next board, and every board sends
+// again. Each send and receive is the door's own, with the challenges'
+// parcels (rosters, limits, results and their answers) beside the
+// standings. Prints "name value" lines for each night: the sessions it
+// took, and the bytes a board under a hub sent and received (the median
+// of those boards, and what the board sent as the other boards receive it:
+// times the others for what goes to every board, once for what goes to
+// one), and the same for a hub.
 //
 // Usage: league_net [BOARDS [CLUBS [CHANGED [NIGHTS]]]]   (100 1000 20 3)
 #include <algorithm>
@@ -16,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "challenge/challenge_mail.h"
+#include "challenge/result_mail.h"
 #include "door/door_log.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_admin.h"
@@ -24,6 +33,7 @@
 #include "interbbs/league_store.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
+#include "tests/challenge/challenge_fixture.h"
 #include "tests/league/league_files.h"
 #include "tests/support/file_mailer.h"
 #include "tests/support/temp_dir.h"
@@ -79,6 +89,11 @@ int main(int argc, char** argv) {
             coordinatorKey + "\n");
   }
   auto config = [&](size_t k) { return *interbbs::ReadInterBbsConfig(games[k]).config; };
+  std::vector<std::unique_ptr<challenge::ChallengeMail>> mail;
+  for (const fs::path& game : games) mail.push_back(std::make_unique<challenge::ChallengeMail>(game));
+  // One game's result, as a challenge of a caller of board k against a
+  // club of the next board sends it.
+  const challenge::ChallengeResult played = challenge_test::HeadlessChallenge(7);
   int64_t now = 1798891763;
   for (size_t k = 1; k < boards; ++k) {
     std::vector<std::string> words = {"add", Address(k), "Board", std::to_string(k + 1), "key",
@@ -99,7 +114,8 @@ int main(int argc, char** argv) {
       for (size_t k = 0; k < boards; ++k) {
         std::error_code error;
         if (fs::is_empty(games[k] / "in", error)) continue;
-        interbbs::ExchangeResult r = interbbs::ReceiveStandings(games[k], config(k), log, nullptr, now);
+        interbbs::ExchangeResult r =
+            interbbs::ReceiveStandings(games[k], config(k), log, mail[k].get(), now);
         if (!r.ok) std::fprintf(stderr, "%s: %s\n", Address(k).c_str(), r.line.c_str());
       }
     }
@@ -120,17 +136,47 @@ int main(int argc, char** argv) {
           ++user.wins;
           users.Write(place, user);
         }
+        users.Close();
+        challenge::ChallengeResult r = played;
+        r.id = now * 1000 + static_cast<int64_t>(k);
+        r.time = ::time(nullptr) - 3600;  // the defender checks it against its own clock
+        r.challenger.board = *interbbs::ParseFtnAddress(Address(k));
+        r.challengerBoardName = "Board " + std::to_string(k + 1);
+        r.defender.board = *interbbs::ParseFtnAddress(Address((k + 1) % boards));
+        r.defender.owner = "Caller " + std::to_string(1 + (night * 7 + k) % clubs);
+        challenge::OutboxResultMail(games[k]).Send(r);
       }
-      interbbs::ExchangeResult sent = interbbs::SendStandings(games[k], config(k), log, now);
+      interbbs::ExchangeResult sent = interbbs::SendStandings(
+          games[k], config(k), log, now, std::chrono::seconds(30), mail[k].get());
       if (!sent.ok) std::fprintf(stderr, "%s: %s\n", Address(k).c_str(), sent.line.c_str());
+    }
+    // What each board sent for one board alone (a result, an answer) and
+    // not for every board, as its outbound holds it before the sessions.
+    std::vector<uint64_t> addressed(boards, 0);
+    for (size_t k = 0; k < boards; ++k) {
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(games[k] / "out", error), end; !error && it != end;
+           it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".lgs") && (name.starts_with("lx") || name.starts_with("lw"))) {
+          addressed[k] += fs::file_size(it->path(), error);
+        }
+      }
     }
     const int sessions = settle();
     size_t complete = 0;
     for (size_t k = 0; k < boards; ++k) {
       complete += interbbs::ReadLeagueStore(games[k]).store.boards.size() == boards - 1;
     }
-    std::vector<uint64_t> leafSent, leafReceived, hubSent, hubReceived;
+    std::vector<uint64_t> leafSent, leafReceived, hubSent, hubReceived, leafForAll;
     for (size_t k = 1; k < boards; ++k) {
+      // A board's sends as every other board receives them: what goes to
+      // every board once for each, what goes to one board once.
+      if (!isHub[k]) {
+        const uint64_t sent = mailer.Board(k).bytesSent;
+        const uint64_t one = std::min(sent, addressed[k]);
+        leafForAll.push_back((sent - one) * (boards - 1) + one);
+      }
       (isHub[k] ? hubSent : leafSent).push_back(mailer.Board(k).bytesSent);
       (isHub[k] ? hubReceived : leafReceived).push_back(mailer.Board(k).bytesReceived);
     }
@@ -139,6 +185,8 @@ int main(int argc, char** argv) {
     std::printf("night%s_boards_with_all %zu\n", n.c_str(), complete);
     std::printf("night%s_board_sent_bytes %llu\n", n.c_str(),
                 static_cast<unsigned long long>(Median(leafSent)));
+    std::printf("night%s_board_sent_times_others %llu\n", n.c_str(),
+                static_cast<unsigned long long>(Median(leafForAll)));
     std::printf("night%s_board_received_bytes %llu\n", n.c_str(),
                 static_cast<unsigned long long>(Median(leafReceived)));
     std::printf("night%s_hub_sent_bytes %llu\n", n.c_str(),

@@ -7,6 +7,9 @@
 //   remote_call world GAME_DIR BOARDS CLUBS
 //                                       writes INTERBBS.CFG and a LEAGUE.DAT
 //                                       of BOARDS - 1 peers of CLUBS clubs
+//   remote_call rosters GAME_DIR BOARDS ROSTERS
+//                                       writes ROSTERS clubs' rosters of
+//                                       each of those peers in ROSTERS/
 //   remote_call keys GAME_DIR [ROUNDS]  key to the door's first byte (I at
 //                                       the menu, N at the bulletin's prompt)
 //                                       and to the bulletin's whole first
@@ -36,7 +39,10 @@
 //                                       call: a game, both tables, league
 //                                       leaders (wins and the average),
 //                                       the World league (every page of
-//                                       it) when the league is on, the
+//                                       it) when the league is on, and
+//                                       with rosters on file the challenge
+//                                       screen (every page of the boards
+//                                       and of one board's clubs), the
 //                                       bulletin
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -457,6 +463,28 @@ bool World(DoorCaller& caller) {
   return false;
 }
 
+// The challenge screen: every page of the boards, the first board's clubs
+// page by page, then back to the boards and the menu.
+bool Challenge(DoorCaller& caller) {
+  caller.Type("C");
+  if (!caller.AwaitKeyWait()) return false;
+  for (int pages = 0; pages < 20 && caller.screen().Contains("N next page"); ++pages) {
+    caller.Type("N");
+    if (!caller.AwaitKeyWait()) return false;
+  }
+  caller.Type("A");
+  if (!caller.AwaitKeyWait() || !caller.screen().Contains("Pick a Club of")) return false;
+  for (int pages = 0; pages < 200 && caller.screen().Contains("N next page"); ++pages) {
+    caller.Type("N");
+    if (!caller.AwaitKeyWait()) return false;
+  }
+  for (const char* key : {"Q", "Q"}) {
+    caller.Type(key);
+    if (!caller.AwaitKeyWait()) return false;
+  }
+  return caller.screen().Contains("MAIN MENU");
+}
+
 bool Bulletin(DoorCaller& caller) {
   caller.Type("I");
   if (!caller.AwaitKeyWait()) return false;
@@ -514,6 +542,10 @@ int Memory(const std::string& dir) {
   if (access((dir + "/INTERBBS.CFG").c_str(), F_OK) == 0) {
     if (!World(*caller)) return Fail("the world league did not end");
     peakAfter("the world league");
+    if (std::filesystem::is_directory(dir + "/ROSTERS")) {
+      if (!Challenge(*caller)) return Fail("the challenge screen did not end");
+      peakAfter("the challenge screen");
+    }
   }
   if (!Bulletin(*caller)) return Fail("the bulletin did not end");
   peakAfter("the bulletin");
@@ -527,6 +559,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: remote_call league GAME_DIR CLUBS\n"
                "       remote_call world GAME_DIR BOARDS CLUBS\n"
+               "       remote_call rosters GAME_DIR BOARDS ROSTERS\n"
                "       remote_call keys GAME_DIR [ROUNDS]\n"
                "       remote_call wait GAME_DIR SECONDS [DOORS] [RATE] [stdio]\n"
                "       remote_call mirror GAME_DIR [ROUNDS]\n"
@@ -550,6 +583,11 @@ int main(int argc, char** argv) {
   if (mode == "world" && argc > 4) {
     bench_support::WriteWorldLeague(dir, number(3, 100), number(4, 10000));
     std::printf("world_boards %d\nworld_clubs %d\n", number(3, 100), number(3, 100) * number(4, 10000));
+    return 0;
+  }
+  if (mode == "rosters" && argc > 4) {
+    bench_support::WriteWorldRosters(dir, number(3, 100), number(4, 1000));
+    std::printf("roster_boards %d\nrosters_each %d\n", number(3, 100) - 1, number(4, 1000));
     return 0;
   }
   if (mode == "keys") return Keys(dir, number(3, 200));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/line_fields.h"
 #include "challenge/result_check.h"
 #include "club/club_data.h"
@@ -297,6 +298,18 @@ namespace {
 
 int64_t DayOf(int64_t time) { return time / kDay; }
 
+// The answer to a held result now taken or dropped, made ready for the
+// next send; what went wrong, for the log line, when it could not be.
+std::string AnswerNote(const std::filesystem::path& gameDir, const ChallengeResult& result,
+                       ChallengeAnswer::Kind kind, const std::string& reason) {
+  try {
+    QueueAnswer(gameDir, result, kind, reason);
+    return {};
+  } catch (const std::runtime_error& error) {
+    return std::string(" (no answer: ") + error.what() + ")";
+  }
+}
+
 // Why the result can never be taken by this board at `now`, or "".
 std::string Unfit(const interbbs::InterBbsConfig& config, const ChallengeResult& result,
                   int64_t now) {
@@ -541,7 +554,10 @@ std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
     if (!why.empty()) {
       std::filesystem::remove(file, error);
       notes.push_back("dropped the held result " + shown + ": " +
-                      door::ShownName(why, door::ShownOn::kLogText));
+                      door::ShownName(why, door::ShownOn::kLogText) +
+                      (read.result && why != "taken before"
+                           ? AnswerNote(gameDir, *read.result, ChallengeAnswer::kRefused, why)
+                           : ""));
       continue;
     }
     const ChallengeResult& r = *read.result;
@@ -556,7 +572,8 @@ std::vector<std::string> TakeHeldResults(const std::filesystem::path& gameDir,
       notes.push_back("took the held result " + std::to_string(r.id) + " of " +
                       r.challenger.board.Text() + " against " +
                       door::ShownName(ownerName, door::ShownOn::kLogText) + ", counted on " +
-                      interbbs::IsoDate(day * kDay));
+                      interbbs::IsoDate(day * kDay) +
+                      AnswerNote(gameDir, r, ChallengeAnswer::kTaken, ""));
       break;
     }
   }
@@ -591,7 +608,8 @@ void ForgetNews(const std::filesystem::path& gameDir, const std::vector<Challeng
 
 ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
                               const interbbs::ChallengeLimits& limits, std::string_view caller,
-                              const ClubRoster& target, int64_t now) {
+                              const ClubRoster& target, int64_t now,
+                              const DefenderLimits* theirs, const std::string& boardName) {
   BookLock lock(gameDir);
   ChallengeBook book = ReadChallengeBook(gameDir);
   const std::string today = interbbs::IsoDate(now);
@@ -606,6 +624,11 @@ ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
   const int32_t perTarget = std::min(limits.perClub, limits.perBoard);
   if (CountOn(book.targets, today, club) >= perTarget) {
     return {"That club has had its " + std::to_string(perTarget) + " challenges of the day.", 0};
+  }
+  if (theirs) {
+    std::string why = DefenderRefuses(*theirs, boardName, target.owner,
+                                      CountOn(book.targets, today, club), now);
+    if (!why.empty()) return {std::move(why), 0};
   }
   CountUp(book.callers, today, who);
   CountUp(book.targets, today, club);

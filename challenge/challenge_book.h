@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "challenge/challenge_result.h"
+#include "challenge/defender_limits.h"
 #include "interbbs/interbbs_config.h"
 
 namespace challenge {
@@ -157,7 +158,8 @@ void ForgetNews(const std::filesystem::path& gameDir, const std::vector<Challeng
 
 // A challenge about to start: its id, its count against the club, or why it cannot start now (the
 // caller has used his challenges of the day, or the club has received its
-// day's number from this board). When it can, it is counted at once and
+// day's number from this board, or the defender's board would not take
+// it, as its last limits `theirs` say, its board named `boardName`). When it can, it is counted at once and
 // given the next id of this board (never below the time in milliseconds,
 // so a board whose book was lost still gives new ids).
 struct ChallengeStart {
@@ -167,6 +169,8 @@ struct ChallengeStart {
 };
 ChallengeStart StartChallenge(const std::filesystem::path& gameDir,
                               const interbbs::ChallengeLimits& limits, std::string_view caller,
-                              const ClubRoster& target, int64_t now);
+                              const ClubRoster& target, int64_t now,
+                              const DefenderLimits* theirs = nullptr,
+                              const std::string& boardName = {});
 
 }  // namespace challenge

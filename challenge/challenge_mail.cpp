@@ -9,12 +9,16 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
+#include "challenge/defender_limits.h"
 #include "challenge/line_fields.h"
 #include "challenge/challenge_seed.h"
+#include "challenge/roster_pack.h"
 #include "challenge/roster_parts.h"
 #include "club/club_files.h"
 #include "door/regular_file.h"
@@ -22,6 +26,7 @@
 #include "interbbs/durable_file.h"
 #include "interbbs/league_mail.h"
 #include "interbbs/node_list.h"
+#include "interbbs/world_standings.h"
 #include "records/crc32.h"
 #include "records/record_file.h"
 #include "records/record_types.h"
@@ -163,8 +168,39 @@ RosterEntries DecodeRosterEntries(std::string_view text, const interbbs::FtnAddr
   return out;
 }
 
+std::set<std::string> ClubsWorthChallenging(const std::filesystem::path& gameDir,
+                                            const interbbs::InterBbsConfig& config) {
+  std::set<std::string> owners;
+  auto note = [&](const std::vector<interbbs::RankedClub>& clubs, auto isOwn) {
+    for (const interbbs::RankedClub& c : clubs) {
+      if (isOwn(c)) owners.insert(SendableName(c.club.owner, kOwnerNameLength));
+    }
+  };
+  try {
+    // Read without the upgrade of a text table (LEAGUE.LCK, which the send
+    // holds already): such a table reads as one that cannot be read.
+    const interbbs::WorldStandings world = interbbs::RankWorldStandings(
+        config, interbbs::ReadLeagueStore(gameDir, false).store,
+        interbbs::ReadOwnStandings(gameDir, config));
+    auto own = [&](const interbbs::RankedClub& c) {
+      return c.board < world.boards.size() && world.boards[c.board].own;
+    };
+    note(world.byWins, own);
+    note(world.byAverage, own);
+  } catch (const interbbs::LeagueFileError&) {
+    // The other boards' standings cannot be read (or wait for their
+    // upgrade): this board's own lists.
+    const interbbs::OwnStandings own = interbbs::ReadOwnStandings(gameDir, config);
+    auto all = [](const interbbs::RankedClub&) { return true; };
+    note(own.byWins, all);
+    note(own.byAverage, all);
+  }
+  return owners;
+}
+
 std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir,
-                                            const interbbs::FtnAddress& board) {
+                                            const interbbs::FtnAddress& board,
+                                            const std::set<std::string>* only) {
   std::vector<RosterEntry> entries;
   std::error_code error;
   if (!std::filesystem::exists(gameDir / records::kUserFile, error)) return entries;
@@ -180,6 +216,7 @@ std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir
     for (const records::UserRecord& user : users.ReadRange(first, count)) {
       const std::string owner = user.userName.Trimmed();
       if (owner.empty() || user.wins + user.losses <= 0) continue;
+      if (only && !only->contains(SendableName(owner, kOwnerNameLength))) continue;
       if (user.clubBaseRecord < 1 || user.clubBaseRecord + club::kClubSize - 1 > teamRecords) {
         continue;
       }
@@ -224,7 +261,8 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
 }
 
 bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
-                         const std::function<void(RosterEntry&)>& each) {
+                         const std::function<void(RosterEntry&)>& each, int64_t* serial,
+                         std::string* seed) {
   // As ReadStoredRosters opens it: a FIFO or a device there never blocks
   // the screen.
   const int fd = door::OpenRegularFile(StoreFile(gameDir, board).string());
@@ -254,6 +292,9 @@ bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::F
   if (const std::optional<StoreHead> head = ReadStoreHead(window, board)) {
     at = head->entriesAt;
     sound = true;
+    // The send's serial and seed first: `each` may hand them on with the entries.
+    if (serial) *serial = head->serial;
+    if (seed) *seed = head->seed;
     std::string refusal;
     for (size_t taken = 0; sound; ++taken) {
       fill();
@@ -285,7 +326,10 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
     at = end + 1;
   }
   std::vector<RosterEntry> entries;
-  if (config.challenges.open) entries = LocalRosterEntries(gameDir_, config.address);
+  if (config.challenges.open) {
+    const std::set<std::string> worth = ClubsWorthChallenging(gameDir_, config);
+    entries = LocalRosterEntries(gameDir_, config.address, &worth);
+  }
   // A board closed to challenges sends its empty set at once, and again
   // with every whole send.
   if (!config.challenges.open && !sent.empty()) whole = true;
@@ -312,16 +356,27 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
       p.parts = static_cast<int>(parts);
       p.time = now;
       if (config.challenges.open) p.seed = PublishedSeedValue(gameDir_, sequence);
-      p.payload = whole ? "rosters: whole\n" : "rosters: changes\n";
+      std::string entriesText;
       for (size_t k = part * kRostersPerParcel;
            k < std::min(texts.size(), (part + 1) * kRostersPerParcel); ++k) {
-        p.payload += texts[k];
+        entriesText += texts[k];
       }
+      p.payload = PackRosters(whole, entriesText);
       parcels.push_back(std::move(p));
     }
   }
   rosterPartsSent_ = 0;
   if (rosterParts_ == 0) interbbs::WriteFileWhole(gameDir_ / kSentRostersFile, sentRosters_);
+
+  // What this board allows today, so that no board starts a game it
+  // would not take.
+  interbbs::Parcel limits;
+  limits.kind = interbbs::ParcelKind::kLimits;
+  limits.serial = sequence;
+  limits.time = now;
+  limits.payload = EncodeLimits(LocalLimits(gameDir_, config.challenges, now));
+  parcels.push_back(std::move(limits));
+  for (interbbs::Parcel& answer : WaitingAnswers(gameDir_)) parcels.push_back(std::move(answer));
 
   // The results that wait.
   std::error_code error;
@@ -342,6 +397,8 @@ std::vector<interbbs::Parcel> ChallengeMail::Outgoing(const interbbs::InterBbsCo
 }
 
 void ChallengeMail::Sent(const interbbs::Parcel& parcel) {
+  if (parcel.kind == interbbs::ParcelKind::kAnswer) return Answered(gameDir_, parcel);
+  if (parcel.kind == interbbs::ParcelKind::kLimits) return;
   if (parcel.kind == interbbs::ParcelKind::kResult) {
     std::error_code error;
     std::filesystem::remove(gameDir_ / kResultOutbox / (std::to_string(parcel.serial) + ".RES"),
@@ -356,8 +413,56 @@ void ChallengeMail::Sent(const interbbs::Parcel& parcel) {
 
 interbbs::ParcelTaking ChallengeMail::Take(const interbbs::InterBbsConfig& config,
                                            const interbbs::Parcel& parcel) {
-  if (parcel.kind == interbbs::ParcelKind::kRosters) return TakeRosters(config, parcel);
+  switch (parcel.kind) {
+    case interbbs::ParcelKind::kRosters:
+      return TakeRosters(config, parcel);
+    case interbbs::ParcelKind::kAnswer:
+      return TakeAnswer(config, parcel);
+    case interbbs::ParcelKind::kLimits:
+      return TakeLimits(parcel);
+    case interbbs::ParcelKind::kResult:
+      break;
+  }
   return TakeResultParcel(config, parcel);
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeLimits(const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  LimitsRead read = DecodeLimits(parcel.payload);
+  if (!read.limits) return {ParcelTaking::kRefused, "limits refused: " + read.refusal};
+  const std::optional<StoredLimits> stored = ReadStoredLimits(gameDir_, parcel.from);
+  const std::string of = "limits of sequence " + std::to_string(parcel.serial);
+  if (stored && parcel.serial <= stored->serial) {
+    return {ParcelTaking::kDuplicate, of + ", not after the " + std::to_string(stored->serial) +
+                                          " taken"};
+  }
+  WriteStoredLimits(gameDir_, parcel.from, {parcel.serial, *read.limits});
+  const DefenderLimits& l = *read.limits;
+  return {ParcelTaking::kTaken,
+          of + (l.open ? ", open, " + std::to_string(l.perClub) + " a club and " +
+                             std::to_string(l.perBoard) + " a board a day"
+                       : ", closed to challenges")};
+}
+
+interbbs::ParcelTaking ChallengeMail::TakeAnswer(const interbbs::InterBbsConfig& config,
+                                                 const interbbs::Parcel& parcel) {
+  using interbbs::ParcelTaking;
+  if (!parcel.to || *parcel.to != config.address) {
+    return {ParcelTaking::kRefused, "an answer addressed to no one board"};
+  }
+  AnswerRead read = DecodeAnswer(parcel.payload);
+  if (!read.answer) return {ParcelTaking::kRefused, "an answer refused: " + read.refusal};
+  if (read.answer->id != parcel.serial) {
+    return {ParcelTaking::kRefused, "an answer to the result " + std::to_string(read.answer->id) +
+                                        " in a parcel of " + std::to_string(parcel.serial)};
+  }
+  ChallengeAnswer a = std::move(*read.answer);
+  a.from = parcel.from;
+  const interbbs::Peer* peer = config.FindPeer(parcel.from);
+  a.boardName = peer && !peer->board.empty() ? peer->board : parcel.from.Text();
+  KeepAnswer(gameDir_, a);
+  return {ParcelTaking::kTaken, "for " + door::ShownName(a.challenger, door::ShownOn::kLogText) +
+                                    ": " + door::ShownName(AnswerLine(a), door::ShownOn::kLogText)};
 }
 
 namespace {
@@ -369,14 +474,13 @@ struct RosterPayload {
 };
 RosterPayload ReadRosterPayload(std::string_view payload, const interbbs::FtnAddress& board) {
   RosterPayload r;
-  if (payload.starts_with("rosters: whole\n")) {
-    r.whole = true;
-  } else if (!payload.starts_with("rosters: changes\n")) {
-    r.read.refusal = "rosters without their first line";
+  UnpackedRosters unpacked = UnpackRosters(payload);
+  if (!unpacked.refusal.empty()) {
+    r.read.refusal = unpacked.refusal;
     return r;
   }
-  payload.remove_prefix(payload.find('\n') + 1);
-  r.read = DecodeRosterEntries(payload, board);
+  r.whole = unpacked.whole;
+  r.read = DecodeRosterEntries(unpacked.entries, board);
   return r;
 }
 
@@ -471,6 +575,20 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
             "a result against a club of " + r.defender.board.Text() + ", not of this board"};
   }
   Taking taking = TakeResult(gameDir_, config, r, ::time(nullptr));
+  // Every result but a duplicate is answered, so that the challenger's
+  // board and caller hear what became of it.
+  std::string unanswered;
+  if (taking.kind != Taking::kDuplicate) {
+    try {
+      QueueAnswer(gameDir_, r,
+                  taking.kind == Taking::kTaken  ? ChallengeAnswer::kTaken
+                  : taking.kind == Taking::kHeld ? ChallengeAnswer::kHeld
+                                                 : ChallengeAnswer::kRefused,
+                  taking.reason);
+    } catch (const std::runtime_error& error) {
+      unanswered = std::string(" (no answer: ") + error.what() + ")";
+    }
+  }
   const std::string what = "the result " + std::to_string(r.id) + " of " +
                            r.challenger.board.Text() + " against " +
                            door::ShownName(r.defender.owner, door::ShownOn::kLogText);
@@ -480,12 +598,14 @@ interbbs::ParcelTaking ChallengeMail::TakeResultParcel(const interbbs::InterBbsC
     }
     return {ParcelTaking::kTaken, what + ", " + std::to_string(r.defender.runs) + "-" +
                                       std::to_string(r.challenger.runs) +
-                                      (r.record ? ", checked by replay" : "")};
+                                      (r.record ? ", checked by replay" : "") + unanswered};
   }
   if (taking.kind == Taking::kDuplicate) return {ParcelTaking::kDuplicate, what + " " + taking.reason};
   // Held in CHALLHLD/: out of the inbound, as a taken one.
-  if (taking.kind == Taking::kHeld) return {ParcelTaking::kTaken, what + ": " + taking.reason};
-  return {ParcelTaking::kRefused, what + ": " + taking.reason};
+  if (taking.kind == Taking::kHeld) {
+    return {ParcelTaking::kTaken, what + ": " + taking.reason + unanswered};
+  }
+  return {ParcelTaking::kRefused, what + ": " + taking.reason + unanswered};
 }
 
 std::vector<std::string> ChallengeMail::AfterReceive(const interbbs::InterBbsConfig& config) {
@@ -540,61 +660,93 @@ std::vector<RosterBoard> LeagueRosters::Boards() {
 }
 
 std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) {
+  // Read a piece at a time, so that the file's bytes are never held beside
+  // its clubs.
   std::vector<RosterClub> clubs;
-  std::optional<StoredRosters> stored = ReadStoredRosters(gameDir_, board);
-  if (!stored) return clubs;
-  for (RosterEntry& e : stored->entries) {
+  int64_t serial = 0;
+  std::string seed;
+  auto take = [&](RosterEntry& e) {
     clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost,
-                     stored->serial, stored->seed});
-  }
+                     serial, seed});
+  };
+  if (!ForEachStoredRoster(gameDir_, board, take, &serial, &seed)) clubs.clear();
+  clubs.shrink_to_fit();
   return clubs;
 }
 
 std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
     const std::filesystem::path& gameDir) {
-  using Records = std::map<std::string, std::string>;  // owner -> "W-L"
-  // The boards read last, the newest at the back: a few, so that the call
-  // stays small in a league of many boards.
-  constexpr size_t kBoardsKept = 4;
-  auto boards = std::make_shared<std::vector<std::pair<interbbs::FtnAddress, Records>>>();
+  // A club's record by the hash of its owner's name, sorted; 0-0 left out.
+  struct Record {
+    uint64_t owner;
+    int32_t won, lost;
+    bool operator<(const Record& other) const { return owner < other.owner; }
+  };
+  using Records = std::vector<Record>;
+  // The boards read last, the newest at the back, up to kMostRecordsKept
+  // records in all (16 bytes each): the lists interleave the boards, so
+  // the more are kept the fewer files are read again, and a league of a
+  // hundred boards of a thousand clubs with records still keeps the call
+  // small.
+  constexpr size_t kMostRecordsKept = 8192;
+  struct Kept {
+    interbbs::FtnAddress board;
+    Records records;
+    bool sent = false;  // its rosters are on file
+  };
+  auto boards = std::make_shared<std::vector<Kept>>();
+  auto keptRecords = std::make_shared<size_t>(0);
   std::optional<interbbs::FtnAddress> own;
   if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
     own = read.config->address;
   }
-  auto text = [](int32_t won, int32_t lost) {
-    return std::to_string(won) + "-" + std::to_string(lost);
-  };
+  auto hash = [](std::string_view owner) -> uint64_t { return std::hash<std::string_view>{}(owner); };
   return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
     auto found = std::find_if(boards->begin(), boards->end(),
-                              [&](const auto& kept) { return kept.first == board; });
+                              [&](const Kept& kept) { return kept.board == board; });
     if (found == boards->end()) {
       Records records;
+      bool sent = false;
       try {
         if (own && board == *own) {
           for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
-            records[c.owner] = text(c.won, c.lost);
+            if (c.won > 0 || c.lost > 0) records.push_back({hash(c.owner), c.won, c.lost});
           }
         } else {
           Records read;
           auto note = [&](RosterEntry& e) {
-            read[e.roster.owner] = text(e.challengesWon, e.challengesLost);
+            if (e.challengesWon > 0 || e.challengesLost > 0) {
+              read.push_back({hash(e.roster.owner), e.challengesWon, e.challengesLost});
+            }
           };
           // A file that is not whole and sound shows no records at all.
-          if (ForEachStoredRoster(gameDir, board, note)) records = std::move(read);
+          if (ForEachStoredRoster(gameDir, board, note)) {
+            records = std::move(read);
+            sent = true;
+          }
         }
       } catch (const std::runtime_error&) {
         // A book that cannot be read shows no records; the C screen and
         // the next receive tell the sysop why.
       }
-      if (boards->size() == kBoardsKept) boards->erase(boards->begin());
-      boards->emplace_back(board, std::move(records));
+      std::sort(records.begin(), records.end());
+      records.shrink_to_fit();
+      while (!boards->empty() && *keptRecords + records.size() > kMostRecordsKept) {
+        *keptRecords -= boards->front().records.size();
+        boards->erase(boards->begin());
+      }
+      *keptRecords += records.size();
+      boards->push_back({board, std::move(records), sent});
       found = boards->end() - 1;
     }
-    auto record = found->second.find(owner);
-    if (record != found->second.end()) return record->second;
+    const Records& records = found->records;
+    auto record = std::lower_bound(records.begin(), records.end(), Record{hash(owner), 0, 0});
+    if (record != records.end() && record->owner == hash(owner)) {
+      return std::to_string(record->won) + "-" + std::to_string(record->lost);
+    }
     // A board that sent no rosters (closed to challenges, or an older
     // door) has no record to show.
-    return own && board == *own ? "0-0" : found->second.empty() ? "" : "0-0";
+    return (own && board == *own) || found->sent ? "0-0" : "";
   };
 }
 

@@ -4,7 +4,7 @@
 // coming in.
 //
 // Rosters go with each send of the standings, for every club of this board
-// that has played (the kMostRosters most winning), each with the club's
+// that the World league's lists show (ClubsWorthChallenging), each with the club's
 // won-lost record and its challenge record: a whole send of the standings
 // carries them all, any other only those that changed since (ROSTERS.SNT
 // keeps what was sent). A board whose clubs may not be challenged sends an
@@ -21,14 +21,17 @@
 //   crc32: 1a2b3c4d            (the roster's own CRC line)
 //   club: ...
 //
-// A parcel of rosters carries the same "club:" entries after a first line
-// "rosters: whole" or "rosters: changes". A result waits in CHALLOUT/ID.RES
-// until it is in the mailer's outbound.
+// A parcel of rosters carries the same "club:" entries, deflated
+// (roster_pack.h). A result waits in CHALLOUT/ID.RES
+// until it is in the mailer's outbound. Each send carries this board's
+// limits too (defender_limits.h), and the answers to the results it took
+// or refused (challenge_answer.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +75,17 @@ struct RosterEntries {
 // name `board`.
 RosterEntries DecodeRosterEntries(std::string_view text, const interbbs::FtnAddress& board);
 
-// This board's clubs that have played, as rosters with their records.
+// This board's clubs that have played, as rosters with their records
+// (with `only`, those of its owners alone).
 std::vector<RosterEntry> LocalRosterEntries(const std::filesystem::path& gameDir,
-                                            const interbbs::FtnAddress& board);
+                                            const interbbs::FtnAddress& board,
+                                            const std::set<std::string>* only = nullptr);
+
+// The owners of this board's clubs that the World league's lists show, as
+// this board ranks them (its own clubs, the other boards' best as their
+// standings last came): the clubs a caller of any board may pick there.
+std::set<std::string> ClubsWorthChallenging(const std::filesystem::path& gameDir,
+                                            const interbbs::InterBbsConfig& config);
 
 // The rosters another board sent, as ROSTERS/ keeps them.
 struct StoredRosters {
@@ -88,9 +99,11 @@ std::optional<StoredRosters> ReadStoredRosters(const std::filesystem::path& game
 // The same file read a piece at a time, each entry handed to `each` and
 // then dropped, so that a caller who needs a figure of every club holds
 // no more than one; false (after any entries it handed on) when there is
-// no file or it is not whole and sound.
+// no file or it is not whole and sound. `serial` and `seed`, when given,
+// take the send's before the first entry is handed on.
 bool ForEachStoredRoster(const std::filesystem::path& gameDir, const interbbs::FtnAddress& board,
-                         const std::function<void(RosterEntry&)>& each);
+                         const std::function<void(RosterEntry&)>& each,
+                         int64_t* serial = nullptr, std::string* seed = nullptr);
 
 class ChallengeMail final : public interbbs::ParcelHandler {
  public:
@@ -106,6 +119,9 @@ class ChallengeMail final : public interbbs::ParcelHandler {
  private:
   interbbs::ParcelTaking TakeRosters(const interbbs::InterBbsConfig& config,
                                      const interbbs::Parcel& parcel);
+  interbbs::ParcelTaking TakeLimits(const interbbs::Parcel& parcel);
+  interbbs::ParcelTaking TakeAnswer(const interbbs::InterBbsConfig& config,
+                                    const interbbs::Parcel& parcel);
   interbbs::ParcelTaking TakeResultParcel(const interbbs::InterBbsConfig& config,
                                           const interbbs::Parcel& parcel);
 

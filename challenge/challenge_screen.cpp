@@ -119,7 +119,8 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
   auto boardHeading = [&] { boardList.Frame("Challenge", door.Shown(league), "Pick a Board"); };
   if (boards.empty()) {
     boardHeading();
-    NothingToPick(door, boardList, "No board of the league has sent its clubs yet.");
+    NothingToPick(door, boardList,
+                  "No board has sent its clubs yet: they come with each board's next send.");
     return std::nullopt;
   }
   for (;;) {
@@ -144,11 +145,14 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
     door::ListWindow clubList(door, kClubColumns, kClubWins);
     // What a game against the board's clubs is worth: a board of an older
-    // door publishes no seed, and its results cannot be checked.
+    // door publishes no seed, and its results cannot be checked. A board
+    // sends the rosters of its clubs the World lists show: one new to them
+    // since its last send comes with its next.
     const bool older = std::any_of(clubs.begin(), clubs.end(),
                                    [](const RosterClub& c) { return c.seed.empty(); });
     auto clubHeading = [&] {
       clubList.Frame("Challenge", door.Shown(league), heading);
+      clubList.Note(3, "A club new to the World lists comes with its board's next send.", true);
       clubList.Note(kFirstPickRow - 1,
                     older ? "This board runs an older door: its clubs can be challenged once "
                             "it updates."
@@ -156,7 +160,7 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
     };
     if (clubs.empty()) {
       clubHeading();
-      NothingToPick(door, clubList, "That board has sent no clubs yet.");
+      NothingToPick(door, clubList, "That board has sent no clubs yet: they come with its next send.");
       continue;
     }
     std::optional<size_t> c = PickFromPages(

@@ -57,8 +57,12 @@ void ChallengeVisit::Run(door::Door& door, game::ForfeitHook& forfeit) {
   }
   ChallengeStart start;
   try {
+    // The defender's limits as its last send told them.
+    const std::optional<StoredLimits> theirs = ReadStoredLimits(setup_.gameDir, roster.board);
+    const std::string boardName =
+        picked->board.name.empty() ? roster.board.Text() : picked->board.name;
     start = StartChallenge(setup_.gameDir, config.challenges, setup_.callerName, roster,
-                           setup_.now());
+                           setup_.now(), theirs ? &theirs->limits : nullptr, boardName);
   } catch (const std::runtime_error& error) {
     return ReportFault(door, error.what());
   }

@@ -146,9 +146,9 @@ void ListWindow::PromptMore(std::string_view text) {
   door_.DoorPrint(std::string(kListTextColour) + std::string(text));
 }
 
-void ListWindow::Note(int row, std::string_view text) {
+void ListWindow::Note(int row, std::string_view text, bool dim) {
   door_.DoorLocate(row, kListLeftCol);
-  door_.DoorPrint(std::string(kListTitleColour) + Centred(text));
+  door_.DoorPrint(std::string(dim ? kListDimColour : kListTitleColour) + Centred(text));
 }
 
 }  // namespace door

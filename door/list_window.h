@@ -72,8 +72,10 @@ class ListWindow {
   // The foot line written further, after the prompt, in the prompt's colours.
   void PromptMore(std::string_view text);
 
-  // A line of text centred in the list rows (an empty list's note).
-  void Note(int row, std::string_view text);
+  // A line of text centred inside the frame (an empty list's note, what a
+  // list's rows are worth), in the heading's colour or, `dim`, the
+  // subtitle's.
+  void Note(int row, std::string_view text, bool dim = false);
 
  private:
   void BlankRow(int row);

@@ -385,7 +385,10 @@ void SendParcels(const std::filesystem::path& gameDir, const InterBbsConfig& con
       parcels.Sent(parcel);
     } catch (const std::runtime_error& error) {
       spread.failures.push_back(std::string("parcels: a parcel of ") +
-                                (parcel.kind == ParcelKind::kResult ? "a result" : "rosters") +
+                                (parcel.kind == ParcelKind::kResult   ? "a result"
+                                 : parcel.kind == ParcelKind::kAnswer ? "an answer"
+                                 : parcel.kind == ParcelKind::kLimits ? "limits"
+                                                                      : "rosters") +
                                 ": " + error.what());
     }
   }
@@ -895,9 +898,23 @@ class Receiver {
              void();
     }
     if (!config_.IsCoordinator() && !config_.Listed()) {
-      return sorting_.refused.emplace_back(
+      // A hub whose own join is not through yet: the request waits in the
+      // inbound, as many as LEAGUE.REQ would hold and no older, and goes
+      // on at the first receive after the hub is listed.
+      const bool tooOld = r.time < now_ - kJoinRequestDays * 86400;
+      if (tooOld || joinsWaiting_ >= kMaxJoinRequests) {
+        return sorting_.refused.emplace_back(
+                   name, "a join request from " + r.from.Text() +
+                             ", which this board cannot pass on before it is in the node list, " +
+                             (tooOld ? "and older than " + std::to_string(kJoinRequestDays) + " days"
+                                     : "and " + std::to_string(kMaxJoinRequests) +
+                                           " wait already")),
+               void();
+      }
+      ++joinsWaiting_;
+      return sorting_.held.emplace_back(
                  name, "a join request from " + r.from.Text() +
-                           ", which this board cannot pass on before it is in the node list"),
+                           ", waiting until this board is in the node list to pass it on"),
              void();
     }
     if (!joins_) {
@@ -1384,6 +1401,7 @@ class Receiver {
   Sorting sorting_;
   std::vector<std::pair<std::filesystem::path, std::string>> otherLeagues_;
   std::vector<std::string> held_;
+  size_t joinsWaiting_ = 0;  // join requests left in the inbound this receive
   std::vector<std::filesystem::path> taken_;  // node lists and requests
   std::vector<FtnAddress> asked_;
   std::optional<HeldJoinRequests> joins_;  // read at the first request

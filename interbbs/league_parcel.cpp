@@ -16,7 +16,19 @@ namespace {
 constexpr std::string_view kFirstLine = "ballgame parcel 1";
 constexpr std::string_view kEpochLine = "ballgame parcel 2";
 
-const char* KindWord(ParcelKind kind) { return kind == ParcelKind::kResult ? "result" : "rosters"; }
+const char* KindWord(ParcelKind kind) {
+  switch (kind) {
+    case ParcelKind::kResult:
+      return "result";
+    case ParcelKind::kAnswer:
+      return "answer";
+    case ParcelKind::kLimits:
+      return "limits";
+    case ParcelKind::kRosters:
+      break;
+  }
+  return "rosters";
+}
 
 std::string Body(const Parcel& p) {
   std::string text(p.epoch ? kEpochLine : kFirstLine);
@@ -88,8 +100,12 @@ ParcelRead DecodeParcel(std::string_view bytes) {
       p.kind = ParcelKind::kRosters;
     } else if (*kind == "result") {
       p.kind = ParcelKind::kResult;
+    } else if (*kind == "answer") {
+      p.kind = ParcelKind::kAnswer;
+    } else if (*kind == "limits") {
+      p.kind = ParcelKind::kLimits;
     } else {
-      reader.Refuse("no kind of parcel this door knows ('rosters' or 'result')");
+      reader.Refuse("no kind of parcel this door knows ('rosters', 'result', 'answer' or 'limits')");
     }
   }
   std::optional<int64_t> serial = reader.TakeNumber("serial", 0, (int64_t{1} << 53) - 1);
@@ -148,6 +164,8 @@ std::string ParcelFileName(const Parcel& p, const FtnAddress& link) {
   const std::string tail = DottedAddress(p.from) + "-" + DottedAddress(link) + "-" +
                            LeagueTag(p.league) + ".lgs";
   if (p.kind == ParcelKind::kResult) return "lx" + std::to_string(p.serial) + "-" + tail;
+  if (p.kind == ParcelKind::kAnswer) return "lw" + std::to_string(p.serial) + "-" + tail;
+  if (p.kind == ParcelKind::kLimits) return "lm" + std::to_string(p.serial) + "-" + tail;
   return "lr" + std::to_string(p.serial) + "-" + std::to_string(p.part) + "-" + tail;
 }
 

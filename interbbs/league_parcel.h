@@ -9,8 +9,9 @@
 //   from: 1:234/5                 (the board that wrote it)
 //   epoch: 2                      (only in the second form: the origin's epoch)
 //   to: 1:234/6                   (the board it is for; left out: every board)
-//   kind: result                  (rosters or result)
-//   serial: 1798091002417         (rosters: the standings' sequence; a result: its id)
+//   kind: result                  (rosters, result, answer or limits)
+//   serial: 1798091002417         (rosters, limits: the standings' sequence; a result
+//                                  and its answer: the result's id)
 //   part: 1/2                     (only in a parcel of several parts)
 //   time: 2026-12-24T05:40:00Z
 //   line: ballgame result 1       (the payload, a "line: " for each of its lines)
@@ -50,7 +51,9 @@ class DoorLog;
 
 namespace interbbs {
 
-enum class ParcelKind { kRosters, kResult };
+// Answers and limits are newer than the other two: an older door refuses
+// them as a kind it does not know.
+enum class ParcelKind { kRosters, kResult, kAnswer, kLimits };
 
 struct Parcel {
   std::string league;
@@ -83,7 +86,8 @@ struct ParcelRead {
 ParcelRead DecodeParcel(std::string_view bytes);
 
 // lr<serial>-<part>-<origin>-<link>-<league>.lgs for rosters,
-// lx<serial>-<origin>-<link>-<league>.lgs for a result.
+// lx<serial>-<origin>-<link>-<league>.lgs for a result, lw<serial>-... for
+// the answer to one, lm<serial>-... for a board's limits.
 std::string ParcelFileName(const Parcel& parcel, const FtnAddress& link);
 
 // What became of a parcel offered to its handler.

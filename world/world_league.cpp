@@ -34,7 +34,7 @@ using league::kLastListRow;
 
 constexpr door::ListColumn kBoardColumns[] = {
     {"#", 3, 6, true},      {"Board", 10, 38, false}, {"Clubs", 49, 6, true},
-    {"Wins", 55, 7, true},  {"Losses", 62, 7, true},  {"As of", 70, 10, false},
+    {"Wins", 55, 7, true},  {"Losses", 62, 6, true},  {"As of", 69, 11, false},
 };
 constexpr int kBoardWins = 3;
 // The challenge column last, when the call knows the records.
@@ -47,10 +47,17 @@ constexpr int kClubWins = 3;
 constexpr int kClubAverage = 5;
 constexpr size_t kChallengeWidth = 5;
 
-// "today" for standings of today (UTC), else their date.
+// Standings timed after today (UTC): their board's clock runs ahead.
+bool Ahead(const WorldBoard& board, int64_t now) {
+  return !board.own && IsoDate(board.time) > IsoDate(now);
+}
+
+// "today" for standings of today (UTC), else their date, marked with a
+// star when it is after today.
 std::string AsOf(const WorldBoard& board, int64_t now) {
   if (board.own) return "today";
   std::string date = IsoDate(board.time);
+  if (Ahead(board, now)) return date + "*";
   return date == IsoDate(now) ? "today" : date;
 }
 
@@ -73,10 +80,18 @@ bool ListPages(door::Door& door, door::ListWindow& window, size_t count, const s
   return true;
 }
 
+// `removed`: this board is out of the league, its standings as they were.
 bool ListBoards(door::Door& door, const std::string& league,
-                const std::vector<WorldBoard>& boards, int64_t now) {
+                const std::vector<WorldBoard>& boards, int64_t now, bool removed) {
   door::ListWindow window(door, kBoardColumns, kBoardWins);
   window.Frame("World League", door.Shown(league), "Boards by Wins");
+  const bool ahead =
+      std::any_of(boards.begin(), boards.end(), [&](const WorldBoard& b) { return Ahead(b, now); });
+  if (removed || ahead) {
+    window.Note(3, removed ? "This board was removed from the league: its standings are as "
+                             "they were then."
+                           : "* timed after today: that board's clock runs ahead.");
+  }
   return ListPages(door, window, boards.size(), "the clubs", [&](int row, size_t place) {
     const WorldBoard& b = boards[place];
     const std::string fields[] = {
@@ -142,6 +157,7 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
                  const ChallengeRecordOf& challengeRecord, std::string_view callerName) {
   WorldStandings world;
   std::string league;
+  bool removed = false;
   try {
     ConfigRead read = ReadInterBbsConfig(gameDir);
     if (!read.config) {
@@ -151,11 +167,12 @@ void WorldLeague(door::Door& door, const std::filesystem::path& gameDir, int64_t
     world = ReadWorldStandings(gameDir, *read.config);
     if (!world.note.empty()) door.Log().Write("world league: " + world.note);
     league = read.config->league;
+    removed = read.config->Removed();
   } catch (const std::runtime_error& error) {
     return ReportFault(door, {error.what()});
   }
 
-  if (!ListBoards(door, league, world.boards, now)) return;
+  if (!ListBoards(door, league, world.boards, now, removed)) return;
   if (!ListClubs(door, league, "Most Wins, All Boards", world, world.byWins,
                  "the batting averages", challengeRecord, kClubWins, callerName)) {
     return;

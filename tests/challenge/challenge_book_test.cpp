@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "challenge/challenge_answer.h"
 #include "records/record_file.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -154,6 +155,13 @@ TEST_F(BookTest, DailyLimits) {
             std::vector<std::string>{"took the held result 3 of 1:234/5 against Ann Other, "
                                      "counted on 2026-12-25"});
   EXPECT_TRUE(Held(dir_.path()).empty());
+  // Its board hears of it with the next send: taken, in place of "held".
+  std::vector<interbbs::Parcel> answers = WaitingAnswers(dir_.path());
+  ASSERT_EQ(answers.size(), 1u);
+  AnswerRead answer = DecodeAnswer(answers[0].payload);
+  ASSERT_TRUE(answer.answer);
+  EXPECT_EQ(answer.answer->id, 3);
+  EXPECT_EQ(answer.answer->kind, ChallengeAnswer::kTaken);
   EXPECT_EQ(ReadChallengeBook(dir_.path()).RecordOf("Ann Other").won +
                 ReadChallengeBook(dir_.path()).RecordOf("Ann Other").lost,
             4);

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
+#include "challenge/roster_pack.h"
+#include "interbbs/league_store.h"
+#include "interbbs/league_store_text.h"
 #include "interbbs/interbbs_config.h"
 #include "tests/challenge/challenge_fixture.h"
 #include "tests/league/league_files.h"
@@ -37,13 +41,21 @@ interbbs::InterBbsConfig Config(const fs::path& dir, const std::string& extra = 
 
 // The rosters of one parcel's payload.
 std::vector<std::string> OwnersIn(const interbbs::Parcel& parcel) {
-  std::string_view payload = parcel.payload;
-  payload.remove_prefix(payload.find('\n') + 1);
+  const UnpackedRosters unpacked = UnpackRosters(parcel.payload);
+  EXPECT_EQ(unpacked.refusal, "");
   std::vector<std::string> owners;
-  for (const RosterEntry& e : DecodeRosterEntries(payload, parcel.from).entries) {
+  for (const RosterEntry& e : DecodeRosterEntries(unpacked.entries, parcel.from).entries) {
     owners.push_back(e.roster.owner);
   }
   return owners;
+}
+
+// The parcels of rosters among a send's.
+std::vector<interbbs::Parcel> RostersOf(std::vector<interbbs::Parcel> parcels) {
+  std::erase_if(parcels, [](const interbbs::Parcel& p) {
+    return p.kind != interbbs::ParcelKind::kRosters;
+  });
+  return parcels;
 }
 
 class Mail : public ::testing::Test {
@@ -55,55 +67,73 @@ class Mail : public ::testing::Test {
 TEST_F(Mail, ASendCarriesTheRostersOfClubsThatPlayedAndLaterOnlyThoseThatChanged) {
   testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 1, 0}});
   interbbs::InterBbsConfig config = Config(dir_.path());
-  std::vector<interbbs::Parcel> first = mail_.Outgoing(config, true, 1, 1000);
+  std::vector<interbbs::Parcel> first = RostersOf(mail_.Outgoing(config, true, 1, 1000));
   ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].payload.substr(0, 15), "rosters: whole\n");
+  EXPECT_TRUE(UnpackRosters(first[0].payload).whole);
   first[0].from = config.address;
   EXPECT_EQ(OwnersIn(first[0]), (std::vector<std::string>{"Amy Alpha", "Al"}));
   mail_.Sent(first[0]);
 
   // Nothing changed: no parcel; then Al wins again: his roster alone.
-  EXPECT_TRUE(mail_.Outgoing(config, false, 2, 1001).empty());
+  EXPECT_TRUE(RostersOf(mail_.Outgoing(config, false, 2, 1001)).empty());
   testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}, {"New Club", 0, 0}, {"Al", 2, 0}});
-  std::vector<interbbs::Parcel> changed = mail_.Outgoing(config, false, 3, 1002);
+  std::vector<interbbs::Parcel> changed = RostersOf(mail_.Outgoing(config, false, 3, 1002));
   ASSERT_EQ(changed.size(), 1u);
   changed[0].from = config.address;
-  EXPECT_EQ(changed[0].payload.substr(0, 17), "rosters: changes\n");
+  EXPECT_FALSE(UnpackRosters(changed[0].payload).whole);
   EXPECT_EQ(OwnersIn(changed[0]), std::vector<std::string>{"Al"});
   mail_.Sent(changed[0]);
 
   // Closed to challenges: an empty whole set, once.
   interbbs::InterBbsConfig closed = Config(dir_.path(), "challenges = no\n");
-  std::vector<interbbs::Parcel> none = mail_.Outgoing(closed, false, 4, 1003);
+  std::vector<interbbs::Parcel> none = RostersOf(mail_.Outgoing(closed, false, 4, 1003));
   ASSERT_EQ(none.size(), 1u);
-  EXPECT_EQ(none[0].payload, "rosters: whole\n");
+  EXPECT_EQ(none[0].payload, PackRosters(true, ""));
   mail_.Sent(none[0]);
-  EXPECT_TRUE(mail_.Outgoing(closed, false, 5, 1004).empty());
+  EXPECT_TRUE(RostersOf(mail_.Outgoing(closed, false, 5, 1004)).empty());
 }
 
-// A board of more clubs than a parcel set holds sends its most winning,
-// the earlier in the files first among equals, however many it has.
-TEST_F(Mail, ABoardOfManyClubsSendsItsMostWinningThousand) {
+// A board sends the rosters of its clubs that the World league's lists
+// show: those among the league's hundred most winning and hundred best
+// batting, as its own clubs and the other boards' standings rank them.
+TEST_F(Mail, ABoardSendsTheRostersOfItsClubsTheWorldListsShow) {
+  // Owner k has k + 1 wins; owners 0 to 99 bat best.
   std::vector<testing_support::ClubSpec> clubs;
-  for (int k = 0; k < 2600; ++k) clubs.push_back({"Owner " + std::to_string(k), static_cast<int16_t>(k % 50 + 1), 0});
+  for (int k = 0; k < 400; ++k) {
+    clubs.push_back({"Owner " + std::to_string(k), static_cast<int16_t>(k + 1), 0,
+                     static_cast<int16_t>(k < 100 ? 90 : 10), 0, 0, 100, 5});
+  }
   testing_support::WriteClubs(dir_.path(), clubs);
   interbbs::InterBbsConfig config = Config(dir_.path());
-  std::vector<std::string> sent;
-  for (interbbs::Parcel& parcel : mail_.Outgoing(config, true, 1, 1000)) {
-    parcel.from = config.address;
-    for (std::string& owner : OwnersIn(parcel)) sent.push_back(owner);
-  }
-  // 52 clubs of each of 50 win counts: the top 19 counts whole (988), then
-  // the first 12 clubs of the next.
-  std::vector<std::string> expected;
-  for (int wins = 50; expected.size() < kMostRosters; --wins) {
-    for (int k = wins - 1; k < 2600 && expected.size() < kMostRosters; k += 50) {
-      expected.push_back("Owner " + std::to_string(k));
+  auto sent = [&] {
+    std::vector<std::string> owners;
+    for (interbbs::Parcel& parcel : RostersOf(mail_.Outgoing(config, true, 1, 1000))) {
+      parcel.from = config.address;
+      for (std::string& owner : OwnersIn(parcel)) owners.push_back(owner);
     }
-  }
-  std::sort(sent.begin(), sent.end());
+    std::sort(owners.begin(), owners.end());
+    return owners;
+  };
+  auto owners = [](int first, int last) {
+    std::vector<std::string> names;
+    for (int k = first; k <= last; ++k) names.push_back("Owner " + std::to_string(k));
+    return names;
+  };
+  std::vector<std::string> expected = owners(0, 99);
+  for (std::string& name : owners(300, 399)) expected.push_back(name);
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent(), expected);
+
+  // Night Owl's 60 clubs win more than all but this board's best 40.
+  std::vector<interbbs::ClubStanding> theirs;
+  for (int k = 0; k < 60; ++k) theirs.push_back({"Their " + std::to_string(k), 365, 0, 100, 1});
+  interbbs::LeagueStore store;
+  store.Replace({kAwayBoard, "Night Owl BBS", 10, 900, theirs});
+  interbbs::WriteLeagueStore(dir_.path(), store);
+  expected = owners(0, 99);
+  for (std::string& name : owners(360, 399)) expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sent(), expected);
 }
 
 TEST_F(Mail, AnotherBoardsRostersAreKeptForTheScreenWhileItIsInTheLeague) {
@@ -202,6 +232,62 @@ TEST_F(Mail, StoredRostersReadPieceByPieceAreTheWholeFilesEntries) {
   EXPECT_FALSE(ForEachStoredRoster(dir_.path(), kAwayBoard, [](RosterEntry&) {}));
 }
 
+// A send holds LEAGUE.LCK: a text LEAGUE.DAT of an older door, which a
+// reader upgrades under that lock, is left for the receive, and the
+// rosters go by this board's own lists.
+TEST_F(Mail, ASendWithAnOlderDoorsTableGoesByItsOwnLists) {
+  testing_support::WriteClubs(dir_.path(), {{"Amy Alpha", 7, 2}});
+  interbbs::LeagueText text;
+  text.boards = {{kAwayBoard, "Night Owl BBS", 3, 900, {{"Owl One", 80, 1, 40, 20, 2, 1, 9}}}};
+  testing_support::WriteFileBytes(dir_.path() / interbbs::kLeagueFile,
+                                  interbbs::EncodeLeagueText(text));
+  interbbs::InterBbsConfig config = Config(dir_.path());
+  interbbs::LeagueLock lock(dir_.path());
+  std::vector<interbbs::Parcel> sent = RostersOf(mail_.Outgoing(config, true, 1, 1000));
+  ASSERT_EQ(sent.size(), 1u);
+  sent[0].from = config.address;
+  EXPECT_EQ(OwnersIn(sent[0]), std::vector<std::string>{"Amy Alpha"});
+}
+
+// The W screen's challenge column: each board's records as its rosters on
+// file say, right however many boards' records the call has had to let go.
+TEST_F(Mail, ChallengeRecordsOfManyBoardsStayRight) {
+  Config(dir_.path());
+  testing_support::WriteFileBytes(
+      dir_.path() / "INTERBBS.CFG",
+      "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ\noutbound = out\ninbound = in\n");
+  fs::create_directories(dir_.path() / kRosterFolder);
+  constexpr int kBoards = 12;
+  for (int b = 0; b < kBoards; ++b) {
+    const interbbs::FtnAddress board{1, 300, b + 1};
+    std::string text = "ballgame rosters 1\nboard: " + board.Text() + "\nserial: 1\n";
+    for (int k = 0; k < static_cast<int>(kMostRosters); ++k) {
+      RosterEntry e;
+      e.roster = AwayRoster();
+      e.roster.board = board;
+      e.roster.owner = "Owner " + std::to_string(k);
+      e.challengesWon = (k + b) % 5;
+      e.challengesLost = k % 2;
+      text += EncodeRosterEntry(e);
+    }
+    testing_support::WriteFileBytes(
+        dir_.path() / kRosterFolder / ("1.300." + std::to_string(b + 1) + ".RST"), text);
+  }
+  auto records = ChallengeRecords(dir_.path());
+  for (int round = 0; round < 2; ++round) {
+    for (int b = 0; b < kBoards; ++b) {
+      for (int k : {0, 1, 7, 998}) {
+        const int won = (k + b) % 5, lost = k % 2;
+        EXPECT_EQ(records({1, 300, b + 1}, "Owner " + std::to_string(k)),
+                  std::to_string(won) + "-" + std::to_string(lost))
+            << b << " " << k;
+      }
+      EXPECT_EQ(records({1, 300, b + 1}, "Nobody"), "0-0");
+    }
+  }
+  EXPECT_EQ(records({1, 300, 99}, "Owner 1"), "") << "a board that sent no rosters";
+}
+
 TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBoard) {
   interbbs::InterBbsConfig config = Config(dir_.path());
   ChallengeResult r;
@@ -231,6 +317,24 @@ TEST_F(Mail, AResultIsRefusedUnlessItsChallengersBoardSentItAndItsClubIsOfThisBo
     interbbs::ParcelTaking taking = mail_.Take(config, parcel);
     EXPECT_EQ(taking.kind, interbbs::ParcelTaking::kRefused);
     EXPECT_NE(taking.note.find(c.reason), std::string::npos) << taking.note;
+  }
+  // The last was the challenger's own, and is answered: the next send
+  // carries the answer to its board alone, once.
+  std::vector<interbbs::Parcel> answers;
+  for (interbbs::Parcel& p : mail_.Outgoing(config, false, 1, 2000)) {
+    if (p.kind == interbbs::ParcelKind::kAnswer) answers.push_back(std::move(p));
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].to, kAwayBoard);
+  EXPECT_EQ(answers[0].serial, 9);
+  AnswerRead answer = DecodeAnswer(answers[0].payload);
+  ASSERT_TRUE(answer.answer) << answer.refusal;
+  EXPECT_EQ(answer.answer->kind, ChallengeAnswer::kRefused);
+  EXPECT_EQ(answer.answer->challenger, "Ann Other");
+  EXPECT_EQ(answer.answer->reason, "a game older than 60 days");
+  mail_.Sent(answers[0]);
+  for (const interbbs::Parcel& p : mail_.Outgoing(config, false, 2, 2001)) {
+    EXPECT_NE(p.kind, interbbs::ParcelKind::kAnswer);
   }
 }
 

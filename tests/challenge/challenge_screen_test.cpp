@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "challenge/challenge_answer.h"
 #include "challenge/challenge_book.h"
+#include "challenge/challenge_mail.h"
 #include "challenge/challenge_news.h"
 #include "challenge/challenge_visit.h"
 #include "records/record_file.h"
@@ -99,6 +101,9 @@ TEST_F(ChallengeScreen, PicksABoardThenAClubFromRankedPages) {
   EXPECT_EQ(screen().Text(11, 3, 19), "   2  B  Bo Second ");
   EXPECT_EQ(screen().Text(12, 3, 18), "   3  C  Cy Third ");
   EXPECT_EQ(screen().Text(22, 4, 40), "[A]-[C] picks a club  [Q] goes back     ");
+  // When a club the World lists show has no roster here yet.
+  EXPECT_EQ(screen().Text(3, 9, 63),
+            "A club new to the World lists comes with its board's next send.");
   // These clubs' board sent no seed with them.
   EXPECT_TRUE(screen().Contains(
       "This board runs an older door: its clubs can be challenged once it updates."));
@@ -129,7 +134,8 @@ TEST_F(ChallengeScreen, NothingToPickIsSaid) {
   std::optional<challenge::PickedClub> picked;
   call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, none, "QZ"); });
   EXPECT_FALSE(picked);
-  EXPECT_TRUE(screen().Contains("No board of the league has sent its clubs yet."));
+  EXPECT_TRUE(
+      screen().Contains("No board has sent its clubs yet: they come with each board's next send."));
 }
 
 // A game directory of board 1:234/5 in the league, with INTERBBS.CFG.
@@ -273,6 +279,103 @@ TEST_F(ChallengeVisitTest, TheOwnerReadsHisNewsOnceBeforeTheMenu) {
   StartCall(RemoteCaller());
   call().Run([&](door::Door& d) { challenge::ShowChallengeNews(d, dir_.path(), "Ann Other"); });
   EXPECT_FALSE(screen().Contains("While You Were Away"));
+}
+
+// The defender's limits, as its last send brought them, stop a game it
+// would not take before it starts: its two a club a day from this board,
+// whatever this board's own limits allow.
+TEST_F(ChallengeVisitTest, AGameTheDefenderWouldRefuseIsNotStarted) {
+  interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(dir_.path());
+  ASSERT_TRUE(read.config);
+  challenge::DefenderLimits theirs;
+  theirs.date = "2026-12-24";
+  theirs.perClub = 2;
+  theirs.perBoard = 5;
+  interbbs::Parcel limits;
+  limits.kind = interbbs::ParcelKind::kLimits;
+  limits.from = challenge_test::kAwayBoard;
+  limits.serial = 7;
+  limits.payload = challenge::EncodeLimits(theirs);
+  challenge::ChallengeMail mail(dir_.path());
+  ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
+
+  Visit(std::string(3000, '\r'), 5);
+  Visit(std::string(3000, '\r'), 6);
+  ASSERT_EQ(mail_.results.size(), 2u);
+  Visit("", 7);
+  EXPECT_EQ(mail_.results.size(), 2u) << "the third is not played";
+  EXPECT_TRUE(screen().Contains("That club has had the 2 challenges a day Night Owl BBS takes."))
+      << screen().Row(23);
+
+  // Closed, or its club's day full of other boards' games: none starts.
+  struct Case {
+    const char* what;
+    std::function<void(challenge::DefenderLimits&)> edit;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"closed", [](challenge::DefenderLimits& l) { l.open = false; },
+       "Night Owl BBS takes no challenges now."},
+      {"full today",
+       [](challenge::DefenderLimits& l) { l.today = {{"Ann Other", 9}}; },
+       "That club has had the 9 challenges a day Night Owl BBS takes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCall(RemoteCaller());
+    std::filesystem::remove(dir_ / challenge::kChallengeFile);
+    challenge::DefenderLimits l = theirs;
+    l.perClub = 9;
+    c.edit(l);
+    limits.serial += 1;
+    limits.payload = challenge::EncodeLimits(l);
+    ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
+    Visit("", 8);
+    EXPECT_EQ(mail_.results.size(), 2u);
+    EXPECT_TRUE(screen().Contains(c.told)) << screen().Row(23);
+  }
+  // Yesterday's counts do not hold today.
+  StartCall(RemoteCaller());
+  challenge::DefenderLimits old = theirs;
+  old.date = "2026-12-23";
+  old.perClub = 9;
+  old.today = {{"Ann Other", 9}};
+  limits.serial += 1;
+  limits.payload = challenge::EncodeLimits(old);
+  ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
+  Visit(std::string(3000, '\r'), 9);
+  EXPECT_EQ(mail_.results.size(), 3u);
+}
+
+// The challenger reads the defender's answer once, before the menu.
+TEST_F(ChallengeVisitTest, TheChallengerReadsTheAnswersToHisGamesOnce) {
+  interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(dir_.path());
+  ASSERT_TRUE(read.config);
+  challenge::ChallengeMail mail(dir_.path());
+  challenge::ChallengeAnswer refused{challenge::ChallengeAnswer::kRefused, 41, "Joe Caller",
+                                     "Ann Other", "no club of this board has the owner Ann Other"};
+  challenge::ChallengeAnswer taken{challenge::ChallengeAnswer::kTaken, 42, "Joe Caller",
+                                   "Ann Other", ""};
+  challenge::ChallengeAnswer other{challenge::ChallengeAnswer::kTaken, 43, "Sue Caller",
+                                   "Ann Other", ""};
+  for (const challenge::ChallengeAnswer& a : {refused, taken, other}) {
+    interbbs::Parcel p;
+    p.kind = interbbs::ParcelKind::kAnswer;
+    p.from = challenge_test::kAwayBoard;
+    p.to = challenge_test::kHomeBoard;
+    p.serial = a.id;
+    p.payload = challenge::EncodeAnswer(a);
+    ASSERT_EQ(mail.Take(*read.config, p).kind, interbbs::ParcelTaking::kTaken);
+  }
+  Keys("x");
+  call().Run([&](door::Door& d) { challenge::ShowChallengeAnswers(d, dir_.path(), "Joe Caller"); });
+  EXPECT_TRUE(screen().Contains(
+      "Night Owl BBS refused your game against Ann Other: no club of this board has"));
+  EXPECT_TRUE(screen().Row(7).starts_with("    the owner Ann Other")) << screen().Row(7);
+  EXPECT_TRUE(screen().Contains("Night Owl BBS took your game against Ann Other."));
+  EXPECT_FALSE(screen().Contains("Sue"));
+  EXPECT_TRUE(challenge::AnswersFor(dir_.path(), "Joe Caller").empty());
+  EXPECT_EQ(challenge::AnswersFor(dir_.path(), "Sue Caller").size(), 1u);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   ASSERT_EQ(b_.League("--league-send").status, 0);
   ASSERT_EQ(b_.Poll(a_).status, 0) << FileBytes(b_.spool / "binkd.log");
   Ran rosters = a_.League("--league-receive");
-  ASSERT_EQ(rosters.out, "league receive: 1 packet taken (1:234/6), 1 parcel taken\n")
+  ASSERT_EQ(rosters.out, "league receive: 1 packet taken (1:234/6), 2 parcels taken\n")
       << rosters.err;
   ASSERT_TRUE(fs::exists(a_.game.path() / "ROSTERS" / "1.234.6.RST"));
 
@@ -264,18 +264,29 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   EXPECT_TRUE(challenge::NewsFor(b_.game.path(), "Unknown").empty());
   EXPECT_EQ(UserOf(b_).wins, 9);
 
-  // B's next standings carry the club's challenge record to A's list.
+  // B's next standings carry the club's challenge record to A's list, and
+  // B's answer to the result: A's sysop reads it in the log.
   ASSERT_EQ(b_.League("--league-send").status, 0);
   ASSERT_EQ(b_.Poll(a_).status, 0);
-  ASSERT_EQ(a_.League("--league-receive").status, 0);
+  Ran answered = a_.League("--league-receive");
+  ASSERT_EQ(answered.status, 0) << answered.err;
+  EXPECT_EQ(answered.out, "league receive: 1 packet taken (1:234/6), 3 parcels taken\n")
+      << answered.err;
+  EXPECT_NE(FileBytes(a_.game.path() / "BALLGAME.LOG")
+                .find("for Unknown: Bravo Board took your game against Unknown."),
+            std::string::npos);
   std::vector<challenge::RosterClub> clubs =
       challenge::LeagueRosters(a_.game.path()).Clubs({1, 234, 6});
   ASSERT_EQ(clubs.size(), 1u);
   EXPECT_EQ(clubs[0].challengesWon, record.won);
   EXPECT_EQ(clubs[0].challengesLost, record.lost);
   {
+    // A's caller reads the answer at his next call.
     LocalCall call(a_.game);
-    ASSERT_EQ(call.ReachAll({{"", "press any key"}, {"x", "Your call, skipper"}}), "");
+    ASSERT_EQ(call.ReachAll({{"", "press any key"},
+                             {"x", "Bravo Board took your game against Unknown."},
+                             {"x", "Your call, skipper"}}),
+              "");
     const std::string seen = WorldClubs(call);
     const std::string theirs = Trimmed(LineWith(seen, "Unknown", "Bravo Board"));
     EXPECT_TRUE(theirs.ends_with("  " + std::to_string(record.won) + "-" +

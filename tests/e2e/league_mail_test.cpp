@@ -58,7 +58,7 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
   Ran taken = b_.League("--league-receive");
   ASSERT_EQ(taken.status, 0) << taken.out << taken.err;
   // The rosters of its clubs came with the standings.
-  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5), 1 parcel taken\n");
+  EXPECT_EQ(taken.out, "league receive: 1 packet taken (1:234/5), 2 parcels taken\n");
   EXPECT_TRUE(fs::is_empty(b_.spool / "in"));
 
   // The other way round, with sync: B takes nothing new and sends.
@@ -68,7 +68,7 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
       << synced.out;
   ASSERT_EQ(b_.Poll(a_).status, 0) << FileBytes(b_.spool / "binkd.log");
   Ran back = a_.League("--league-receive");
-  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6), 1 parcel taken\n") << back.err;
+  EXPECT_EQ(back.out, "league receive: 1 packet taken (1:234/6), 2 parcels taken\n") << back.err;
 
   // Each board: Bravo's 9 wins, Alpha's 7 + 3 and the sysop's new club.
   for (Board* board : {&a_, &b_}) {

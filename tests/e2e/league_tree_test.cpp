@@ -178,7 +178,8 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   EXPECT_NE(hub.err.find("its signature is not 1:1/4's: forged, or changed on the way"),
             std::string::npos)
       << hub.out << hub.err;
-  EXPECT_NE(hub.out.find("1 refused"), std::string::npos) << hub.out;
+  // The standings and the board's limits, both forged.
+  EXPECT_NE(hub.out.find("0 packets taken, 2 refused"), std::string::npos) << hub.out;
   fs::remove_all(B(1).Inbound() / "bad");
 
   // Night Owl is removed: it is told, and it leaves every W screen.
@@ -192,6 +193,10 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   for (size_t on : {0, 3, 6}) {
     EXPECT_EQ(WorldScreens(B(on).game).first.find("Night Owl"), std::string::npos) << B(on).address;
   }
+  // Its own W screen says so above the league as it last had it.
+  EXPECT_NE(WorldScreens(B(4).game).first.find(
+                "This board was removed from the league: its standings are as they were then."),
+            std::string::npos);
 
   // Third Base sent with its clock a year ahead, so its count is far up;
   // then its clock was put right and its sysop deleted LEAGUE.DAT.
@@ -290,7 +295,7 @@ TEST_F(LeagueTree, ASecondLeagueOfPeerLinesSharesTheMailers) {
   for (int s = 0; s < 2; ++s) {
     Ran taken = testing_support::Run(second[s].path(), {second[s].ballgame(), "--league-receive"}, root_.path());
     EXPECT_EQ(taken.out, std::string("league receive: 1 packet taken (") +
-                             B(spools[1 - s]).address + "), 1 parcel taken\n")
+                             B(spools[1 - s]).address + "), 2 parcels taken\n")
         << taken.err;
   }
   const std::string screen = WorldScreens(second[0]).first;

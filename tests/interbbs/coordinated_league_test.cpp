@@ -480,6 +480,33 @@ TEST_F(CoordinatedLeague, AFloodOfJoinRequestsNeverStopsTheCoordinator) {
   EXPECT_TRUE(removed.ok) << removed.line;
 }
 
+// A join request that reaches a hub before the hub itself is listed waits
+// in its inbound, as many as a hub would pass on in all, and goes on once
+// the hub is in the node list.
+TEST_F(CoordinatedLeague, AJoinRequestWaitsAtAHubNotYetListed) {
+  Flood(2, 0, kMaxJoinRequests + 1, FtnAddress{1, 1, 3});
+  ExchangeResult flooded = Receive(2);
+  EXPECT_NE(flooded.line.find(std::to_string(kMaxJoinRequests) + " held in the inbound"),
+            std::string::npos)
+      << flooded.line;
+  ASSERT_EQ(Bad(2).size(), 1u);
+  for (const auto& e : fs::directory_iterator(games_[2] / "in")) {
+    if (e.path().filename().string().starts_with("flood")) fs::remove(e.path());
+  }
+
+  WriteFileBytes(games_[2] / "in" / "honest.lgs", JoinAs({1, 1, 8}, FtnAddress{1, 1, 3}, 9999));
+  ExchangeResult waits = Receive(2);
+  EXPECT_NE(waits.line.find("1 held in the inbound"), std::string::npos) << waits.line;
+  EXPECT_TRUE(fs::exists(games_[2] / "in" / "honest.lgs"));
+  ASSERT_TRUE(Admin({"add", "1:1/3", "West", "Hub", "key", Key(2)}).ok);
+  Settle();
+  EXPECT_FALSE(fs::exists(games_[2] / "in" / "honest.lgs"));
+  ExchangeResult listed = Admin({"list"});
+  EXPECT_NE(listed.line.find("asks to join: 1:1/8  Board 9999  via 1:1/3"), std::string::npos)
+      << listed.line;
+  EXPECT_EQ(Bad(2).size(), 1u) << "nothing more refused";
+}
+
 TEST_F(CoordinatedLeague, ADamagedJoinRequestsFileIsMovedAsideNeverStopsAReceiveOrTheAdmin) {
   BuildLeague();
   WriteFileBytes(games_[0] / kJoinRequestsFile, "ballgame join requests 1\nrequests: 5\n");

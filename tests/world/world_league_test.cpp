@@ -144,6 +144,22 @@ TEST_F(WorldLeague, ALongBoardNameIsCutBetweenWordsAlikeInBothLists) {
   EXPECT_EQ(wins->Text(10, 36, 21), "The Late Late Night  ");
 }
 
+// A board whose standings are timed after today has its clock ahead: its
+// date is marked, and the mark told above the list.
+TEST_F(WorldLeague, StandingsTimedAfterTodayAreMarked) {
+  WriteClubs(dir_.path(), {{"Joe Caller", 5, 2, 10, 3, 1, 30, 6}});
+  Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow + 376 * kDay, {{"Owl One", 8, 1, 40, 20, 2, 1, 9}}},
+         {{1, 234, 7}, "Third Base", 3, kNow + kDay / 2, {{"Base Man", 2, 9, 60, 30, 4, 2, 12}}}});
+  EXPECT_EQ(Visit({"\r", "\r", "\r"}), -1);
+  std::unique_ptr<Screen> boards = At("Press a key for the clubs");
+  ASSERT_TRUE(boards);
+  EXPECT_EQ(boards->Row(10), "  1  Night Owl BBS                            1      8      1       2028-01-04*");
+  // Later today, or its date only: not marked.
+  EXPECT_EQ(boards->Text(12, 69, 11), "today      ");
+  EXPECT_EQ(boards->Describe(6, 15, 51),
+            "row 6 col 15: '* timed after today: that board's clock runs ahead.' bright red on black");
+}
+
 TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
   std::vector<ClubStanding> owls;
   for (int k = 1; k <= 13; ++k) {
