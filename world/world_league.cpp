@@ -34,7 +34,7 @@ using league::kLastListRow;
 
 constexpr door::ListColumn kBoardColumns[] = {
     {"#", 3, 6, true},      {"Board", 10, 38, false}, {"Clubs", 49, 6, true},
-    {"Wins", 55, 7, true},  {"Losses", 62, 6, true},  {"As of", 69, 11, false},
+    {"Wins", 55, 6, true},  {"Losses", 61, 7, true},  {"As of", 69, 11, false},
 };
 constexpr int kBoardWins = 3;
 // The challenge column last, when the call knows the records.

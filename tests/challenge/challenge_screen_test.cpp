@@ -299,10 +299,10 @@ TEST_F(ChallengeVisitTest, AGameTheDefenderWouldRefuseIsNotStarted) {
   challenge::ChallengeMail mail(dir_.path());
   ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
 
-  Visit(std::string(3000, '\r'), 5);
-  Visit(std::string(3000, '\r'), 6);
+  Visit(std::string(3000, '\r'));
+  Visit(std::string(3000, '\r'));
   ASSERT_EQ(mail_.results.size(), 2u);
-  Visit("", 7);
+  Visit("");
   EXPECT_EQ(mail_.results.size(), 2u) << "the third is not played";
   EXPECT_TRUE(screen().Contains("That club has had the 2 challenges a day Night Owl BBS takes."))
       << screen().Row(23);
@@ -330,7 +330,7 @@ TEST_F(ChallengeVisitTest, AGameTheDefenderWouldRefuseIsNotStarted) {
     limits.serial += 1;
     limits.payload = challenge::EncodeLimits(l);
     ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
-    Visit("", 8);
+    Visit("");
     EXPECT_EQ(mail_.results.size(), 2u);
     EXPECT_TRUE(screen().Contains(c.told)) << screen().Row(23);
   }
@@ -343,7 +343,7 @@ TEST_F(ChallengeVisitTest, AGameTheDefenderWouldRefuseIsNotStarted) {
   limits.serial += 1;
   limits.payload = challenge::EncodeLimits(old);
   ASSERT_EQ(mail.Take(*read.config, limits).kind, interbbs::ParcelTaking::kTaken);
-  Visit(std::string(3000, '\r'), 9);
+  Visit(std::string(3000, '\r'));
   EXPECT_EQ(mail_.results.size(), 3u);
 }
 

@@ -270,8 +270,12 @@ TEST_F(ChallengeMail, ACallerOfOneBoardPlaysAClubOfTheOtherAndTheResultCountsThe
   ASSERT_EQ(b_.Poll(a_).status, 0);
   Ran answered = a_.League("--league-receive");
   ASSERT_EQ(answered.status, 0) << answered.err;
-  EXPECT_EQ(answered.out, "league receive: 1 packet taken (1:234/6), 3 parcels taken\n")
+  // Rosters, limits and an answer to each result: the game's and the four
+  // forgeries', which B refused.
+  EXPECT_EQ(answered.out, "league receive: 1 packet taken (1:234/6), 7 parcels taken\n")
       << answered.err;
+  EXPECT_NE(FileBytes(a_.game.path() / "BALLGAME.LOG").find("Bravo Board refused your game"),
+            std::string::npos);
   EXPECT_NE(FileBytes(a_.game.path() / "BALLGAME.LOG")
                 .find("for Unknown: Bravo Board took your game against Unknown."),
             std::string::npos);

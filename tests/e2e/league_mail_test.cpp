@@ -92,11 +92,11 @@ TEST_F(LeagueMail, StandingsTravelBothWaysAndBothWorldScreensShowBothBoards) {
              right(average, 6);
     };
     EXPECT_NE(boards.find(right("1", 6) + " " + left("Alpha Board", 38) + " " + right("2", 6) +
-                          right("10", 7) + right("8", 7) + " today"),
+                          right("10", 6) + right("8", 7) + " today"),
               std::string::npos)
         << boards;
     EXPECT_NE(boards.find(right("2", 6) + " " + left("Bravo Board", 38) + " " + right("1", 6) +
-                          right("9", 7) + right("1", 7) + " today"),
+                          right("9", 6) + right("1", 7) + " today"),
               std::string::npos)
         << boards;
     EXPECT_NE(clubs.find(clubRow(1, "Bob Bravo", "Bravo Board", 9, 1, ".475")), std::string::npos)

@@ -125,7 +125,7 @@ class LeagueTree : public ::testing::Test {
     std::string name = kTree[k].name;
     name.resize(39, ' ');
     const std::string wins = std::to_string(kTree[k].wins);
-    return name + "     1" + std::string(7 - wins.size(), ' ') + wins;
+    return name + "     1" + std::string(6 - wins.size(), ' ') + wins;
   }
 
   TempDir root_;
@@ -221,10 +221,10 @@ TEST_F(LeagueTree, AJoinByMailStandingsEverywhereAForgeryARemovalAndBoardsTakenA
   Sessions(3);
   for (size_t on : {0, 3, 6}) {
     const std::string screen = WorldScreens(B(on).game).first;
-    EXPECT_NE(screen.find(std::string("West Hub") + std::string(36, ' ') + "1      9"),
+    EXPECT_NE(screen.find(std::string("West Hub") + std::string(36, ' ') + "1     9"),
               std::string::npos)
         << B(on).address << "\n" << screen;
-    EXPECT_NE(screen.find(std::string("Third Base") + std::string(34, ' ') + "1      8"),
+    EXPECT_NE(screen.find(std::string("Third Base") + std::string(34, ' ') + "1     8"),
               std::string::npos)
         << B(on).address << "\n" << screen;
   }
@@ -259,7 +259,7 @@ TEST_F(LeagueTree, ARekeyOverTheMailersReachesEveryBoard) {
   office.resize(39, ' ');
   for (size_t on : {3, 6}) {
     const std::string screen = WorldScreens(B(on).game).first;
-    EXPECT_NE(screen.find(office + "     1      8"), std::string::npos) << B(on).address << "\n"
+    EXPECT_NE(screen.find(office + "     1     8"), std::string::npos) << B(on).address << "\n"
                                                                        << screen;
   }
   for (size_t k = 0; k < boards_.size(); ++k) {

@@ -84,16 +84,16 @@ TEST_F(WorldLeague, BoardsRankByWinsAndAnOlderPacketShowsItsDate) {
   EXPECT_EQ(s.Describe(2, 33, 15), "row 2 col 33: 'QZ World League' cyan on blue");
   EXPECT_EQ(s.Describe(5, 34, 14), "row 5 col 34: 'Boards by Wins' bright yellow on blue");
   EXPECT_EQ(s.Text(7, 3, 77),
-            "     # Board                                   Clubs   Wins Losses As of     ");
-  EXPECT_EQ(s.Describe(7, 58, 4), "row 7 col 58: 'Wins' bright yellow on blue");
+            "     # Board                                   Clubs  Wins Losses As of      ");
+  EXPECT_EQ(s.Describe(7, 57, 4), "row 7 col 57: 'Wins' bright yellow on blue");
   EXPECT_EQ(s.Text(10, 3, 77),
-            "     1 Night Owl BBS                               2     12      6 today     ");
+            "     1 Night Owl BBS                               2    12      6 today      ");
   // This board on the caller's bar.
   EXPECT_EQ(s.Text(11, 2, 78),
-            "»     2 Byte Street BBS                             2      6      6 today     ");
+            "»     2 Byte Street BBS                             2     6      6 today      ");
   EXPECT_EQ(ColourName(s.At(11, 10)), "bright white on cyan");
   EXPECT_EQ(s.Text(12, 3, 77),
-            "     3 Third Base                                  1      2      9 2026-12-20");
+            "     3 Third Base                                  1     2      9 2026-12-20 ");
   EXPECT_EQ(ColourName(s.At(10, 10)), "white on blue");
   EXPECT_EQ(s.Text(13, 2, 78), std::string(78, ' '));
   // The README's picture of the World league.
@@ -153,11 +153,12 @@ TEST_F(WorldLeague, StandingsTimedAfterTodayAreMarked) {
   EXPECT_EQ(Visit({"\r", "\r", "\r"}), -1);
   std::unique_ptr<Screen> boards = At("Press a key for the clubs");
   ASSERT_TRUE(boards);
-  EXPECT_EQ(boards->Row(10), "  1  Night Owl BBS                            1      8      1       2028-01-04*");
+  EXPECT_EQ(boards->Text(10, 3, 77),
+            "     1 Night Owl BBS                               1     8      1 2028-01-04*");
   // Later today, or its date only: not marked.
   EXPECT_EQ(boards->Text(12, 69, 11), "today      ");
-  EXPECT_EQ(boards->Describe(6, 15, 51),
-            "row 6 col 15: '* timed after today: that board's clock runs ahead.' bright red on black");
+  EXPECT_EQ(boards->Describe(3, 15, 51),
+            "row 3 col 15: '* timed after today: that board's clock runs ahead.' bright yellow on blue");
 }
 
 TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
