@@ -168,10 +168,15 @@ TEST_F(NodeListArrival, TheNewestOfOneReceiveIsTakenAndEveryOtherCopyNamedForWha
 
   // With LEAGUE.NOD lost, the mark still stands for the newest list taken.
   fs::remove(member_ / kNodeListFile);
-  Deliver("after-loss.lgs", List(v + 8));
-  log = Receive();
-  EXPECT_EQ(Held(), 0);
-  EXPECT_NE(log.find("is not above version " + std::to_string(v + 9)), std::string::npos) << log;
+  for (int64_t version : {v + 8, v + 9}) {
+    Deliver("after-loss.lgs", List(version));
+    log = Receive();
+    EXPECT_EQ(Held(), 0) << version;
+    EXPECT_NE(log.find("node list version " + std::to_string(version) + " is not above version " +
+                       std::to_string(v + 9)),
+              std::string::npos)
+        << log;
+  }
   Deliver("after-loss.lgs", List(v + 10));
   Receive();
   EXPECT_EQ(Held(), v + 10);
