@@ -182,6 +182,31 @@ TEST_F(NodeListArrival, TheNewestOfOneReceiveIsTakenAndEveryOtherCopyNamedForWha
   EXPECT_EQ(Held(), v + 10);
 }
 
+// LEAGUE.NOD put in place by hand: a list of another league the same key
+// signed is no list while the mark stands for this league, and a mark too
+// large to be one is named, never read.
+TEST_F(NodeListArrival, TheMarkDisownsAListOfAnotherLeagueAndRefusesToBeReadWhenOversized) {
+  const int64_t v = base_.version;
+  Deliver("list.lgs", List(v + 1));
+  Receive();
+  ASSERT_EQ(Held(), v + 1);
+  NodeList other = base_;
+  other.leagueId = "00000000000000ff";
+  other.version = v + 5;
+  other.time = now_;
+  WriteFileBytes(member_ / kNodeListFile, EncodeNodeList(other, SigningKey::LoadOrMake(office_)));
+  EXPECT_EQ(Held(), 0) << "another league's list is not used";
+  WriteFileBytes(member_ / kNodeListFile, List(v + 1));
+  ASSERT_EQ(Held(), v + 1);
+
+  const std::string mark = FileBytes(member_ / kNodeListMarkFile);
+  WriteFileBytes(member_ / kNodeListMarkFile, mark + std::string(5000, '\n'));
+  Deliver("list.lgs", List(v + 2));
+  const std::string log = Receive();
+  EXPECT_NE(log.find("LEAGUE.MRK is no small plain file"), std::string::npos) << log;
+  EXPECT_EQ(Held(), v + 1);
+}
+
 TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves) {
   const int64_t v = base_.version;
   Deliver("list.lgs", List(v + 1, 1));
