@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door/door_log.h"
+#include "interbbs/door_notice.h"
 #include "interbbs/interbbs_config.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
@@ -205,6 +206,42 @@ TEST_F(NodeListArrival, TheMarkDisownsAListOfAnotherLeagueAndRefusesToBeReadWhen
   const std::string log = Receive();
   EXPECT_NE(log.find("LEAGUE.MRK is no small plain file"), std::string::npos) << log;
   EXPECT_EQ(Held(), v + 1);
+}
+
+// A board with a list tells its hub which forms it reads: at once, then
+// a week after the last notice (or as soon as the clock went back), and
+// with every whole send.
+TEST_F(NodeListArrival, ADoorNoticeGoesWithTheFirstListAndThenWeekly) {
+  Deliver("list.lgs", List(base_.version + 1));
+  Receive();
+  auto notices = [&] {
+    size_t n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(member_ / "out")) {
+      n += e.path().filename().string().starts_with("ld");
+    }
+    return n;
+  };
+  const SigningKey key = SigningKey::LoadOrMake(member_);
+  const int64_t week = kDoorNoticeDays * 86400;
+  const struct {
+    int64_t at;
+    bool whole;
+    size_t sent;
+  } steps[] = {
+      {0, false, 1},           {week - 1, false, 1}, {week, false, 2}, {week + 1, true, 3},
+      {week - 5, false, 4},  // the clock went back
+  };
+  for (const auto& step : steps) {
+    SendDoorNoticeWhenDue(member_, Config(member_), key, step.whole, now_ + step.at,
+                          std::chrono::milliseconds(100));
+    EXPECT_EQ(notices(), step.sent) << step.at;
+    // Only the newest notice waits in the outbound: count every one sent.
+    for (const auto& e : fs::recursive_directory_iterator(member_ / "out")) {
+      if (e.path().filename().string().starts_with("ld")) {
+        fs::rename(e.path(), e.path().string() + ".sent" + std::to_string(step.at));
+      }
+    }
+  }
 }
 
 TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves) {
