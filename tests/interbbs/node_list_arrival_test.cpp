@@ -20,7 +20,9 @@
 #include "interbbs/league_store.h"
 #include "interbbs/node_list.h"
 #include "interbbs/node_list_mark.h"
+#include "interbbs/standings_delta.h"
 #include "interbbs/standings_packet.h"
+#include "tests/league/league_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace interbbs {
@@ -242,6 +244,21 @@ TEST_F(NodeListArrival, ADoorNoticeGoesWithTheFirstListAndThenWeekly) {
       }
     }
   }
+}
+
+// Sends of changes follow a whole one, and every sixtieth send is whole
+// again, whatever changed.
+TEST_F(NodeListArrival, EverySixtiethSendIsWhole) {
+  Deliver("list.lgs", List(base_.version + 1));
+  Receive();
+  std::vector<int64_t> whole;
+  for (int64_t send = 1; send <= 2 * kWholeEvery + 1; ++send) {
+    testing_support::WriteClubs(member_, {{"Steady", 1, 0}, {"Winner", static_cast<int16_t>(send), 0}});
+    ExchangeResult r = SendStandings(member_, Config(member_), log_, now_ + send);
+    ASSERT_TRUE(r.ok) << r.line;
+    if (r.line.find("changed clubs") == std::string::npos) whole.push_back(send);
+  }
+  EXPECT_EQ(whole, (std::vector<int64_t>{1, kWholeEvery + 1, 2 * kWholeEvery + 1}));
 }
 
 TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves) {
