@@ -76,8 +76,9 @@ class NodeListArrival : public ::testing::Test {
   void Deliver(const std::string& name, const std::string& bytes) {
     WriteFileBytes(member_ / "in" / name, bytes);
   }
-  // The peer's signed whole send of one club, of `epoch` and `sequence`.
-  void PeerSends(int64_t epoch, int64_t sequence, const std::string& owner) {
+  // The peer's signed send of one club, of `epoch` and `sequence`: whole,
+  // or its changes since `base`.
+  void PeerSends(int64_t epoch, int64_t sequence, const std::string& owner, int64_t base = 0) {
     StandingsPacket p;
     p.version = 2;
     p.league = "QZ World League";
@@ -87,8 +88,10 @@ class NodeListArrival : public ::testing::Test {
     p.epoch = epoch;
     p.sequence = sequence;
     p.time = now_;
+    p.changes = base > 0;
+    p.base = base;
     p.clubs.push_back({owner, 1, 0, 4, 1, 0, 0, 0});
-    Deliver(StandingsFileName(p.league, p.from, sequence, 1, kMember, false),
+    Deliver(StandingsFileName(p.league, p.from, sequence, 1, kMember, p.changes),
             EncodeSignedPacket(p, SigningKey::LoadOrMake(peer_)));
   }
   // One receive on the member; what it added to the log.
@@ -246,9 +249,10 @@ TEST_F(NodeListArrival, ADoorNoticeGoesWithTheFirstListAndThenWeekly) {
   }
 }
 
-// Sends of changes follow a whole one, and every sixtieth send is whole
-// again, whatever changed.
-TEST_F(NodeListArrival, EverySixtiethSendIsWhole) {
+// Sends of changes follow a whole one; every sixtieth send is whole again,
+// whatever changed, and so is one that changed more than half of forty
+// clubs or more.
+TEST_F(NodeListArrival, EverySixtiethSendIsWholeAndSoIsOneOfMostClubsChanged) {
   Deliver("list.lgs", List(base_.version + 1));
   Receive();
   std::vector<int64_t> whole;
@@ -259,6 +263,26 @@ TEST_F(NodeListArrival, EverySixtiethSendIsWhole) {
     if (r.line.find("changed clubs") == std::string::npos) whole.push_back(send);
   }
   EXPECT_EQ(whole, (std::vector<int64_t>{1, kWholeEvery + 1, 2 * kWholeEvery + 1}));
+
+  // Changes of more than half the clubs go whole, from forty clubs on.
+  const struct {
+    int clubs, changed;
+    bool whole;
+  } cases[] = {{40, 21, true}, {40, 20, false}, {39, 39, false}, {41, 20, false}};
+  int64_t at = now_ + 1000;
+  for (const auto& c : cases) {
+    std::vector<testing_support::ClubSpec> clubs;
+    for (int k = 0; k < c.clubs; ++k) clubs.push_back({"Club " + std::to_string(k), 1, 0});
+    fs::remove(member_ / records::kUserFile);
+    testing_support::WriteClubs(member_, clubs);
+    WriteFileBytes(member_ / kWholeAskedFile, "");
+    ASSERT_TRUE(SendStandings(member_, Config(member_), log_, ++at).ok);
+    for (int k = 0; k < c.changed; ++k) clubs[k].wins = 2;
+    testing_support::WriteClubs(member_, clubs);
+    ExchangeResult r = SendStandings(member_, Config(member_), log_, ++at);
+    EXPECT_EQ(r.line.find("changed clubs") == std::string::npos, c.whole)
+        << c.clubs << " " << c.changed << ": " << r.line;
+  }
 }
 
 TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves) {
@@ -278,7 +302,14 @@ TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves)
       << log;
   EXPECT_EQ(Inbound().size(), 1u) << "held in the inbound";
   EXPECT_EQ(std::get<2>(PeerStandings()), "First Epoch");
+  // Changes of the new epoch never follow the old epoch's standings, even
+  // of the same sequence.
   Deliver("list.lgs", List(v + 2, 1000));
+  PeerSends(1000, 41, "Changed Club", 40);
+  log = Receive();
+  EXPECT_NE(log.find("follow sequence 40, which this board does not hold"), std::string::npos)
+      << log;
+  EXPECT_EQ(std::get<2>(PeerStandings()), "Far Epoch");
   PeerSends(1, 41, "Old Epoch");
   log = Receive();
   EXPECT_NE(log.find("of the epoch 1, before the node list's 1000"), std::string::npos) << log;
