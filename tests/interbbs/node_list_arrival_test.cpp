@@ -302,14 +302,7 @@ TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves)
       << log;
   EXPECT_EQ(Inbound().size(), 1u) << "held in the inbound";
   EXPECT_EQ(std::get<2>(PeerStandings()), "First Epoch");
-  // Changes of the new epoch never follow the old epoch's standings, even
-  // of the same sequence.
   Deliver("list.lgs", List(v + 2, 1000));
-  PeerSends(1000, 41, "Changed Club", 40);
-  log = Receive();
-  EXPECT_NE(log.find("follow sequence 40, which this board does not hold"), std::string::npos)
-      << log;
-  EXPECT_EQ(std::get<2>(PeerStandings()), "Far Epoch");
   PeerSends(1, 41, "Old Epoch");
   log = Receive();
   EXPECT_NE(log.find("of the epoch 1, before the node list's 1000"), std::string::npos) << log;
@@ -325,18 +318,27 @@ TEST_F(NodeListArrival, APeersPacketsFollowTheEpochOfTheListHeldWhereverItMoves)
   EXPECT_EQ(PeerStandings(), std::make_tuple(int64_t{3}, int64_t{1}, std::string("Put Back")));
   for (const std::string& name : Inbound()) fs::remove(member_ / "in" / name);
 
+  // Changes of a new epoch never follow the old epoch's standings, even
+  // of the sequence they name.
+  Deliver("list.lgs", List(v + 4, 4));
+  PeerSends(4, 2, "Changed Club", 1);
+  log = Receive();
+  EXPECT_NE(log.find("follow sequence 1, which this board does not hold"), std::string::npos)
+      << log;
+  EXPECT_EQ(PeerStandings(), std::make_tuple(int64_t{3}, int64_t{1}, std::string("Put Back")));
+
   // The highest epoch a node line holds is taken and its packets with it;
   // one past it makes the whole list unreadable, refused into bad/.
-  Deliver("list.lgs", List(v + 4, 999999999));
+  Deliver("list.lgs", List(v + 5, 999999999));
   PeerSends(999999999, 1, "Top Epoch");
   Receive();
-  EXPECT_EQ(Held(), v + 4);
+  EXPECT_EQ(Held(), v + 5);
   EXPECT_EQ(PeerStandings(),
             std::make_tuple(int64_t{999999999}, int64_t{1}, std::string("Top Epoch")));
   for (int64_t epoch : {int64_t{1000000000}, int64_t{0}}) {
-    Deliver("list.lgs", List(v + 5, epoch));
+    Deliver("list.lgs", List(v + 6, epoch));
     log = Receive();
-    EXPECT_EQ(Held(), v + 4) << epoch;
+    EXPECT_EQ(Held(), v + 5) << epoch;
     EXPECT_NE(log.find("epoch is no number from 1"), std::string::npos) << epoch << ":\n" << log;
     EXPECT_TRUE(fs::exists(member_ / "in" / "bad" / "list.lgs")) << epoch;
     fs::remove_all(member_ / "in" / "bad");
