@@ -13,6 +13,7 @@
 #include "door/door_log.h"
 #include "interbbs/door_notice.h"
 #include "interbbs/interbbs_config.h"
+#include "interbbs/key_chain.h"
 #include "interbbs/league_admin.h"
 #include "interbbs/league_exchange.h"
 #include "interbbs/league_key.h"
@@ -247,6 +248,33 @@ TEST_F(NodeListArrival, ADoorNoticeGoesWithTheFirstListAndThenWeekly) {
       }
     }
   }
+}
+
+// The coordinator signs its list anew once it is a week old; a chain of
+// key changes keeps its newest sixteen, and the coordinator and a board
+// that took every list still read their lists once the chain no longer
+// holds the key of their coordinator lines.
+TEST_F(NodeListArrival, TheCoordinatorRenewsWeeklyAndKeepsItsNewestKeyChanges) {
+  InterBbsConfig office = Config(office_);
+  const int64_t week = kNodeListRenewDays * 86400;
+  for (const auto& [age, due] : {std::pair{week - 1, false}, std::pair{week, true}}) {
+    office.nodeList->time = now_ - age;
+    EXPECT_EQ(NodeListDueForRenewal(office, now_), due) << age;
+  }
+  InterBbsConfig member = Config(member_);
+  member.nodeList = office.nodeList;
+  EXPECT_FALSE(NodeListDueForRenewal(member, now_)) << "only the coordinator renews";
+
+  for (size_t k = 0; k <= kMaxKeyChanges + 1; ++k) {
+    ExchangeResult rekeyed =
+        AdministerLeague(office_, Config(office_), {"rekey", "force"}, log_, now_ + k);
+    ASSERT_TRUE(rekeyed.ok) << rekeyed.line;
+    Deliver("rekey.lgs", FileBytes(office_ / kNodeListFile));
+    Receive();
+    ASSERT_EQ(Held(), Config(office_).nodeList->version) << k;
+  }
+  ASSERT_TRUE(Config(office_).nodeList);
+  EXPECT_EQ(Config(office_).nodeList->keyChanges.size(), kMaxKeyChanges);
 }
 
 // Sends of changes follow a whole one; every sixtieth send is whole again,
