@@ -1,7 +1,8 @@
 // What the coordinator holds from the boards' mail: the times a join
 // request may carry, at and past their bounds; which requests stay when a
 // LEAGUE.REQ of an older door holds too many; and the newest door notice of
-// each board, whatever order the notices come in.
+// each board, whatever order the notices come in; and the day's snapshot
+// requests passed on.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "interbbs/join_request.h"
 #include "interbbs/join_request_store.h"
 #include "interbbs/league_key.h"
+#include "interbbs/snapshot_passes.h"
 #include "tests/support/temp_dir.h"
 
 namespace interbbs {
@@ -85,6 +87,27 @@ TEST(DoorNotices, EachBoardsNewestStaysWhateverOrderTheyComeIn) {
   EXPECT_EQ(held[0].reads, 2);
   EXPECT_EQ(held[0].time, kNow - 100);
   EXPECT_EQ(held[1].from, three);
+}
+
+// The day's snapshot requests passed on fill to their bound and no
+// further, and a full day is read back whole.
+TEST(SnapshotPassesHeld, ADayFillsToItsBoundAndReadsBackWhole) {
+  testing_support::TempDir dir;
+  auto pair = [](size_t n) {
+    return std::pair{FtnAddress{1, static_cast<int>(n / 1000 + 1), static_cast<int>(n % 1000)},
+                     FtnAddress{2, 1, 1}};
+  };
+  {
+    SnapshotPasses day(dir.path(), kNow);
+    for (size_t n = 0; n < kMostSnapshotPasses; ++n) {
+      ASSERT_TRUE(day.First(pair(n).first, pair(n).second)) << n;
+    }
+    EXPECT_FALSE(day.First(pair(kMostSnapshotPasses).first, pair(kMostSnapshotPasses).second));
+    day.Save();
+  }
+  SnapshotPasses again(dir.path(), kNow + 60);
+  EXPECT_FALSE(again.First(pair(0).first, pair(0).second)) << "passed on today already";
+  EXPECT_FALSE(again.First(pair(kMostSnapshotPasses).first, pair(kMostSnapshotPasses).second));
 }
 
 }  // namespace
