@@ -106,7 +106,8 @@ std::string RecoveryNote(const Recovery& recovery) {
   if (recovery.userBytesCut > 0) {
     if (!note.empty()) note += "; ";
     note += "cut the " + std::to_string(recovery.userBytesCut) +
-            " bytes at the end of USER.LST, too short to be a caller's record";
+            (recovery.userBytesCut == 1 ? " byte" : " bytes") +
+            " at the end of USER.LST, too short to be a caller's record";
   }
   return note;
 }

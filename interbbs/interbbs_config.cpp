@@ -231,7 +231,18 @@ ConfigRead ReadInterBbsConfig(const std::filesystem::path& gameDir) {
   ConfigRead read = ParseInterBbsConfig(*text, gameDir);
   if (read.config && read.config->HasCoordinator()) {
     try {
-      std::optional<NodeList> list = ReadNodeListFile(gameDir, read.config->coordinatorKey);
+      // From the newest key this board walked to, as a receive checks a
+      // list: once the chain has dropped the key of the coordinator line,
+      // that key alone would disown the list taken last.
+      PublicKey trusted = read.config->coordinatorKey;
+      try {
+        if (std::optional<NodeListMark> mark = MarkFor(ReadNodeListMark(gameDir), trusted)) {
+          trusted = mark->currentKey;
+        }
+      } catch (const std::runtime_error&) {
+        // A damaged mark: the coordinator line's key; the receive names the mark.
+      }
+      std::optional<NodeList> list = ReadNodeListFile(gameDir, trusted);
       if (list && !MarkDisowns(gameDir, read.config->coordinatorKey, *list)) {
         UseNodeList(*read.config, std::move(*list));
       }

@@ -171,9 +171,12 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     } catch (const std::runtime_error& error) {
       markFault = error.what();
     }
+    // The newest key this coordinator walked to: its chain of changes may
+    // since have dropped the key of its own coordinator line.
+    const PublicKey trusted = mark ? mark->currentKey : config.coordinatorKey;
     std::optional<NodeList> held;
     try {
-      held = ReadNodeListFile(gameDir, config.coordinatorKey);
+      held = ReadNodeListFile(gameDir, trusted);
     } catch (const std::runtime_error&) {
       // The list of the league before a lost key, set aside.
       if (!TakenUnderAnotherKey(gameDir, config.coordinatorKey)) throw;
@@ -205,8 +208,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
                                kNodeListFile + " back from its backup");
     }
     const PublicKey current =
-        CurrentCoordinatorKey(config.nodeList ? &*config.nodeList : nullptr,
-                              config.coordinatorKey);
+        CurrentCoordinatorKey(config.nodeList ? &*config.nodeList : nullptr, trusted);
     FinishRekey(gameDir, current);
     SigningKey key = SigningKey::LoadOrMake(gameDir);
     if (!(key.Public() == current)) {
@@ -335,7 +337,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     const std::string bytes = EncodeNodeList(list, fresh ? *fresh : key);
     WriteNodeListFile(gameDir, bytes);
     WriteNodeListMark(gameDir, MarkAfter(mark, list, config.coordinatorKey,
-                                         CurrentCoordinatorKey(&list, config.coordinatorKey)));
+                                         CurrentCoordinatorKey(&list, trusted)));
     if (fresh) FinishRekey(gameDir, fresh->Public());
     SaveJoinRequests(gameDir, requests);
     // Down the tree, and to a removed board the coordinator served itself.

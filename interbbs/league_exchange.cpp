@@ -813,12 +813,15 @@ class Receiver {
       return a.second.version < b.second.version;
     });
     for (auto it = lists.begin(); it != lists.end(); ++it) {
-      if (it != newest) {
-        sorting_.duplicates.emplace_back(
-            it->first, "node list version " + std::to_string(it->second.version) +
-                           " is older than " + std::to_string(newest->second.version) +
-                           ", taken in the same receive");
-      }
+      if (it == newest) continue;
+      const std::string version = std::to_string(it->second.version);
+      sorting_.duplicates.emplace_back(
+          it->first, it->second.version == newest->second.version
+                         ? "node list version " + version +
+                               " came twice, taken once in the same receive"
+                         : "node list version " + version + " is older than " +
+                               std::to_string(newest->second.version) +
+                               ", taken in the same receive");
     }
     const std::optional<NodeList> before = config_.nodeList;
     NodeList list = std::move(newest->second);

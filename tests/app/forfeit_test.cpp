@@ -176,6 +176,16 @@ TEST_F(Forfeit, AStopSignalDuringTriesThatSucceedEndsTheCallNormally) {
   call_.door.SetStopRequest(-1, [this] { return !tryTimes_.empty(); });
   EXPECT_EQ(RunPrompt({"y"}, false, /*failures=*/2), 0);
   EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(4));
+  EXPECT_EQ(call_.caller.received().find("press a key to exit"), std::string::npos)
+      << "the call is over: no key is asked for";
+}
+
+// The loss is counted up to the very limit of the field.
+TEST_F(Forfeit, TheLossCountsUpToTheLimit) {
+  data_.currentUser.losses = 32766;
+  EXPECT_EQ(RunPrompt({"y"}, true), 0);
+  EXPECT_EQ(data_.currentUser.losses, 32767);
+  EXPECT_EQ(dir_.Bytes(records::kUserFile), UsersWithLosses(32767));
 }
 
 TEST_F(Forfeit, NoBlanksTheRowAndReturns) {

@@ -130,8 +130,10 @@ TEST_F(Bulletins, ALeftoverNewFileThatIsALinkIsRemovedNotFollowed) {
 TEST_F(Bulletins, ANewFileAKilledRunLeftIsRemovedAndALiveRunsIsKept) {
   const std::string killed = "SCORES.ANS.4000001.tmp", live = "SCORES.ANS.4000002.tmp",
                     fifo = "SCORES.ANS.4000003.tmp", other = "SCORES.ASC.4000004.tmp",
-                    unlike = "SCORES.ANS.40x.tmp";
-  for (const std::string& name : {killed, live, other, unlike}) WriteFileBytes(web_ / name, "half");
+                    unlike = "SCORES.ANS.40x.tmp", nopid = "SCORES.ANS..tmp";
+  for (const std::string& name : {killed, live, other, unlike, nopid}) {
+    WriteFileBytes(web_ / name, "half");
+  }
   ASSERT_EQ(::mkfifo((web_ / fifo).c_str(), 0600), 0);
   const int held = ::open((web_ / live).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -144,6 +146,7 @@ TEST_F(Bulletins, ANewFileAKilledRunLeftIsRemovedAndALiveRunsIsKept) {
   EXPECT_TRUE(std::filesystem::is_fifo(web_ / fifo));
   EXPECT_TRUE(std::filesystem::exists(web_ / other)) << "another file's, till that is written";
   EXPECT_TRUE(std::filesystem::exists(web_ / unlike));
+  EXPECT_TRUE(std::filesystem::exists(web_ / nopid)) << "no run's: it names no process";
   ::close(held);
   folder.Write("SCORES.ASC", "new");
   EXPECT_FALSE(std::filesystem::exists(web_ / other));

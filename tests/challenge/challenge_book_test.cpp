@@ -51,6 +51,22 @@ class BookTest : public ::testing::Test {
   interbbs::InterBbsConfig config_;
 };
 
+// An owner who does not call keeps the newest twenty games' news.
+TEST_F(BookTest, AnOwnersNewsKeepsTheNewestTwenty) {
+  const int64_t kDay = 86400;
+  int64_t firstTime = 0;
+  for (int64_t k = 0; k < static_cast<int64_t>(kMostNewsPerOwner) + 2; ++k) {
+    ChallengeResult r = Result(3 + static_cast<uint64_t>(k), k + 1);
+    if (k == 0) firstTime = r.time;
+    r.time += k * kDay;
+    const Taking taken = Take(r, kNow + k * kDay);
+    ASSERT_EQ(taken.kind, Taking::kTaken) << k << ": " << taken.reason;
+  }
+  const std::vector<ChallengeNews> news = NewsFor(dir_.path(), "Ann Other");
+  ASSERT_EQ(news.size(), kMostNewsPerOwner);
+  for (const ChallengeNews& n : news) EXPECT_GE(n.time, firstTime + 2 * kDay);
+}
+
 TEST_F(BookTest, AResultCountsOnceWithNewsForTheOwner) {
   const ChallengeResult first = Result(3, 1), second = Result(5, 2);
   ASSERT_EQ(Take(first).kind, Taking::kTaken) << Take(first).reason;

@@ -39,6 +39,7 @@ const struct NumberCase {
     {"9223372036854775806", 0, kMost - 1, true},
     {"9223372036854775807", 0, kMost - 1, false},
     {"9223372036854775808", 0, kMost, false},  // past 64 bits
+    {"9223372036854775808", kLeast, kMost, false},  // and never wrapped to the least
     {"99999999999999999999999", 0, kMost, false},
     {"-9223372036854775808", kLeast, 0, true},
     {"-9223372036854775809", kLeast, 0, false},

@@ -207,6 +207,58 @@ TEST_F(TwoCallsTest, TwoBattersOfOneNameEachKeepTheirOwnGames) {
   }
 }
 
+// The figures that tell two batters of one name apart are every one of
+// them, runs batted in too.
+TEST_F(TwoCallsTest, TwoBattersOfOneNameToldApartByRunsBattedInAlone) {
+  struct Batter {
+    int slot;
+    const char* name;
+    int runsBattedIn;
+  };
+  struct Case {
+    const char* what;
+    std::array<Batter, 2> before;
+    std::function<void(Club&)> other;
+    std::function<void(Club&)> call;
+    std::array<Batter, 2> expected;
+  } cases[] = {
+      {"one name, the second moved ahead while another call plays",
+       {{{2, "Sam Same", 20}, {5, "Sam Same", 40}}},
+       [](Club& c) { ++c[4].runsBattedIn; },
+       [](Club& c) {
+         c[4].runsBattedIn += 3;
+         ++c[1].runsBattedIn;
+         std::rotate(c.begin(), c.begin() + 4, c.begin() + 5);
+       },
+       {{{1, "Sam Same", 44}, {3, "Sam Same", 21}}}},
+  };
+  records::RecordFile<records::BatterRecord> teams(dir_ / records::kTeamsFile);
+  const std::string teamsBefore = FileBytes(dir_ / records::kTeamsFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::WriteFileBytes(dir_ / records::kTeamsFile, teamsBefore);
+    for (const Batter& b : c.before) {
+      records::BatterRecord r = teams.Read(b.slot);
+      r.name.Set(b.name);
+      r.singles = r.doubles = r.triples = r.homeRuns = 0;
+      r.atBats = 30;
+      r.runsBattedIn = static_cast<int16_t>(b.runsBattedIn);
+      teams.Write(b.slot, r);
+    }
+    Call call = Load();
+    Call other = Load();
+    c.other(other.data.userClub);
+    Save(other);
+    c.call(call.data.userClub);
+    Save(call);
+    const Club disk = OnDisk().userClub;
+    for (const Batter& b : c.expected) {
+      EXPECT_EQ(disk[b.slot - 1].name.Trimmed(), b.name) << "slot " << b.slot;
+      EXPECT_EQ(disk[b.slot - 1].runsBattedIn, b.runsBattedIn) << "slot " << b.slot;
+    }
+  }
+}
+
 // Two nodes of one caller each play a game with the staff: both games'
 // lines reach the pitchers they name, whatever order the first node saved,
 // and the starter's mark is the last save's.

@@ -150,6 +150,9 @@ TEST(CreateNewClub, AStrayPieceOfUserListIsCutAndATornRecordKept) {
     const char* said;
   } cases[] = {
       {"Torn Rec", 33, "cut the 8 bytes at the end of USER.LST, too short to be a caller's record"},
+      {"T", 33, "cut the 1 byte at the end of USER.LST, too short to be a caller's record"},
+      {std::string(28, 'T'), 33,
+       "cut the 28 bytes at the end of USER.LST, too short to be a caller's record"},
       {"Torn Rec" + std::string(17, ' ') + std::string("\x0A\0\0\0", 4), 66, ""},
   };
   for (const auto& c : cases) {

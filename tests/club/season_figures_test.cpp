@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace club {
 namespace {
@@ -38,6 +39,7 @@ TEST(SeasonFigures, EachFaultIsMendedKeepingWhatCanBeKept) {
       {"a negative hit kind is zero", Line(-32768, 4, 0, 20, 3), {0, 4, 0, 20, 3}, 0.2f},
       {"a negative runs batted in is zero", Line(5, 0, 0, 20, -1), {5, 0, 0, 20, 0}, 0.25f},
       {"hits over at-bats raise the at-bats", Line(30, 0, 0, 12, 0), {30, 0, 0, 30, 0}, 1.0f},
+      {"one hit over the at-bats", Line(10, 2, 1, 12, 0), {10, 2, 1, 13, 0}, 1.0f},
       {"hits past the limit lose singles first", Line(20000, 20000, 10, 32767, 10),
        {12757, 20000, 10, 32767, 10}, 1.0f},
       {"then doubles", Line(100, 32767, 10, 32767, 10), {0, 32757, 10, 32767, 10}, 1.0f},
@@ -67,6 +69,14 @@ TEST(SeasonFigures, AWonLostRecordBelowZeroIsNamedAndSetToZero) {
   EXPECT_EQ(user.wins, 32767);
   EXPECT_EQ(user.losses, 0);
   EXPECT_EQ(WonLostFault(user), "");
+  // One below zero is as much a fault as the wrapped figure.
+  for (const auto& [wins, losses, fault] :
+       {std::tuple{-1, 0, "won -1 below 0"}, std::tuple{0, -1, "lost -1 below 0"},
+        std::tuple{0, 0, ""}}) {
+    user.wins = static_cast<int16_t>(wins);
+    user.losses = static_cast<int16_t>(losses);
+    EXPECT_EQ(WonLostFault(user), fault);
+  }
 }
 
 }  // namespace

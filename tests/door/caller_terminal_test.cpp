@@ -184,6 +184,27 @@ TEST_F(Reports, CursorKeysAreKeysAndOtherSequencesNothing) {
   EXPECT_EQ(line_.reportsAwaited(), 1);
 }
 
+// A report's numbers run from 1 to four digits; a sequence holds up to
+// sixteen bytes between its opening and its last.
+TEST_F(Reports, NumbersAndLengthsAtTheirBounds) {
+  line_.ExpectReports(1);
+  for (const char* zero : {"\x1b[0;5R", "\x1b[5;0R", "\x1b[0;0R"}) {
+    caller_.TypeNow(zero);
+    EXPECT_EQ(KeysLater(), "") << zero + 1;
+    EXPECT_TRUE(line_.TakeReports().empty()) << zero + 1;
+  }
+  caller_.TypeNow("\x1b[9999;9999R");
+  EXPECT_EQ(KeysLater(), "");
+  std::vector<CursorReport> reports = line_.TakeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].row, 9999);
+  EXPECT_EQ(reports[0].col, 9999);
+
+  const std::string longest = std::string(CallerTerminal::kLongestSequence - 2, '0') + ";5";
+  caller_.TypeNow("\x1b[" + longest + "Ax\x1b[0" + longest + "Ay");
+  EXPECT_EQ(KeysLater(), "\0Hxy"s) << "one byte more and it is no key";
+}
+
 TEST_F(Reports, ASequenceSplitBetweenReadsIsStillOne) {
   // Each part comes within the window of the one before.
   const int64_t gap = CallerTerminal::kEscapeWindowNs - 1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,32 @@ TEST_F(WorldLeague, ClubListsPageElevenAtATimeAndNGoesBackToTheMenu) {
   ASSERT_TRUE(At(kMore, 2));
   EXPECT_TRUE(At(" press a key for the menu"));
   EXPECT_FALSE(At("Press a key for the menu")) << "N leaves the rest of the lists";
+}
+
+// A challenge record too wide for its column is cut to its wins, or left
+// out when even they do not fit; one that fits stands whole.
+TEST_F(WorldLeague, AChallengeRecordTooWideIsCutToItsWinsOrLeftOut) {
+  Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow,
+          {{"Owl A", 30, 0, 10, 1, 0, 0, 0}, {"Owl B", 20, 0, 10, 1, 0, 0, 0},
+           {"Owl C", 10, 0, 10, 1, 0, 0, 0}}}});
+  const std::map<std::string, std::string> records = {
+      {"Owl A", "12-3"}, {"Owl B", "123-45"}, {"Owl C", "123456-1"}};
+  call_.caller.Type("\r", Seconds(1));
+  call_.caller.HangUp(Seconds(1));
+  call_.Run([&](door::Door& door) {
+    world::WorldLeague(door, dir_.path(), kNow,
+                       [&](const interbbs::FtnAddress&, const std::string& owner) {
+                         return records.at(owner);
+                       });
+  });
+  std::unique_ptr<Screen> screen = At("Owl C");
+  ASSERT_TRUE(screen);
+  const std::string a = screen->Text(10, 0, 80), b = screen->Text(11, 0, 80),
+                    c = screen->Text(12, 0, 80);
+  EXPECT_NE(a.find(" 12-3"), std::string::npos) << a;
+  EXPECT_NE(b.find(" 123-"), std::string::npos) << b;
+  EXPECT_EQ(b.find("45"), std::string::npos) << b;
+  EXPECT_EQ(c.find("123"), std::string::npos) << c;
 }
 
 TEST_F(WorldLeague, AFaultyConfigIsToldToTheSysopNotShown) {
