@@ -97,9 +97,11 @@ std::vector<DoorNotice> ReadDoorNotices(const std::filesystem::path& gameDir) {
     size_t a = line->find(' '), b = line->rfind(' ');
     std::optional<FtnAddress> address =
         a == std::string_view::npos ? std::nullopt : ParseFtnAddress(line->substr(0, a));
-    std::optional<int64_t> reads =
-        a == b ? std::nullopt : Number(line->substr(a + 1, b - a - 1));
-    std::optional<int64_t> time = a == b ? std::nullopt : Number(line->substr(b + 1));
+    std::optional<int64_t> reads, time;
+    if (a != b) {
+      reads = Number(line->substr(a + 1, b - a - 1));
+      time = Number(line->substr(b + 1));
+    }
     if (!address || !reads || !time || *reads > 1000) {
       reader.Refuse("a board line needs an address, a form and a time");
       break;

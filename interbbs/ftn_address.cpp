@@ -35,7 +35,6 @@ std::string FtnAddress::Text() const {
 }
 
 std::optional<FtnAddress> ParseFtnAddress(std::string_view text) {
-  FtnAddress address;
   std::optional<int32_t> zone = TakeNumber(text, 1, 32767);
   if (!zone || !TakeChar(text, ':')) return std::nullopt;
   std::optional<int32_t> net = TakeNumber(text, 0, 65535);

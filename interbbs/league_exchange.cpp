@@ -253,13 +253,13 @@ void SortBoardPackets(std::vector<Taken>& packets, int64_t last, Sorting& out) {
                                                         origin + " disagree on their number of parts");
         }
       } else if (chosen.size() == static_cast<size_t>(parts)) {
-        Taken whole{packets[chosen[0]].path, std::move(packets[chosen[0]].packet)};
+        Taken whole{packets[chosen[0]].path, std::move(packets[chosen[0]].packet), 0, {}};
         whole.clubs = packets[chosen[0]].clubs;
         whole.parts.push_back(whole.path);
         for (size_t j = 1; j < chosen.size(); ++j) {
           whole.clubs += packets[chosen[j]].clubs;
           whole.parts.push_back(packets[chosen[j]].path);
-          out.taken.push_back({packets[chosen[j]].path, {}});
+          out.taken.push_back({packets[chosen[j]].path, {}, 0, {}});
           out.taken.back().packet.from = whole.packet.from;
           out.taken.back().packet.sequence = sequence;
           out.taken.back().packet.part = static_cast<int>(j + 1);
@@ -676,7 +676,7 @@ class Receiver {
       if (!why.empty()) {
         sorting_.refused.emplace_back(name, why);
       } else {
-        candidates.push_back({name, std::move(*packet.packet)});
+        candidates.push_back({name, std::move(*packet.packet), 0, {}});
         candidates.back().clubs = packet.clubCount;
       }
     }

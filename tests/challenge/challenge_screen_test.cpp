@@ -353,11 +353,11 @@ TEST_F(ChallengeVisitTest, TheChallengerReadsTheAnswersToHisGamesOnce) {
   ASSERT_TRUE(read.config);
   challenge::ChallengeMail mail(dir_.path());
   challenge::ChallengeAnswer refused{challenge::ChallengeAnswer::kRefused, 41, "Joe Caller",
-                                     "Ann Other", "no club of this board has the owner Ann Other"};
+                                     "Ann Other", "no club of this board has the owner Ann Other", {}, ""};
   challenge::ChallengeAnswer taken{challenge::ChallengeAnswer::kTaken, 42, "Joe Caller",
-                                   "Ann Other", ""};
+                                   "Ann Other", "", {}, ""};
   challenge::ChallengeAnswer other{challenge::ChallengeAnswer::kTaken, 43, "Sue Caller",
-                                   "Ann Other", ""};
+                                   "Ann Other", "", {}, ""};
   for (const challenge::ChallengeAnswer& a : {refused, taken, other}) {
     interbbs::Parcel p;
     p.kind = interbbs::ParcelKind::kAnswer;

@@ -61,7 +61,9 @@ TEST(MailNumbers, AResultOrRosterFigureIsTakenAtItsBoundsAndNotPast) {
                  std::to_string(c.high) + "]");
     const std::optional<int64_t> n = CanonicalNumber(c.text, c.low, c.high);
     EXPECT_EQ(n.has_value(), c.taken);
-    if (n && c.taken) EXPECT_EQ(std::to_string(*n), c.text);
+    if (n && c.taken) {
+      EXPECT_EQ(std::to_string(*n), c.text);
+    }
   }
 }
 
@@ -107,7 +109,9 @@ TEST(MailNumbers, AnAddressIsTakenAtItsBoundsAndNotPast) {
     SCOPED_TRACE(c.text);
     const std::optional<interbbs::FtnAddress> address = interbbs::ParseFtnAddress(c.text);
     EXPECT_EQ(address.has_value(), c.taken);
-    if (address) EXPECT_EQ(address->Text(), c.text);
+    if (address) {
+      EXPECT_EQ(address->Text(), c.text);
+    }
   }
 }
 

@@ -83,7 +83,9 @@ TEST(OpenWrittenFile, UsesAPlainFileAndRefusesWhatElseStandsInItsPlace) {
     if (c.opened) {
       ASSERT_GE(fd, 0) << why;
       EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "the descriptor blocks as usual";
-      if ((c.flags & O_ACCMODE) != O_RDONLY) EXPECT_EQ(::write(fd, "new", 3), 3);
+      if ((c.flags & O_ACCMODE) != O_RDONLY) {
+        EXPECT_EQ(::write(fd, "new", 3), 3);
+      }
       ::close(fd);
     } else {
       EXPECT_EQ(fd, -1);

@@ -990,7 +990,9 @@ TEST(RepairKilled, ASecondRepairKeepsTheCopiesOfTheFirstAndFinishesTheMends) {
     EXPECT_EQ(WaitDoor(StartDoor(dir, {"--check", "--repair"})), 0) << dir.File("BALLGAME.LOG");
     for (size_t f = 0; f < RecordFileKinds().size(); ++f) {
       const std::string copy = std::string(RecordFileKinds()[f].name) + ".BAK";
-      if (fs::exists(dir.path() / copy)) EXPECT_EQ(dir.File(copy), damaged.bytes[f]) << copy;
+      if (fs::exists(dir.path() / copy)) {
+        EXPECT_EQ(dir.File(copy), damaged.bytes[f]) << copy;
+      }
     }
     EXPECT_TRUE(fs::exists(dir.path() / "USER.LST.BAK"));
     EXPECT_FALSE(fs::exists(dir.path() / "REPAIR.RUN"));

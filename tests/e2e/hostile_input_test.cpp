@@ -291,7 +291,9 @@ TEST(OddFiles, ALinkOrAFifoInPlaceOfAClubFileIsRefusedAtOnceAndNothingWrittenThr
     EXPECT_EQ(call.door().WaitExit(), door::exit_status::kGameDirectory);
     EXPECT_NE(dir.File("BALLGAME.LOG").find(c.said), std::string::npos)
         << dir.File("BALLGAME.LOG");
-    if (!c.fifo) EXPECT_EQ(FileBytes(victim), kept) << "written through the link";
+    if (!c.fifo) {
+      EXPECT_EQ(FileBytes(victim), kept) << "written through the link";
+    }
     EXPECT_EQ(fs::symlink_status(dir.path() / c.file).type(),
               c.fifo ? fs::file_type::fifo : fs::file_type::symlink);
   }

@@ -268,7 +268,9 @@ void ExpectPacket(const std::string& bytes, const StandingsPacket& want) {
   EXPECT_EQ(p.changes, want.changes);
   EXPECT_EQ(p.base, want.base);
   EXPECT_EQ(p.clubs, want.clubs);
-  if (want.version == 2) EXPECT_TRUE(SignedBy(bytes, read, BoardKey().Public()));
+  if (want.version == 2) {
+    EXPECT_TRUE(SignedBy(bytes, read, BoardKey().Public()));
+  }
 }
 
 void ExpectParcel(const std::string& bytes, const Parcel& want, const SigningKey& key) {

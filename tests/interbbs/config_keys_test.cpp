@@ -118,7 +118,9 @@ TEST(ConfigKeys, TheReadmeTableAndSamplesSayWhatTheTableSays) {
       EXPECT_EQ((*i)[4].str(), std::to_string(key->least));
       EXPECT_EQ((*i)[5].str(), std::to_string(key->most));
     }
-    if ((*i)[6].matched) EXPECT_EQ((*i)[6].str(), std::to_string(key->most));
+    if ((*i)[6].matched) {
+      EXPECT_EQ((*i)[6].str(), std::to_string(key->most));
+    }
   }
   EXPECT_GE(seen, 10);
 }

@@ -405,7 +405,9 @@ TEST_F(CoordinatedLeague, AForgedJoinRequestNeverTakesAListedBoardsKey) {
   Settle();
   EXPECT_EQ(Bad(1), std::vector<std::string>{"forged2.lgs"});
   for (size_t k = 0; k < games_.size(); ++k) {
-    if (k != 3) EXPECT_EQ(Table(k), AllBut(k, {3})) << kBoards[k].address;
+    if (k != 3) {
+      EXPECT_EQ(Table(k), AllBut(k, {3})) << kBoards[k].address;
+    }
   }
 }
 
@@ -638,7 +640,9 @@ TEST_F(CoordinatedLeague, ARekeyReachesEveryBoardAndTheOldKeySignsNoMore) {
     const BoardStandings* byte = store.Find(FtnAddress{1, 1, 4});
     ASSERT_TRUE(byte) << kBoards[k].address;
     EXPECT_EQ(byte->clubs.at(0).wins, 9) << kBoards[k].address;
-    if (k != 0) EXPECT_TRUE(store.Find(FtnAddress{1, 1, 1})) << kBoards[k].address;
+    if (k != 0) {
+      EXPECT_TRUE(store.Find(FtnAddress{1, 1, 1})) << kBoards[k].address;
+    }
   }
 
   // The old key, leaked, signs a list without Night Owl; or signs a

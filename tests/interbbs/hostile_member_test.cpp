@@ -259,10 +259,11 @@ TEST_F(HostileMember, AParcelCarriesItsOriginsEpochAndOneOfAnotherEpochIsNotTake
                      std::to_string(listed) + ": waiting for a newer node list"),
             std::string::npos)
       << log;
-  EXPECT_TRUE(fs::exists(office_ / "in" / ParcelFileName(Parcel{.league = "QZ World League",
-                                                                .from = {1, 1, 2},
-                                                                .serial = 101 + listed},
-                                                         {1, 1, 1})))
+  Parcel later;
+  later.league = "QZ World League";
+  later.from = {1, 1, 2};
+  later.serial = 101 + listed;
+  EXPECT_TRUE(fs::exists(office_ / "in" / ParcelFileName(later, {1, 1, 1})))
       << "the later epoch's parcel waits in the inbound";
 }
 
