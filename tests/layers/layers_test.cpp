@@ -62,11 +62,15 @@ std::string FolderOf(const std::string& path, const std::vector<std::string>& fo
 
 // What each folder's targets link, as folders: from every CMakeLists.txt,
 // the targets it makes (ballgame_library with its sources' folder,
-// add_library, add_executable) and their target_link_libraries.
+// add_library, add_executable) and their target_link_libraries. When
+// `publicly` is given it gets, for each folder, the folders it links PUBLIC
+// (or INTERFACE) in one of its targets.
 std::map<std::string, std::set<std::string>> LinkedFolders(
-    const std::vector<std::string>& folders, const fs::path& root = kRoot) {
+    const std::vector<std::string>& folders, const fs::path& root = kRoot,
+    std::map<std::string, std::set<std::string>>* publicly = nullptr) {
   std::map<std::string, std::string> folderOfTarget;
-  std::map<std::string, std::vector<std::string>> links;  // target -> linked targets
+  // target -> linked targets, each with whether it is linked PUBLIC
+  std::map<std::string, std::vector<std::pair<std::string, bool>>> links;
   const std::regex library(R"(ballgame_library\((\w+) \$\{CMAKE_CURRENT_SOURCE_DIR\}/([\w/]*)\*\.cpp\))");
   const std::regex made(R"((?:add_library|add_executable)\((\w+))");
   const std::regex linking(R"(target_link_libraries\((\w+)([^)]*)\))");
@@ -81,14 +85,25 @@ std::map<std::string, std::set<std::string>> LinkedFolders(
     for (std::sregex_iterator i(text.begin(), text.end(), linking), end; i != end; ++i) {
       std::istringstream words((*i)[2].str());
       std::string word;
-      while (words >> word) links[(*i)[1]].push_back(word);
+      bool open = true;  // a ${name_scope} is PUBLIC for a library with sources
+      while (words >> word) {
+        if (word == "PUBLIC" || word == "INTERFACE" || word.starts_with("${")) {
+          open = true;
+        } else if (word == "PRIVATE") {
+          open = false;
+        } else {
+          links[(*i)[1]].emplace_back(word, open);
+        }
+      }
     }
   }
   std::map<std::string, std::set<std::string>> linked;
   for (const auto& [target, folder] : folderOfTarget) {
-    for (const std::string& other : links[target]) {
+    for (const auto& [other, open] : links[target]) {
       auto it = folderOfTarget.find(other);
-      if (it != folderOfTarget.end()) linked[folder].insert(it->second);
+      if (it == folderOfTarget.end()) continue;
+      linked[folder].insert(it->second);
+      if (open && publicly) (*publicly)[folder].insert(it->second);
     }
   }
   return linked;
@@ -227,6 +242,28 @@ TEST_F(Layers, NoFolderLinksWhatItDoesNotInclude) {
     }
   }
   ExpectBrokenAre(broken, kUnusedToday, "a library linked and not used");
+}
+
+// A folder links PUBLIC exactly the folders its headers include, so that
+// what uses it gets what its headers need and nothing its sources alone do.
+TEST_F(Layers, EachFolderLinksPublicWhatItsHeadersIncludeAndPrivateTheRest) {
+  std::map<std::string, std::set<std::string>> publicly;
+  LinkedFolders(folders_, kRoot, &publicly);
+  std::map<std::string, std::set<std::string>> byHeaders;
+  for (const Arrow& a : Arrows(folders_)) {
+    if (a.file.ends_with(".h")) byHeaders[a.from].insert(a.to);
+  }
+  for (const std::string& from : folders_) {
+    if (from == "bench/" || from == "tests/") continue;
+    for (const std::string& to : byHeaders[from]) {
+      EXPECT_TRUE(publicly[from].count(to)) << from << " links " << to
+                                            << " PRIVATE, and one of its headers includes it";
+    }
+    for (const std::string& to : publicly[from]) {
+      EXPECT_TRUE(byHeaders[from].count(to)) << from << " links " << to
+                                             << " PUBLIC, and none of its headers includes it";
+    }
+  }
 }
 
 // Each folder of the table that holds sources (tests/support too) has its
