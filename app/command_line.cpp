@@ -1,6 +1,8 @@
-// Parsing of ballgame's command line and the texts of --help and --version.
+// Parsing of ballgame's command line and the texts of --help and --version,
+// the parser and --help both from one table of the options.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -24,14 +26,114 @@ std::optional<int> ParseDescriptor(std::string_view text) {
   return value;
 }
 
-// The options that take a value.
-constexpr std::string_view kValueOptions[] = {"socket", "device", "connect"};
+// What an option does when it is given.
+enum class Does {
+  kSwitch,    // turns `flag` on
+  kValue,     // takes a value, read by ApplyOption
+  kLeague,    // a league command, `league`
+  kEndsList,  // "--": what follows is not an option (the parser's own)
+};
+
+// The groups --help lists the options in, each with the column its texts
+// start at.
+enum class Group { kCall, kLeague };
+
+// Every option, from which the parser and --help both come. `argument` is
+// what --help shows after the name (several lines apart by '\n'), `help`
+// its text, its lines apart by '\n'.
+struct Option {
+  std::string_view name;  // without "--"
+  std::string_view argument;
+  Does does;
+  Group group;
+  std::string_view help;
+  bool CommandLine::*flag = nullptr;
+  interbbs::LeagueCommand league = interbbs::LeagueCommand::kNone;
+};
+
+constexpr Option kOptions[] = {
+    {"help", "", Does::kSwitch, Group::kCall, "show this text and end", &CommandLine::help},
+    {"version", "", Does::kSwitch, Group::kCall, "show the program's version and end",
+     &CommandLine::version},
+    {"stdio", "", Does::kSwitch, Group::kCall, "the caller is on standard input and output",
+     &CommandLine::stdio},
+    {"socket", "FD", Does::kValue, Group::kCall,
+     "the caller is on the connected TCP socket FD,\n"
+     "inherited from the board"},
+    {"device", "PATH", Does::kValue, Group::kCall,
+     "the tty of the drop file's comm port (by default\n"
+     "/dev/ttyS<N-1> for comm port N)"},
+    {"raw", "", Does::kSwitch, Group::kCall, "the socket carries plain bytes, no telnet protocol",
+     &CommandLine::raw},
+    {"connect", "[HOST:]PORT", Does::kValue, Group::kCall,
+     "connect to the board's port (HOST an IP address,\n"
+     "127.0.0.1 unless given) and talk plain bytes with\n"
+     "the caller there"},
+    {"utf8", "", Does::kSwitch, Group::kCall, "send the caller UTF-8 in place of code page 437",
+     &CommandLine::utf8},
+    {"cp437", "", Does::kSwitch, Group::kCall,
+     "send the caller code page 437 (on a socket or\n"
+     "standard I/O the door asks the caller's terminal\n"
+     "which of the two it wants unless one is given)",
+     &CommandLine::cp437},
+    {"check", "", Does::kSwitch, Group::kCall,
+     "check the data files of the game directory (the\n"
+     "current one) and report; exit 0 when all is well,\n"
+     "1 when something is wrong",
+     &CommandLine::check},
+    {"repair", "", Does::kSwitch, Group::kCall,
+     "with --check: mend what it finds, each changed file\n"
+     "copied to FILE.BAK first",
+     &CommandLine::repair},
+    // DIR is a word after the options, not the option's value.
+    {"bulletins", "[DIR]", Does::kSwitch, Group::kCall,
+     "write the score bulletins SCORES.ANS and SCORES.ASC\n"
+     "and the page scores.html (with the league across\n"
+     "boards also WORLD.ANS, WORLD.ASC and world.html) into\n"
+     "DIR, the game directory unless given",
+     &CommandLine::bulletins},
+    {"sysop-shell", "", Does::kSwitch, Group::kCall,
+     "let Alt-J open a shell on the sysop's terminal; off\n"
+     "unless given, since on a board that runs the door on\n"
+     "a pty that terminal may be the caller's",
+     &CommandLine::sysopShell},
+    {"", "", Does::kEndsList, Group::kCall, "end of options; what follows is the drop file"},
+    {"league-send", "", Does::kLeague, Group::kLeague,
+     "write this board's standings for every peer into\n"
+     "the mailer's outbound",
+     nullptr, interbbs::LeagueCommand::kSend},
+    {"league-receive", "", Does::kLeague, Group::kLeague,
+     "take the peers' standings from the secure inbound", nullptr,
+     interbbs::LeagueCommand::kReceive},
+    {"league-sync", "", Does::kLeague, Group::kLeague, "receive, then send", nullptr,
+     interbbs::LeagueCommand::kSync},
+    {"league-key", "", Does::kLeague, Group::kLeague,
+     "print this board's public league key (made at its\n"
+     "first use and kept in LEAGUE.KEY) and its fingerprint",
+     nullptr, interbbs::LeagueCommand::kKey},
+    {"league-join", "", Does::kLeague, Group::kLeague,
+     "mail the coordinator this board's request to join", nullptr,
+     interbbs::LeagueCommand::kJoin},
+    {"league-admin",
+     "add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
+     "| epoch ADDRESS | renew | rekey [force] | list",
+     Does::kLeague, Group::kLeague,
+     "on the coordinator: change or show the node list,\n"
+     "or change the coordinator's key",
+     nullptr, interbbs::LeagueCommand::kAdmin},
+};
+
+// The option of that name (without "--"), or null.
+const Option* OptionNamed(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.does != Does::kEndsList && name == option.name) return &option;
+  }
+  return nullptr;
+}
 
 bool TakesValue(std::string_view name) {
-  for (std::string_view option : kValueOptions) {
-    if (name == option) return true;
-  }
-  return false;
+  const Option* option = OptionNamed(name);
+  return option && option->does == Does::kValue;
 }
 
 // --connect's value: a port, or a host and a port with a colon between.
@@ -52,19 +154,6 @@ bool ContainsEo(std::string text) {
   return text.find("EO") != std::string::npos;
 }
 
-// The options that only turn something on.
-constexpr struct {
-  std::string_view name;
-  bool CommandLine::*flag;
-} kSwitches[] = {
-    {"help", &CommandLine::help},     {"version", &CommandLine::version},
-    {"stdio", &CommandLine::stdio},   {"raw", &CommandLine::raw},
-    {"utf8", &CommandLine::utf8},     {"cp437", &CommandLine::cp437},
-    {"check", &CommandLine::check},
-    {"repair", &CommandLine::repair}, {"sysop-shell", &CommandLine::sysopShell},
-    {"bulletins", &CommandLine::bulletins},
-};
-
 // Two of the commands that run instead of a call: only one would run.
 constexpr const char* kOneCommand =
     "--check, --bulletins and the league commands (--league-send, --league-receive, "
@@ -82,11 +171,18 @@ std::string ApplyOption(std::string_view name,
   if (!TakesValue(name) && value) {
     return "--" + std::string(name) + " takes no value";
   }
-  for (const auto& option : kSwitches) {
-    if (name == option.name) {
-      line.*option.flag = true;
-      return {};
+  const Option* option = OptionNamed(name);
+  if (!option) return "unknown option '--" + std::string(name) + "'";
+  if (option->does == Does::kSwitch) {
+    line.*option->flag = true;
+    return {};
+  }
+  if (option->does == Does::kLeague) {
+    if (line.league != interbbs::LeagueCommand::kNone && line.league != option->league) {
+      return kOneCommand;
     }
+    line.league = option->league;
+    return {};
   }
   if (name == "connect") return ApplyConnect(*value, line);
   if (name == "socket") {
@@ -100,15 +196,33 @@ std::string ApplyOption(std::string_view name,
     line.devicePath = *value;
     return {};
   }
-  if (interbbs::LeagueCommand league = interbbs::LeagueCommandNamed(name);
-      league != interbbs::LeagueCommand::kNone) {
-    if (line.league != interbbs::LeagueCommand::kNone && line.league != league) {
-      return kOneCommand;
-    }
-    line.league = league;
-    return {};
-  }
   return "unknown option '--" + std::string(name) + "'";
+}
+
+// The lines --help gives the options of one group: each name with its
+// argument, then its text from `column` on (on the next line when the name
+// reaches that far).
+std::string OptionLines(Group group, size_t column) {
+  std::string lines;
+  const std::string indent(column, ' ');
+  auto indented = [&](std::string_view text) {
+    std::string out;
+    for (size_t at = 0, end; at <= text.size(); at = end + 1) {
+      end = std::min(text.find('\n', at), text.size());
+      if (at > 0) out += "\n" + indent;
+      out += text.substr(at, end - at);
+    }
+    return out;
+  };
+  for (const Option& option : kOptions) {
+    if (option.group != group) continue;
+    std::string head = "  --" + std::string(option.name);
+    if (!option.argument.empty()) head += " " + indented(option.argument);
+    const size_t lastLine = head.size() - (head.rfind('\n') + 1);
+    head += lastLine + 2 <= column ? std::string(column - lastLine, ' ') : "\n" + indent;
+    lines += head + indented(option.help) + "\n";
+  }
+  return lines;
 }
 
 bool IsOption(const std::string& word) {
@@ -215,8 +329,9 @@ CommandLineParse ParseCommandLine(int argc, const char* const argv[]) {
 
 std::vector<std::string> OptionNames() {
   std::vector<std::string> names;
-  for (const auto& option : kSwitches) names.emplace_back(option.name);
-  for (std::string_view option : kValueOptions) names.emplace_back(option);
+  for (const Option& option : kOptions) {
+    if (option.does != Does::kEndsList) names.emplace_back(option.name);
+  }
   return names;
 }
 
@@ -237,51 +352,11 @@ std::string UsageText() {
       "name, turn on the EO option: every batted ball is more likely to be a\n"
       "hit. The directories of the path never do.\n"
       "\n"
-      "Options:\n"
-      "  --help         show this text and end\n"
-      "  --version      show the program's version and end\n"
-      "  --stdio        the caller is on standard input and output\n"
-      "  --socket FD    the caller is on the connected TCP socket FD,\n"
-      "                 inherited from the board\n"
-      "  --device PATH  the tty of the drop file's comm port (by default\n"
-      "                 /dev/ttyS<N-1> for comm port N)\n"
-      "  --raw          the socket carries plain bytes, no telnet protocol\n"
-      "  --connect [HOST:]PORT\n"
-      "                 connect to the board's port (HOST an IP address,\n"
-      "                 127.0.0.1 unless given) and talk plain bytes with\n"
-      "                 the caller there\n"
-      "  --utf8         send the caller UTF-8 in place of code page 437\n"
-      "  --cp437        send the caller code page 437 (on a socket or\n"
-      "                 standard I/O the door asks the caller's terminal\n"
-      "                 which of the two it wants unless one is given)\n"
-      "  --check        check the data files of the game directory (the\n"
-      "                 current one) and report; exit 0 when all is well,\n"
-      "                 1 when something is wrong\n"
-      "  --repair       with --check: mend what it finds, each changed file\n"
-      "                 copied to FILE.BAK first\n"
-      "  --bulletins [DIR]\n"
-      "                 write the score bulletins SCORES.ANS and SCORES.ASC\n"
-      "                 and the page scores.html (with the league across\n"
-      "                 boards also WORLD.ANS, WORLD.ASC and world.html) into\n"
-      "                 DIR, the game directory unless given\n"
-      "  --sysop-shell  let Alt-J open a shell on the sysop's terminal; off\n"
-      "                 unless given, since on a board that runs the door on\n"
-      "                 a pty that terminal may be the caller's\n"
-      "  --             end of options; what follows is the drop file\n"
+      "Options:\n" +
+      OptionLines(Group::kCall, 17) +
       "\n"
-      "League across boards (with INTERBBS.CFG in the game directory):\n"
-      "  --league-send     write this board's standings for every peer into\n"
-      "                    the mailer's outbound\n"
-      "  --league-receive  take the peers' standings from the secure inbound\n"
-      "  --league-sync     receive, then send\n"
-      "  --league-key      print this board's public league key (made at its\n"
-      "                    first use and kept in LEAGUE.KEY) and its fingerprint\n"
-      "  --league-join     mail the coordinator this board's request to join\n"
-      "  --league-admin add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
-      "                    | epoch ADDRESS | renew | rekey [force] | list\n"
-      "                    on the coordinator: change or show the node list,\n"
-      "                    or change the coordinator's key\n"
-
+      "League across boards (with INTERBBS.CFG in the game directory):\n" +
+      OptionLines(Group::kLeague, 20) +
       "Exit status: 0 a call that ended normally; 1 a call that failed; 2 a\n"
       "wrong command line; a refused start: 3 the drop file, 4 the caller's\n"
       "line, 5 COMPARM.DAT, 6 the game directory (or root in a game\n"

@@ -53,8 +53,8 @@ CommandLineParse ParseCommandLine(int argc, const char* const argv[]);
 
 // What --help prints.
 std::string UsageText();
-// The options the parser takes by name, without "--" (the league commands
-// are interbbs/'s).
+// The options the parser takes by name, the league commands among them,
+// without "--".
 std::vector<std::string> OptionNames();
 // What --version prints.
 std::string VersionText();

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/forfeit_hook.h"
-#include "game/play_game_screen.h"
+#include "game_screens/forfeit_hook.h"
+#include "game_screens/play_game_screen.h"
 #include "tests/support/test_call.h"
 
 namespace {

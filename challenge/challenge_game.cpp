@@ -4,7 +4,7 @@
 #include "challenge/challenge_replay.h"
 #include "challenge/challenge_seed.h"
 #include "door/shown_name.h"
-#include "game/field_display.h"
+#include "game_screens/field_display.h"
 
 namespace challenge {
 

@@ -12,8 +12,8 @@
 #include "challenge/club_roster.h"
 #include "club/club_data.h"
 #include "door/door.h"
-#include "game/forfeit_hook.h"
-#include "game/play_game_screen.h"
+#include "game_screens/forfeit_hook.h"
+#include "game_screens/play_game_screen.h"
 #include "game/rules/random.h"
 
 namespace challenge {

@@ -21,7 +21,7 @@
 #include "challenge/result_mail.h"
 #include "challenge/roster_source.h"
 #include "club/club_data.h"
-#include "game/forfeit_hook.h"
+#include "game_screens/forfeit_hook.h"
 #include "game/rules/random.h"
 
 namespace door {

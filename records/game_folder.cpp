@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
 
+#include "door/regular_file.h"
 #include "records/record_types.h"
 
 namespace records {
@@ -16,12 +17,19 @@ namespace {
 constexpr const char* kDoorFiles[] = {"COMPARM.DAT", kTeamsFile,     kPitchersFile, kUserFile,
                                       kBotnineFile,  "BASEBALL.ANS", "BASEBALL.ASC"};
 
+// The most of /etc/passwd read.
+constexpr std::size_t kMostUserDatabaseBytes = 64 << 20;
+
 // The user's name from /etc/passwd (read, not asked of the name service,
 // which a static program cannot load), or the number as sudo -u takes it.
+// Read with plain system calls: a file stream would link the C++ stream
+// library, and its locales, into every program that asks.
 std::string OwnerName(uid_t uid) {
-  std::ifstream passwd("/etc/passwd");
-  std::string line;
-  while (std::getline(passwd, line)) {
+  const std::string passwd =
+      door::ReadRegularFile("/etc/passwd", kMostUserDatabaseBytes).value_or("");
+  for (size_t at = 0, end; at < passwd.size(); at = end + 1) {
+    end = std::min(passwd.find('\n', at), passwd.size());
+    const std::string line = passwd.substr(at, end - at);
     const size_t nameEnd = line.find(':');
     const size_t uidStart = line.find(':', nameEnd == std::string::npos ? 0 : nameEnd + 1);
     if (nameEnd == std::string::npos || uidStart == std::string::npos) continue;

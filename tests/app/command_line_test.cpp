@@ -223,6 +223,27 @@ TEST(UsageText, ListsEveryOptionAndTestAid) {
   EXPECT_EQ(VersionText().rfind("ballgame ", 0), 0u);
 }
 
+// An option's text starts at its group's column, on the line of its name
+// or, when the name and its argument reach that far, on the next; its
+// further lines start there too.
+TEST(UsageText, SetsEachOptionsTextAtItsColumn) {
+  const std::string usage = UsageText();
+  for (const char* lines : {
+           "\n  --help         show this text and end\n",
+           "\n  --socket FD    the caller is on the connected TCP socket FD,\n"
+           "                 inherited from the board\n",
+           "\n  --connect [HOST:]PORT\n"
+           "                 connect to the board's port (HOST an IP address,\n",
+           "\n  --             end of options; what follows is the drop file\n\n",
+           "\n  --league-receive  take the peers' standings from the secure inbound\n",
+           "\n  --league-admin add ADDRESS NAME [via HUB] [key KEY] | remove ADDRESS\n"
+           "                    | epoch ADDRESS | renew | rekey [force] | list\n"
+           "                    on the coordinator: change or show the node list,\n",
+       }) {
+    EXPECT_NE(usage.find(lines), std::string::npos) << lines;
+  }
+}
+
 // The options --help lists, each a word "--name" at the start of a line.
 std::set<std::string> OptionsOf(const std::string& text, const std::string& lineStart) {
   std::set<std::string> options;

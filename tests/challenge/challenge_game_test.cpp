@@ -12,7 +12,7 @@
 #include "challenge/challenge_seed.h"
 #include "game/rules/game_flow.h"
 #include "tests/challenge/challenge_fixture.h"
-#include "tests/game/screen_fixture.h"
+#include "tests/game_screens/screen_fixture.h"
 #include "tests/support/log_events.h"
 
 namespace testing_support {

@@ -16,7 +16,7 @@
 #include "records/record_file.h"
 #include "tests/support/screen_picture.h"
 #include "tests/challenge/challenge_fixture.h"
-#include "tests/game/screen_fixture.h"
+#include "tests/game_screens/screen_fixture.h"
 
 namespace testing_support {
 namespace {

@@ -32,7 +32,7 @@ const std::set<std::string> kUpwardToday = {};
 // Included without being linked:
 const std::set<std::string> kUnlinkedToday = {};
 // Linked and never included:
-const std::set<std::string> kUnusedToday = {"challenge/ -> league/"};
+const std::set<std::string> kUnusedToday = {};
 
 // The folders of the README's table, top first.
 std::vector<std::string> TableFolders(const std::string& readme) {
@@ -62,16 +62,20 @@ std::string FolderOf(const std::string& path, const std::vector<std::string>& fo
 
 // What each folder's targets link, as folders: from every CMakeLists.txt,
 // the targets it makes (ballgame_library with its sources' folder,
-// add_library, add_executable) and their target_link_libraries.
+// add_library, add_executable) and their target_link_libraries. When
+// `publicly` is given it gets, for each folder, the folders it links PUBLIC
+// (or INTERFACE) in one of its targets.
 std::map<std::string, std::set<std::string>> LinkedFolders(
-    const std::vector<std::string>& folders) {
+    const std::vector<std::string>& folders, const fs::path& root = kRoot,
+    std::map<std::string, std::set<std::string>>* publicly = nullptr) {
   std::map<std::string, std::string> folderOfTarget;
-  std::map<std::string, std::vector<std::string>> links;  // target -> linked targets
+  // target -> linked targets, each with whether it is linked PUBLIC
+  std::map<std::string, std::vector<std::pair<std::string, bool>>> links;
   const std::regex library(R"(ballgame_library\((\w+) \$\{CMAKE_CURRENT_SOURCE_DIR\}/([\w/]*)\*\.cpp\))");
   const std::regex made(R"((?:add_library|add_executable)\((\w+))");
   const std::regex linking(R"(target_link_libraries\((\w+)([^)]*)\))");
   for (const std::string& folder : folders) {
-    const std::string text = FileBytes(kRoot / folder / "CMakeLists.txt");
+    const std::string text = FileBytes(root / folder / "CMakeLists.txt");
     for (std::sregex_iterator i(text.begin(), text.end(), made), end; i != end; ++i) {
       folderOfTarget.emplace((*i)[1], folder);
     }
@@ -81,14 +85,25 @@ std::map<std::string, std::set<std::string>> LinkedFolders(
     for (std::sregex_iterator i(text.begin(), text.end(), linking), end; i != end; ++i) {
       std::istringstream words((*i)[2].str());
       std::string word;
-      while (words >> word) links[(*i)[1]].push_back(word);
+      bool open = true;  // a ${name_scope} is PUBLIC for a library with sources
+      while (words >> word) {
+        if (word == "PUBLIC" || word == "INTERFACE" || word.starts_with("${")) {
+          open = true;
+        } else if (word == "PRIVATE") {
+          open = false;
+        } else {
+          links[(*i)[1]].emplace_back(word, open);
+        }
+      }
     }
   }
   std::map<std::string, std::set<std::string>> linked;
   for (const auto& [target, folder] : folderOfTarget) {
-    for (const std::string& other : links[target]) {
+    for (const auto& [other, open] : links[target]) {
       auto it = folderOfTarget.find(other);
-      if (it != folderOfTarget.end()) linked[folder].insert(it->second);
+      if (it == folderOfTarget.end()) continue;
+      linked[folder].insert(it->second);
+      if (open && publicly) (*publicly)[folder].insert(it->second);
     }
   }
   return linked;
@@ -99,15 +114,15 @@ struct Arrow {
 };
 
 // Every "folder/..." include of the sources under the table's folders.
-std::vector<Arrow> Arrows(const std::vector<std::string>& folders) {
+std::vector<Arrow> Arrows(const std::vector<std::string>& folders, const fs::path& root = kRoot) {
   std::vector<Arrow> arrows;
   const std::regex include(R"(^\s*#\s*include\s+\"([^\"]+)\")");
   for (const std::string& folder : folders) {
-    if (folder == "tests/" || !fs::is_directory(kRoot / folder)) continue;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(kRoot / folder)) {
+    if (folder == "tests/" || !fs::is_directory(root / folder)) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = e.path().extension().string();
       if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-      const std::string file = fs::relative(e.path(), kRoot).string();
+      const std::string file = fs::relative(e.path(), root).string();
       const std::string from = FolderOf(file, folders);
       std::istringstream lines(FileBytes(e.path()));
       std::string line;
@@ -165,18 +180,55 @@ TEST_F(Layers, NoFolderIncludesOneBelowItInTheTable) {
   ExpectBrokenAre(broken, kUpwardToday, "an include of a folder below");
 }
 
-TEST_F(Layers, NoFolderIncludesWhatItDoesNotLink) {
-  const std::map<std::string, std::set<std::string>> linked = LinkedFolders(folders_);
-  ASSERT_TRUE(linked.count("interbbs/")) << "no links read from the CMakeLists.txt files";
+// The arrows of `root`'s tree from a folder to one whose library its own
+// targets do not link, each with the include that makes it.
+std::map<std::string, std::string> UnlinkedArrows(const std::vector<std::string>& folders,
+                                                  const fs::path& root = kRoot) {
+  const std::map<std::string, std::set<std::string>> linked = LinkedFolders(folders, root);
   std::map<std::string, std::string> broken;
-  for (const Arrow& a : Arrows(folders_)) {
+  for (const Arrow& a : Arrows(folders, root)) {
     if (a.from == "bench/") continue;  // benchmarks build on the tests' support
     auto it = linked.find(a.from);
     if (it == linked.end() || !it->second.count(a.to)) {
       broken.emplace(a.from + " -> " + a.to, a.file + ": " + a.header);
     }
   }
-  ExpectBrokenAre(broken, kUnlinkedToday, "a header of a library not linked");
+  return broken;
+}
+
+TEST_F(Layers, NoFolderIncludesWhatItDoesNotLink) {
+  ASSERT_TRUE(LinkedFolders(folders_).count("interbbs/"))
+      << "no links read from the CMakeLists.txt files";
+  ExpectBrokenAre(UnlinkedArrows(folders_), kUnlinkedToday, "a header of a library not linked");
+}
+
+// Every folder sees the root on its include path, so the compiler takes a
+// header of any folder: the check above is what turns it away. Here it is
+// run on a tree of three folders where top/ links mid/ and includes a
+// header of low/ (which mid/ links), the arrow a wrong include makes.
+TEST(LayersCheck, FindsAnIncludeOfAFolderNotLinked) {
+  testing_support::TempDir tree;
+  for (const char* folder : {"top", "mid", "low"}) fs::create_directories(tree / folder);
+  testing_support::WriteFileBytes(tree / "low/CMakeLists.txt",
+                                  "ballgame_library(low ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n");
+  testing_support::WriteFileBytes(tree / "mid/CMakeLists.txt",
+                                  "ballgame_library(mid ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                                  "target_link_libraries(mid PUBLIC low)\n");
+  testing_support::WriteFileBytes(tree / "top/CMakeLists.txt",
+                                  "ballgame_library(top ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                                  "target_link_libraries(top PRIVATE mid)\n");
+  testing_support::WriteFileBytes(tree / "low/low.h", "int Low();\n");
+  testing_support::WriteFileBytes(tree / "mid/mid.h", "#include \"low/low.h\"\n");
+  testing_support::WriteFileBytes(tree / "top/top.cpp", "#include \"mid/mid.h\"\n");
+  const std::vector<std::string> folders = {"top/", "mid/", "low/"};
+  EXPECT_TRUE(UnlinkedArrows(folders, tree.path()).empty());
+
+  testing_support::WriteFileBytes(tree / "top/top.cpp",
+                                  "#include \"mid/mid.h\"\n#include \"low/low.h\"\n");
+  const std::map<std::string, std::string> broken = UnlinkedArrows(folders, tree.path());
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken.begin()->first, "top/ -> low/");
+  EXPECT_EQ(broken.begin()->second, "top/top.cpp: low/low.h");
 }
 
 TEST_F(Layers, NoFolderLinksWhatItDoesNotInclude) {
@@ -190,6 +242,28 @@ TEST_F(Layers, NoFolderLinksWhatItDoesNotInclude) {
     }
   }
   ExpectBrokenAre(broken, kUnusedToday, "a library linked and not used");
+}
+
+// A folder links PUBLIC exactly the folders its headers include, so that
+// what uses it gets what its headers need and nothing its sources alone do.
+TEST_F(Layers, EachFolderLinksPublicWhatItsHeadersIncludeAndPrivateTheRest) {
+  std::map<std::string, std::set<std::string>> publicly;
+  LinkedFolders(folders_, kRoot, &publicly);
+  std::map<std::string, std::set<std::string>> byHeaders;
+  for (const Arrow& a : Arrows(folders_)) {
+    if (a.file.ends_with(".h")) byHeaders[a.from].insert(a.to);
+  }
+  for (const std::string& from : folders_) {
+    if (from == "bench/" || from == "tests/") continue;
+    for (const std::string& to : byHeaders[from]) {
+      EXPECT_TRUE(publicly[from].count(to)) << from << " links " << to
+                                            << " PRIVATE, and one of its headers includes it";
+    }
+    for (const std::string& to : publicly[from]) {
+      EXPECT_TRUE(byHeaders[from].count(to)) << from << " links " << to
+                                             << " PUBLIC, and none of its headers includes it";
+    }
+  }
 }
 
 // Each folder of the table that holds sources (tests/support too) has its

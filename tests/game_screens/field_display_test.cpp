@@ -2,7 +2,7 @@
 // batter panel, count, fielders and runners, scoreboard cells and banner,
 // play messages for their 18 ticks, the game-over line, the rain-out box
 // and the hitter-type error.
-#include "game/field_display.h"
+#include "game_screens/field_display.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,8 +10,8 @@
 
 #include "door/exit_status.h"
 
-#include "game/screen_output.h"
-#include "tests/game/screen_fixture.h"
+#include "game_screens/screen_output.h"
+#include "tests/game_screens/screen_fixture.h"
 
 namespace testing_support {
 namespace {

@@ -3,7 +3,7 @@
 // play-by-play under the README's rules (who pitches which half-inning,
 // what he is credited with, who gets the decision), the rotation from game
 // to game, and the rain-out's partial half-inning.
-#include "game/pitching_record.h"
+#include "game_screens/pitching_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The idle warning and a sysop chat in the middle of a pitch: after the
 // next key, and after the sysop's ESC, the field is what it was, marker,
 // menu, figures and all, with the cursor back in its place.
-#include "game/choice_menus.h"
-#include "game/field_display.h"
-#include "tests/game/screen_fixture.h"
+#include "game_screens/choice_menus.h"
+#include "game_screens/field_display.h"
+#include "tests/game_screens/screen_fixture.h"
 
 namespace testing_support {
 namespace {

@@ -1,11 +1,11 @@
 // PlayBallGame and PlayGameAgainst: the club records turned into the
 // engine's batters and back, around one PlayGame through the field display.
-#include "game/play_game_screen.h"
+#include "game_screens/play_game_screen.h"
 
 #include <optional>
 
-#include "game/field_display.h"
-#include "game/pitching_record.h"
+#include "game_screens/field_display.h"
+#include "game_screens/pitching_record.h"
 #include "game/rules/game_flow.h"
 #include "game/rules/game_record.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "game/forfeit_hook.h"
+#include "game_screens/forfeit_hook.h"
 #include "game/rules/game_view.h"
 
 namespace game {

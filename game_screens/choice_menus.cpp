@@ -1,7 +1,7 @@
 // The marker menus of ChoosePitch and ChooseSwing, and the steal prompt.
 // Every key loop is one MarkerMenu over a grid of marker places: the three
 // one-column menus and the three-by-three location grid.
-#include "game/choice_menus.h"
+#include "game_screens/choice_menus.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 #include "door/cursor_keys.h"
 #include "door/text.h"
 #include "game/rules/game_view.h"
-#include "game/screen_output.h"
+#include "game_screens/screen_output.h"
 
 namespace game {
 namespace {

@@ -2,13 +2,13 @@
 // keys go through the menus, the screen model shows what he saw, and the
 // club data afterwards must hold what the rules engine alone makes of the
 // same seed and the same choices.
-#include "game/play_game_screen.h"
+#include "game_screens/play_game_screen.h"
 
 #include <map>
 
 #include "game/rules/game_flow.h"
 #include "game/rules/statistics.h"
-#include "tests/game/screen_fixture.h"
+#include "tests/game_screens/screen_fixture.h"
 #include "tests/support/log_events.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "door/door.h"
-#include "game/forfeit_hook.h"
+#include "game_screens/forfeit_hook.h"
 #include "game/rules/base_running.h"
 #include "game/rules/choices.h"
 

@@ -2,10 +2,10 @@
 // field screen, the keys of the numeric keypad, beeps at the edges, the
 // steal offer and prompts, typed-ahead keys dropped, and q answered "no"
 // at the forfeit prompt.
-#include "game/choice_menus.h"
+#include "game_screens/choice_menus.h"
 
-#include "game/screen_output.h"
-#include "tests/game/screen_fixture.h"
+#include "game_screens/screen_output.h"
+#include "tests/game_screens/screen_fixture.h"
 
 namespace testing_support {
 namespace {

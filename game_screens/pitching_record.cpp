@@ -1,5 +1,5 @@
 // Who pitched, what he allowed, and who gets the decision.
-#include "game/pitching_record.h"
+#include "game_screens/pitching_record.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The field screen's drawing steps: the screen file, club names, fielders
 // and runners, the batter panel, the count, the scoreboard, the play
 // messages and the notices that end a game.
-#include "game/field_display.h"
+#include "game_screens/field_display.h"
 
 #include <string>
 
@@ -9,10 +9,10 @@
 #include "door/exit_status.h"
 #include "door/text.h"
 #include "door/window_frames.h"
-#include "game/choice_menus.h"
+#include "game_screens/choice_menus.h"
 #include "game/rules/statistics.h"
-#include "game/screen_output.h"
-#include "game/wait_any_key.h"
+#include "game_screens/screen_output.h"
+#include "game_screens/wait_any_key.h"
 
 namespace game {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/forfeit_hook.h"
+#include "game_screens/forfeit_hook.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_call.h"
 

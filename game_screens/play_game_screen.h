@@ -11,7 +11,7 @@
 
 #include "club/club_data.h"
 #include "door/door.h"
-#include "game/forfeit_hook.h"
+#include "game_screens/forfeit_hook.h"
 #include "game/rules/game_flow.h"
 #include "game/rules/random.h"
 
@@ -27,7 +27,7 @@ namespace game {
 // the error sequence, `clubs` unchanged.
 //
 // With `keepPitching` the caller's staff takes its turns and keeps its
-// figures (see game/pitching_record.h): clubs.userStaff gains the game's
+// figures (see game_screens/pitching_record.h): clubs.userStaff gains the game's
 // lines where the batters gain theirs, before the forfeit hook included;
 // without it the staff is not touched.
 bool PlayBallGame(door::Door& door, club::ClubData& clubs, std::string_view callerName,
