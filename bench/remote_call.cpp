@@ -506,8 +506,12 @@ void ReportMappings(pid_t pid) {
   std::string line, name;
   while (std::getline(in, line)) {
     if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) {
+      // The mapping's name and its rights: code, read-only data and
+      // written data of one file are told apart.
       size_t path = line.find_first_of("/[");
-      name = path == std::string::npos ? "[anonymous]" : line.substr(path);
+      const size_t rights = line.find(' ') + 1;
+      name = (path == std::string::npos ? "[anonymous]" : line.substr(path)) + " (" +
+             line.substr(rights, 4) + ")";
     } else if (line.rfind("Rss:", 0) == 0) {
       long kb = std::atol(line.c_str() + 4);
       auto found = std::find_if(sizes.begin(), sizes.end(),
