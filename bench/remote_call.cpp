@@ -546,6 +546,7 @@ int Memory(const std::string& dir) {
   if (access((dir + "/INTERBBS.CFG").c_str(), F_OK) == 0) {
     if (!World(*caller)) return Fail("the world league did not end");
     peakAfter("the world league");
+    std::printf("world_peak_kb %lld\n", static_cast<long long>(caller->PeakResidentKb()));
     if (std::filesystem::is_directory(dir + "/ROSTERS")) {
       if (!Challenge(*caller)) return Fail("the challenge screen did not end");
       peakAfter("the challenge screen");
