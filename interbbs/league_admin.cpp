@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -338,8 +339,10 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       // itself may still hold the epoch it sent under and send only its
       // changes. An epoch no entry of it ever had (each raise of an epoch
       // took a version of its own) makes its next send whole.
-      list.Find(*readded)->epoch = list.version;
-      done += " again, epoch " + std::to_string(list.version);
+      // (A packet carries an epoch of at most 2^31 - 1.)
+      const int64_t epoch = std::min<int64_t>(list.version, INT32_MAX);
+      list.Find(*readded)->epoch = epoch;
+      done += " again, epoch " + std::to_string(epoch);
     }
     list.time = now;
     const std::string bytes = EncodeNodeList(list, fresh ? *fresh : key);
