@@ -506,8 +506,12 @@ void ReportMappings(pid_t pid) {
   std::string line, name;
   while (std::getline(in, line)) {
     if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) {
+      // The mapping's name and its rights: code, read-only data and
+      // written data of one file are told apart.
       size_t path = line.find_first_of("/[");
-      name = path == std::string::npos ? "[anonymous]" : line.substr(path);
+      const size_t rights = line.find(' ') + 1;
+      name = (path == std::string::npos ? "[anonymous]" : line.substr(path)) + " (" +
+             line.substr(rights, 4) + ")";
     } else if (line.rfind("Rss:", 0) == 0) {
       long kb = std::atol(line.c_str() + 4);
       auto found = std::find_if(sizes.begin(), sizes.end(),
@@ -542,6 +546,7 @@ int Memory(const std::string& dir) {
   if (access((dir + "/INTERBBS.CFG").c_str(), F_OK) == 0) {
     if (!World(*caller)) return Fail("the world league did not end");
     peakAfter("the world league");
+    std::printf("world_peak_kb %lld\n", static_cast<long long>(caller->PeakResidentKb()));
     if (std::filesystem::is_directory(dir + "/ROSTERS")) {
       if (!Challenge(*caller)) return Fail("the challenge screen did not end");
       peakAfter("the challenge screen");

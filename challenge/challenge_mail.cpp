@@ -660,93 +660,76 @@ std::vector<RosterBoard> LeagueRosters::Boards() {
 }
 
 std::vector<RosterClub> LeagueRosters::Clubs(const interbbs::FtnAddress& board) {
-  // Read a piece at a time, so that the file's bytes are never held beside
-  // its clubs.
   std::vector<RosterClub> clubs;
-  int64_t serial = 0;
-  std::string seed;
-  auto take = [&](RosterEntry& e) {
-    clubs.push_back({std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost,
-                     serial, seed});
-  };
-  if (!ForEachStoredRoster(gameDir_, board, take, &serial, &seed)) clubs.clear();
+  if (!ForEachClub(board, [&](RosterClub& c) { clubs.push_back(std::move(c)); })) clubs.clear();
   clubs.shrink_to_fit();
   return clubs;
 }
 
+bool LeagueRosters::ForEachClub(const interbbs::FtnAddress& board,
+                                const std::function<void(RosterClub&)>& visit) {
+  // Read a piece at a time, so that the file's bytes are never held beside
+  // its clubs.
+  int64_t serial = 0;
+  std::string seed;
+  auto take = [&](RosterEntry& e) {
+    RosterClub club{std::move(e.roster), e.wins, e.losses, e.challengesWon, e.challengesLost,
+                    serial, seed};
+    visit(club);
+  };
+  return ForEachStoredRoster(gameDir_, board, take, &serial, &seed);
+}
+
 std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
     const std::filesystem::path& gameDir) {
-  // A club's record by the hash of its owner's name, sorted; 0-0 left out.
-  struct Record {
-    uint64_t owner;
-    int32_t won, lost;
-    bool operator<(const Record& other) const { return owner < other.owner; }
-  };
-  using Records = std::vector<Record>;
-  // The boards read last, the newest at the back, up to kMostRecordsKept
-  // records in all (16 bytes each): the lists interleave the boards, so
-  // the more are kept the fewer files are read again, and a league of a
-  // hundred boards of a thousand clubs with records still keeps the call
-  // small.
-  constexpr size_t kMostRecordsKept = 8192;
-  struct Kept {
+  // The records asked for, by board and owner. The
+  // lists ask for a few clubs of each of many boards, so a board's file is
+  // read for each club asked for the first time and only that club's
+  // record is kept: a league of a hundred boards with every roster on file
+  // costs the call a few kilobytes, not a board's records for each board.
+  struct Asked {
     interbbs::FtnAddress board;
-    Records records;
-    bool sent = false;  // its rosters are on file
+    std::string owner;
+    std::string shown;
   };
-  auto boards = std::make_shared<std::vector<Kept>>();
-  auto keptRecords = std::make_shared<size_t>(0);
+  constexpr size_t kMostAskedKept = 1024;
+  auto asked = std::make_shared<std::vector<Asked>>();
   std::optional<interbbs::FtnAddress> own;
   if (interbbs::ConfigRead read = interbbs::ReadInterBbsConfig(gameDir); read.config) {
     own = read.config->address;
   }
-  auto hash = [](std::string_view owner) -> uint64_t { return std::hash<std::string_view>{}(owner); };
   return [=](const interbbs::FtnAddress& board, const std::string& owner) -> std::string {
-    auto found = std::find_if(boards->begin(), boards->end(),
-                              [&](const Kept& kept) { return kept.board == board; });
-    if (found == boards->end()) {
-      Records records;
-      bool sent = false;
-      try {
-        if (own && board == *own) {
-          for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
-            if (c.won > 0 || c.lost > 0) records.push_back({hash(c.owner), c.won, c.lost});
-          }
-        } else {
-          Records read;
-          auto note = [&](RosterEntry& e) {
-            if (e.challengesWon > 0 || e.challengesLost > 0) {
-              read.push_back({hash(e.roster.owner), e.challengesWon, e.challengesLost});
-            }
-          };
-          // A file that is not whole and sound shows no records at all.
-          if (ForEachStoredRoster(gameDir, board, note)) {
-            records = std::move(read);
-            sent = true;
-          }
-        }
-      } catch (const std::runtime_error&) {
-        // A book that cannot be read shows no records; the C screen and
-        // the next receive tell the sysop why.
-      }
-      std::sort(records.begin(), records.end());
-      records.shrink_to_fit();
-      while (!boards->empty() && *keptRecords + records.size() > kMostRecordsKept) {
-        *keptRecords -= boards->front().records.size();
-        boards->erase(boards->begin());
-      }
-      *keptRecords += records.size();
-      boards->push_back({board, std::move(records), sent});
-      found = boards->end() - 1;
+    for (const Asked& a : *asked) {
+      if (a.board == board && a.owner == owner) return a.shown;
     }
-    const Records& records = found->records;
-    auto record = std::lower_bound(records.begin(), records.end(), Record{hash(owner), 0, 0});
-    if (record != records.end() && record->owner == hash(owner)) {
-      return std::to_string(record->won) + "-" + std::to_string(record->lost);
-    }
+    auto record = [](int won, int lost) {
+      return std::to_string(won) + "-" + std::to_string(lost);
+    };
     // A board that sent no rosters (closed to challenges, or an older
-    // door) has no record to show.
-    return (own && board == *own) || found->sent ? "0-0" : "";
+    // door) has no record to show; this board's clubs always have one.
+    std::string shown = own && board == *own ? "0-0" : "";
+    try {
+      if (own && board == *own) {
+        for (const ClubChallenges& c : ReadChallengeBook(gameDir).clubs) {
+          if (c.owner == owner && (c.won > 0 || c.lost > 0)) shown = record(c.won, c.lost);
+        }
+      } else {
+        std::string found = "0-0";
+        auto note = [&](RosterEntry& e) {
+          if (e.roster.owner == owner && (e.challengesWon > 0 || e.challengesLost > 0)) {
+            found = record(e.challengesWon, e.challengesLost);
+          }
+        };
+        // A file that is not whole and sound shows no records at all.
+        if (ForEachStoredRoster(gameDir, board, note)) shown = std::move(found);
+      }
+    } catch (const std::runtime_error&) {
+      // A book that cannot be read shows no records; the C screen and
+      // the next receive tell the sysop why.
+    }
+    if (asked->size() == kMostAskedKept) asked->erase(asked->begin());
+    asked->push_back({board, owner, shown});
+    return shown;
   };
 }
 

@@ -152,6 +152,8 @@ class LeagueRosters final : public RosterSource {
   explicit LeagueRosters(std::filesystem::path gameDir) : gameDir_(std::move(gameDir)) {}
   std::vector<RosterBoard> Boards() override;
   std::vector<RosterClub> Clubs(const interbbs::FtnAddress& board) override;
+  bool ForEachClub(const interbbs::FtnAddress& board,
+                   const std::function<void(RosterClub&)>& visit) override;
 
  private:
   std::filesystem::path gameDir_;
@@ -159,7 +161,7 @@ class LeagueRosters final : public RosterSource {
 
 // The W screen's challenge column (world::ChallengeRecordOf): "W-L" of
 // this board's clubs from CHALLENG.DAT, another board's from the rosters it
-// sent ("" for a board that sent none), the last few boards kept in memory.
+// sent ("" for a board that sent none), each club read when first asked for.
 std::function<std::string(const interbbs::FtnAddress&, const std::string&)> ChallengeRecords(
     const std::filesystem::path& gameDir);
 

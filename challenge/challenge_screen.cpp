@@ -136,11 +136,26 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
         });
     if (!b) return std::nullopt;
     const RosterBoard& board = boards[*b];
-    std::vector<RosterClub> clubs = source.Clubs(board.address);
-    std::stable_sort(clubs.begin(), clubs.end(), [](const RosterClub& x, const RosterClub& y) {
+    // The list holds each club's figures, not its roster: a board may have
+    // sent a great many, and the one picked is read again.
+    struct ClubRow {
+      std::string owner;
+      int32_t wins, losses, challengesWon, challengesLost;
+      float average;
+      bool older;
+    };
+    std::vector<ClubRow> clubs;
+    if (!source.ForEachClub(board.address, [&](RosterClub& c) {
+          clubs.push_back({std::move(c.roster.owner), c.wins, c.losses, c.challengesWon,
+                           c.challengesLost, RosterAverage(c.roster), c.seed.empty()});
+        })) {
+      clubs.clear();
+    }
+    clubs.shrink_to_fit();
+    std::stable_sort(clubs.begin(), clubs.end(), [](const ClubRow& x, const ClubRow& y) {
       if (x.wins != y.wins) return x.wins > y.wins;
       if (x.losses != y.losses) return x.losses < y.losses;
-      return x.roster.owner < y.roster.owner;
+      return x.owner < y.owner;
     });
     const std::string heading = "Pick a Club of " + ShownCut(door, board.name, 40);
     door::ListWindow clubList(door, kClubColumns, kClubWins);
@@ -148,8 +163,8 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
     // door publishes no seed, and its results cannot be checked. A board
     // sends the rosters of its clubs the World lists show: one new to them
     // since its last send comes with its next.
-    const bool older = std::any_of(clubs.begin(), clubs.end(),
-                                   [](const RosterClub& c) { return c.seed.empty(); });
+    const bool older =
+        std::any_of(clubs.begin(), clubs.end(), [](const ClubRow& c) { return c.older; });
     auto clubHeading = [&] {
       clubList.Frame("Challenge", door.Shown(league), heading);
       clubList.Note(3, "A club new to the World lists comes with its board's next send.", true);
@@ -170,16 +185,25 @@ std::optional<PickedClub> PickOpponent(door::Door& door, RosterSource& source,
           const std::string fields[] = {
               place,
               letter,
-              ShownCut(door, clubs[i].roster.owner, 25),
+              ShownCut(door, clubs[i].owner, 25),
               door::IntToText(clubs[i].wins),
               door::IntToText(clubs[i].losses),
-              game::LeagueAverageText(RosterAverage(clubs[i].roster)),
+              game::LeagueAverageText(clubs[i].average),
               door::IntToText(clubs[i].challengesWon) + "-" +
                   door::IntToText(clubs[i].challengesLost),
           };
           clubList.Row(row, fields, static_cast<int>(i % 2), false);
         });
-    if (c) return PickedClub{board, clubs[*c]};
+    if (!c) continue;
+    // The roster as it is on file now: a receive may have brought a newer
+    // one since the list was read.
+    std::optional<RosterClub> picked;
+    const bool whole = source.ForEachClub(board.address, [&](RosterClub& club) {
+      if (club.roster.owner == clubs[*c].owner) picked = std::move(club);
+    });
+    if (whole && picked) return PickedClub{board, std::move(*picked)};
+    clubHeading();
+    NothingToPick(door, clubList, "That club's roster is no longer on file.");
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ class RosterSource {
   virtual std::vector<RosterBoard> Boards() = 0;
   // The clubs of one of them with a roster.
   virtual std::vector<RosterClub> Clubs(const interbbs::FtnAddress& board) = 0;
+  // The same clubs handed to `visit` one at a time, so that a list of
+  // them need not hold every roster; false when the board's clubs could
+  // not be read whole (what was handed on before is to be dropped).
+  virtual bool ForEachClub(const interbbs::FtnAddress& board,
+                           const std::function<void(RosterClub&)>& visit) {
+    for (RosterClub& c : Clubs(board)) visit(c);
+    return true;
+  }
 };
 
 // A source with no boards: what this board knows until the league mail

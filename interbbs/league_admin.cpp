@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -216,6 +217,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
                                key.Public().Text() + ", which --league-key prints)");
     }
     std::optional<SigningKey> fresh;  // a rekey's new key
+    std::optional<FtnAddress> readded;  // an added board the league had removed
     NodeList list = ListToChange(config, key, now);
     const std::optional<NodeList> before = config.nodeList;
     std::string done;
@@ -267,6 +269,7 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
       } else {
         list.nodes.push_back({add.address, add.hub, 1, *add.key, add.name});
         done = "added " + add.address.Text() + " '" + add.name + "'";
+        if (list.Gone(add.address)) readded = add.address;
       }
       std::erase(list.gone, add.address);
       // Its requests are answered, whichever key they carry.
@@ -332,6 +335,16 @@ ExchangeResult AdministerLeague(const std::filesystem::path& gameDir, const Inte
     list.version = std::max(list.version, mark ? mark->version : 0) + 1;
     if (list.version > kMaxNodeListVersion) {
       throw std::runtime_error("the node list is at its highest version");
+    }
+    if (readded) {
+      // Every board dropped a removed board's standings, while the board
+      // itself may still hold the epoch it sent under and send only its
+      // changes. An epoch no entry of it ever had (each raise of an epoch
+      // took a version of its own) makes its next send whole.
+      // (A packet carries an epoch of at most 2^31 - 1.)
+      const int64_t epoch = std::min<int64_t>(list.version, INT32_MAX);
+      list.Find(*readded)->epoch = epoch;
+      done += " again, epoch " + std::to_string(epoch);
     }
     list.time = now;
     const std::string bytes = EncodeNodeList(list, fresh ? *fresh : key);

@@ -128,6 +128,32 @@ TEST_F(ChallengeScreen, OneBoardOrOneClubIsPickedByItsLetterAlone) {
   EXPECT_FALSE(screen().Contains("page 1 of 1"));
 }
 
+// The list holds the clubs' figures only; the picked roster is read again,
+// and one a receive took away in between is not played.
+TEST_F(ChallengeScreen, APickedClubIsReadAgainAndOneGoneMeanwhileIsNotPicked) {
+  class Changing final : public challenge::RosterSource {
+   public:
+    TestRosters rosters = ThirteenBoards();
+    std::vector<challenge::RosterBoard> Boards() override { return rosters.boards; }
+    std::vector<challenge::RosterClub> Clubs(const interbbs::FtnAddress& board) override {
+      std::vector<challenge::RosterClub> clubs = rosters.clubs[board];
+      if (reads++ > 0) {
+        std::erase_if(clubs, [](const auto& c) { return c.roster.owner == "Bo Second"; });
+        for (auto& c : clubs) c.wins += 10;
+      }
+      return clubs;
+    }
+    int reads = 0;
+  } source;
+  Keys("ABxAA");
+  std::optional<challenge::PickedClub> picked;
+  call().Run([&](door::Door& d) { picked = challenge::PickOpponent(d, source, "QZ"); });
+  ASSERT_TRUE(ScreenAt("That club's roster is no longer on file."));
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->club.roster.owner, "Ann Other");
+  EXPECT_EQ(picked->club.wins, 19) << "the roster on file at the pick";
+}
+
 TEST_F(ChallengeScreen, NothingToPickIsSaid) {
   challenge::NoRosters none;
   Keys("x");

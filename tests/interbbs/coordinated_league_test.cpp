@@ -273,6 +273,27 @@ TEST_F(CoordinatedLeague, ARemovedBoardIsToldAndLeavesEveryTable) {
             std::string::npos);
 }
 
+// Night Owl (1:1/5) is removed and added again with its files as they
+// were: every board dropped its standings, so its first night back must
+// carry them whole, through the hub, to every board at once.
+TEST_F(CoordinatedLeague, AReAddedBoardIsInEveryTableAfterOneNight) {
+  BuildLeague();
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  ASSERT_TRUE(Admin({"remove", "1:1/5"}).ok);
+  Settle();
+  ExchangeResult back = Admin({"add", "1:1/5", "Night", "Owl", "BBS", "via", "1:1/2", "key",
+                               Key(4)});
+  ASSERT_TRUE(back.ok) << back.line;
+  Settle();
+  now_ += 86400;
+  for (size_t k = 0; k < games_.size(); ++k) Send(k);
+  Settle();
+  for (size_t k = 0; k < games_.size(); ++k) {
+    EXPECT_EQ(Table(k), AllBut(k, {0, 1, 2, 3, 4, 5, 6})) << kBoards[k].address;
+  }
+}
+
 // Third Base (1:1/6) sent with its clock far ahead, then was set up anew:
 // a new key, no send counter, no table, no node list. The coordinator adds
 // it again with its new key; it is taken at once though its numbers are
