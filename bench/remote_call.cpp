@@ -227,7 +227,7 @@ int Keys(const std::string& dir, int rounds) {
     pause();
     auto start = Clock::now();
     firstByte.push_back(caller->KeyToFirstByte('i'));
-    if (!caller->WaitFor(" ? ")) return Fail("no bulletin prompt");
+    if (!caller->WaitFor("More [Y/n]")) return Fail("no bulletin prompt");
     wholePage.push_back(Micros(Clock::now() - start));
     if (!caller->AwaitKeyWait()) return Fail("the bulletin prompt waits for no key");
     pause();
@@ -298,7 +298,7 @@ int Wait(const std::string& dir, double seconds, int doors, int rate, bool stdio
 // door at the bulletin's prompt.
 double KeyToWholeMenu(DoorCaller& caller) {
   caller.Type("I");
-  if (!caller.WaitFor(" ? ") || !caller.AwaitKeyWait()) return -1;
+  if (!caller.WaitFor("More [Y/n]") || !caller.AwaitKeyWait()) return -1;
   std::this_thread::sleep_for(milliseconds(2));
   auto start = Clock::now();
   caller.Type("n");
