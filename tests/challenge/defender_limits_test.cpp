@@ -5,9 +5,11 @@
 #include <string>
 
 #include "challenge/challenge_book.h"
+#include "challenge/challenge_mail.h"
 #include "challenge/defender_limits.h"
 #include "interbbs/durable_file.h"
 #include "interbbs/standings_text.h"
+#include "tests/challenge/challenge_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace challenge {
@@ -77,6 +79,34 @@ TEST(DefenderLimits, AChallengeIsRefusedAtEachLimitAndNotBefore) {
     if (c.countToday > 0) l.today = {{"Ann Other", c.countToday}};
     EXPECT_EQ(DefenderRefuses(l, "Far BBS", "Ann Other", c.startedHere, kNow), c.told);
   }
+}
+
+// Limits come in every send; a copy of those taken, or older ones, change
+// nothing.
+TEST(DefenderLimits, OnlyLimitsOfALaterSequenceAreTaken) {
+  testing_support::TempDir dir;
+  ChallengeMail mail(dir.path());
+  interbbs::InterBbsConfig config;
+  auto limits = [](int64_t serial, int32_t perClub) {
+    interbbs::Parcel p;
+    p.kind = interbbs::ParcelKind::kLimits;
+    p.from = challenge_test::kAwayBoard;
+    p.serial = serial;
+    DefenderLimits l;
+    l.date = interbbs::IsoDate(kNow);
+    l.perClub = perClub;
+    p.payload = EncodeLimits(l);
+    return p;
+  };
+  EXPECT_EQ(mail.Take(config, limits(7, 4)).kind, interbbs::ParcelTaking::kTaken);
+  EXPECT_EQ(mail.Take(config, limits(7, 9)).kind, interbbs::ParcelTaking::kDuplicate);
+  EXPECT_EQ(mail.Take(config, limits(6, 9)).kind, interbbs::ParcelTaking::kDuplicate);
+  std::optional<StoredLimits> held = ReadStoredLimits(dir.path(), challenge_test::kAwayBoard);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->serial, 7);
+  EXPECT_EQ(held->limits.perClub, 4);
+  EXPECT_EQ(mail.Take(config, limits(8, 9)).kind, interbbs::ParcelTaking::kTaken);
+  EXPECT_EQ(ReadStoredLimits(dir.path(), challenge_test::kAwayBoard)->limits.perClub, 9);
 }
 
 }  // namespace
