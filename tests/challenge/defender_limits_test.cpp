@@ -81,6 +81,19 @@ TEST(DefenderLimits, AChallengeIsRefusedAtEachLimitAndNotBefore) {
   }
 }
 
+TEST(DefenderLimits, TheDaysCountsAreReadUpToTheirBound) {
+  DefenderLimits l;
+  l.date = interbbs::IsoDate(kNow);
+  for (size_t k = 0; k < kMostLimitCounts; ++k) l.today.emplace_back("Owner " + std::to_string(k), 1);
+  LimitsRead read = DecodeLimits(EncodeLimits(l));
+  ASSERT_TRUE(read.limits) << read.refusal;
+  EXPECT_EQ(*read.limits, l);
+  l.today.emplace_back("One Too Many", 1);
+  read = DecodeLimits(EncodeLimits(l));
+  EXPECT_FALSE(read.limits);
+  EXPECT_EQ(read.refusal, "more than 1000 counts of the day");
+}
+
 // Limits come in every send; a copy of those taken, or older ones, change
 // nothing.
 TEST(DefenderLimits, OnlyLimitsOfALaterSequenceAreTaken) {
