@@ -196,6 +196,19 @@ TEST(Replay, AResultOtherThanItsReplayIsRefused) {
          r.defender.runs = static_cast<int16_t>(r.defender.runs + 4);
        },
        "the replay gives "},
+      {"a run moved to another half-inning of the same club",
+       [](ChallengeResult& r) {
+         std::vector<int16_t>& h = r.halfInningRuns;
+         for (size_t k = 0; k < h.size(); ++k) {
+           const size_t to = k + 2 < h.size() ? k + 2 : k % 2;
+           if (h[k] > 0 && to != k) {
+             --h[k];
+             ++h[to];
+             return;
+           }
+         }
+       },
+       "half-innings of other runs than the result's"},
       {"a changed batter line",
        [](ChallengeResult& r) { ++r.challenger.batters[3].runsBattedIn; },
        "other figures for home batter 4"},

@@ -4,9 +4,12 @@
 #include "challenge/roster_pack.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace challenge {
 namespace {
@@ -18,6 +21,23 @@ std::string Entries(int count) {
             std::to_string(k) + "\n";
   }
   return text;
+}
+
+// A payload of the packed form whose deflated bytes are `entries`
+// followed by `trailing`.
+std::string PackedWithTrailing(const std::string& entries, const std::string& trailing) {
+  uLongf size = compressBound(static_cast<uLong>(entries.size()));
+  std::vector<unsigned char> bytes(size);
+  compress2(bytes.data(), &size, reinterpret_cast<const Bytef*>(entries.data()),
+            static_cast<uLong>(entries.size()), Z_BEST_COMPRESSION);
+  bytes.resize(size);
+  bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  text.resize(std::char_traits<char>::length(text.c_str()));
+  return "ballgame rosters 2\nrosters: changes\nsize: " + std::to_string(entries.size()) +
+         "\nz: " + text + "\n";
 }
 
 TEST(RosterPack, ReadsBackBothFormsAndRefusesWhatIsNotSound) {
@@ -34,6 +54,7 @@ TEST(RosterPack, ReadsBackBothFormsAndRefusesWhatIsNotSound) {
   std::string later = packed;
   later.insert(later.find("size: "), "seed: 12345\n");
   EXPECT_EQ(UnpackRosters(later).entries, entries);
+  EXPECT_EQ(UnpackRosters(PackedWithTrailing(entries, "")).entries, entries);
 
   UnpackedRosters first = UnpackRosters("rosters: whole\n" + entries);
   EXPECT_EQ(first.refusal, "");
@@ -64,6 +85,8 @@ TEST(RosterPack, ReadsBackBothFormsAndRefusesWhatIsNotSound) {
       {"a stray line", edited([&](std::string& t) { t.insert(t.rfind("z: "), "club: 1 1 0 0\n"); }),
        "a line among the packed rosters that is not theirs"},
       {"no kind", "ballgame rosters 2\nsize: 0\n", "rosters without their first line"},
+      {"bytes after the deflated ones", PackedWithTrailing(entries, "more"),
+       "packed rosters that do not inflate to their size"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

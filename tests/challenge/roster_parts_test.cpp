@@ -3,6 +3,7 @@
 // duplicate: the rosters a board keeps are never half of a send.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,18 @@ TEST(RosterParts, ASendInPartsIsTakenWholeOnceAllHaveComeAndItsCopiesAreDuplicat
   EXPECT_EQ(mail.Take(config, Rosters(7, 2, 2, "changes", {"Gus"})).kind,
             ParcelTaking::kDuplicate);
   ASSERT_EQ(mail.Take(config, Rosters(8, 2, 2, "changes", {"Hal"})).kind, ParcelTaking::kTaken);
+  EXPECT_EQ(kept(), (std::vector<std::string>{"8", "Dee", "Cy", "Fay", "Hal"}));
+
+  // A send whose parts never all came is given up for a newer one: its
+  // part is removed, not left in the folder for good.
+  ASSERT_EQ(mail.Take(config, Rosters(9, 1, 2, "changes", {"Ivy"})).kind, ParcelTaking::kTaken);
+  ASSERT_EQ(mail.Take(config, Rosters(10, 2, 2, "changes", {"Jo"})).kind, ParcelTaking::kTaken);
+  std::vector<std::string> waiting;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / kRosterFolder)) {
+    if (entry.path().extension() == ".PRT") waiting.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(waiting.size(), 1u);
+  EXPECT_TRUE(waiting.empty() || waiting[0].ends_with("-10-2.PRT")) << waiting[0];
   EXPECT_EQ(kept(), (std::vector<std::string>{"8", "Dee", "Cy", "Fay", "Hal"}));
 }
 

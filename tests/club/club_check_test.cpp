@@ -228,6 +228,8 @@ const Damage kDamages[] = {
      "BOTNINE.DAT is missing", {}},
     {"ShortBotnine", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 100); },
      "BOTNINE.DAT is short", {"BOTNINE.DAT"}},
+    {"BotnineOneByteShort", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 9 * 38 - 1); },
+     "BOTNINE.DAT is short: 341 bytes of the computer club's 342", {"BOTNINE.DAT"}},
     {"LongBotnine", [](const TempDir& d) { std::filesystem::resize_file(d / kBotnineFile, 9 * 38 + 1); },
      "BOTNINE.DAT is long: 343 bytes, more than the computer club's 342", {"BOTNINE.DAT"}},
     {"LostTeamsWithUserListKept",

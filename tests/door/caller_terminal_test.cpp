@@ -162,6 +162,7 @@ TEST_F(Reports, CursorKeysAreKeysAndOtherSequencesNothing) {
       {"with a modifier", "\x1b[1;5A\x1bO5B", "\0H\0P"s},
       {"a VT52 terminal's", "\x1b" "A\x1b" "D", "\0H\0K"s},
       {"the number pad in application mode", "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOM", "8246\r"},
+      {"the number pad's 0 and 9, and no key past them", "\x1bOp\x1bOy\x1bOo\x1bOz", "09"},
       {"a function key", "x\x1b[13~\x1bOPy", "xy"},
       {"the Linux console's F1", "x\x1b[[Ay", "xy"},
       {"a mouse report", "x\x1b[<0;3;4My", "xy"},

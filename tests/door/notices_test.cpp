@@ -76,6 +76,18 @@ TEST_F(Notices, IdleWarningAtAMenuGoesWithTheNextKey) {
       << "the sysop's copy is given back too";
 }
 
+// The widest text a box takes is 70 cells, its frame and padding about it
+// on the 80 columns; the rest of a longer one is left out.
+TEST_F(Notices, ATextTooWideForTheBoxIsCutToItsWidth) {
+  TestCall call;
+  call.Start(RemoteCaller());
+  call.Run([&](door::Door& door) { door.ShowNotice(std::string(20, 'a') + std::string(60, 'b')); });
+  Screen shown;
+  shown.Feed(call.caller.received());
+  EXPECT_EQ(shown.Text(12, 2, 76),
+            "║  " + std::string(20, 'a') + std::string(50, 'b') + "  ║");
+}
+
 TEST_F(Notices, TimeWarningGoesAfterAMomentWithoutAKey) {
   TestCall call;
   call.Start(RemoteCaller("Joe Caller", "3"));

@@ -57,6 +57,29 @@ TEST_F(FieldDisplayTest, FieldScreenFromItsFileOrTheNotice) {
   EXPECT_TRUE(screen().Contains("Data file not found."));
 }
 
+// A top bar too long for its place is cut between words, unless the last
+// blank would leave less than half of it.
+TEST_F(FieldDisplayTest, ALongTopBarIsCutBetweenWordsWhereThatKeepsHalf) {
+  std::ifstream shipped(std::string(BALLGAME_SOURCE_DIR) + "/art/DIAMOND.ANS", std::ios::binary);
+  WriteFileBytes(dir_ / "DIAMOND.ANS", std::string(std::istreambuf_iterator<char>(shipped), {}));
+  const struct {
+    const char* topBar;
+    const char* shown;
+  } cases[] = {
+      {"Ann Other of Night Owl Bulletin Board", "Ann Other of Night Owl"},
+      {"Ann of Averyveryverylongboardname", "Ann of Averyveryverylongboardn"},
+  };
+  for (const auto& c : cases) {
+    StartCall(RemoteCaller());
+    call().Run([&](door::Door& d) {
+      FieldDisplay view(d, "Joe Caller", hook(), "Ann", c.topBar);
+      view.ShowField();
+    });
+    const std::string row = screen().Row(1);
+    EXPECT_NE(row.find(std::string(" ") + c.shown + " "), std::string::npos) << row;
+  }
+}
+
 TEST_F(FieldDisplayTest, ClubNamesEndInColumn40) {
   struct Case {
     const char* callerName;

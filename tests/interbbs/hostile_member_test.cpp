@@ -54,6 +54,8 @@ TEST(ClubFigures, ALineThatNoGamesCouldGiveIsLeftOutWithItsReasonTheRestTaken) {
       {{"Minus Losses", 12, -3, 310, 85, 14, 6, 40}, "negative losses (-3)"},
       {{"Minus Doubles", 12, 3, 310, 85, -1, 6, 40}, "negative doubles (-1)"},
       {{"Hit Machine", 1, 0, 1, 32767, 0, 0, 0}, "32767 hits but 1 at-bats"},
+      {{"Every At-Bat A Hit", 1, 0, 30, 30, 10, 5, 5}, ""},
+      {{"One Hit Over", 1, 0, 30, 31, 10, 5, 5}, "31 hits but 30 at-bats"},
       {{"Double Trouble", 1, 0, 100, 30, 31, 0, 5}, "31 doubles but 30 hits"},
       {{"Long Ball", 1, 0, 100, 30, 0, 31, 40}, "31 home runs but 30 hits"},
       {{"Extra Bases", 1, 0, 100, 30, 20, 11, 40}, "31 doubles and home runs but 30 hits"},

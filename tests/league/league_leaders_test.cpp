@@ -182,6 +182,15 @@ TEST_F(LeagueLeaders, TheCallersOwnClubStandsOnABarOfItsOwn) {
   EXPECT_EQ(s.Describe(12, 10, 7), "row 12 col 10: 'Cy Carr' white on blue");
 }
 
+// USER.LST keeps 25 bytes of a name; a caller of a longer one is still
+// marked on his club.
+TEST_F(LeagueLeaders, ACallerOfANameLongerThanUserLstKeepsIsMarkedOnHisClub) {
+  WriteClubs(dir_.path(), {{"Xavier Vonlongnamebergen", 12}, {"Anna Maria Vonlongnameber", 11}});
+  Visit({"\r"}, "Anna Maria Vonlongnamebergen");
+  EXPECT_EQ(screen().Describe(11, 2, 1), "row 11 col 2: '»' bright white on cyan");
+  EXPECT_EQ(screen().Describe(10, 2, 1), "row 10 col 2: ' ' white on blue");
+}
+
 TEST_F(LeagueLeaders, ElevenClubsFillOnePageAndATwelfthBringsMore) {
   dir_.WriteLeadersScreen();
   WriteClubs(dir_.path(), NumberedClubs(11));

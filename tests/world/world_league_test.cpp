@@ -130,6 +130,19 @@ TEST_F(WorldLeague, BoardsRankByWinsAndAnOlderPacketShowsItsDate) {
   EXPECT_EQ(average->Text(14, 10, 7), "Owl Two");
 }
 
+// USER.LST keeps 25 bytes of a name; a caller of a longer one is still
+// marked on his club.
+TEST_F(WorldLeague, ACallerOfANameLongerThanUserLstKeepsIsMarkedOnHisClub) {
+  WriteClubs(dir_.path(), {{"Anna Maria Vonlongnameber", 5, 2, 10, 3, 1, 30, 6}});
+  Peers({{{1, 234, 6}, "Night Owl BBS", 17, kNow - 3600, {{"Owl One", 8, 1, 40, 20, 2, 1, 9}}}});
+  Visit({"\r", "\r", "\r"}, "Anna Maria Vonlongnamebergen");
+  std::unique_ptr<Screen> wins = At("Press a key for the batting averages");
+  ASSERT_TRUE(wins);
+  EXPECT_EQ(wins->Text(11, 2, 33), "»     2 Anna Maria Vonlongnameber");
+  EXPECT_EQ(ColourName(wins->At(11, 10)), "bright white on cyan");
+  EXPECT_EQ(ColourName(wins->At(10, 10)), "white on blue");
+}
+
 TEST_F(WorldLeague, ALongBoardNameIsCutBetweenWordsAlikeInBothLists) {
   WriteFileBytes(dir_.path() / "INTERBBS.CFG",
                  "board = Byte Street BBS\naddress = 1:234/5\nleague = QZ World League\n"
@@ -209,7 +222,8 @@ TEST_F(WorldLeague, AChallengeRecordTooWideIsCutToItsWinsOrLeftOut) {
                          return records.at(owner);
                        });
   });
-  std::unique_ptr<Screen> screen = At("Owl C");
+  // The list whole, its last row's record written too.
+  std::unique_ptr<Screen> screen = At("Press a key for the batting averages");
   ASSERT_TRUE(screen);
   const std::string a = screen->Text(10, 0, 80), b = screen->Text(11, 0, 80),
                     c = screen->Text(12, 0, 80);
