@@ -99,26 +99,10 @@ std::filesystem::path WaitingFile(const std::filesystem::path& gameDir,
   return gameDir / kResultOutbox / (interbbs::DottedAddress(board) + "-" + std::to_string(id) + ".ANS");
 }
 
-class AnswerLock {
+class AnswerLock : public door::WrittenFileLock {
  public:
-  explicit AnswerLock(const std::filesystem::path& gameDir) {
-    const std::filesystem::path file = gameDir / kAnswerLockFile;
-    std::string why;
-    fd_ = door::OpenWrittenFile(file.string(), O_RDWR | O_CREAT, 0644, &why);
-    if (fd_ < 0) throw std::runtime_error(file.string() + ": cannot be opened: " + why);
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd_);
-      throw std::runtime_error(file.string() + ": cannot be locked: " + std::strerror(error));
-    }
-  }
-  ~AnswerLock() { ::close(fd_); }
-  AnswerLock(const AnswerLock&) = delete;
-  AnswerLock& operator=(const AnswerLock&) = delete;
-
- private:
-  int fd_ = -1;
+  explicit AnswerLock(const std::filesystem::path& gameDir)
+      : door::WrittenFileLock((gameDir / kAnswerLockFile).string()) {}
 };
 
 // CHALLANS.DAT: none when it is missing; a damaged or oversized one reads

@@ -35,26 +35,10 @@ constexpr int64_t kMostLines = 1000000;
 constexpr char kNamesApart = '\t';
 
 // Holds CHALLENG.LCK for one change.
-class BookLock {
+class BookLock : public door::WrittenFileLock {
  public:
-  explicit BookLock(const std::filesystem::path& gameDir) {
-    const std::filesystem::path file = gameDir / kChallengeLockFile;
-    std::string why;
-    fd_ = door::OpenWrittenFile(file.string(), O_RDWR | O_CREAT, 0644, &why);
-    if (fd_ < 0) throw std::runtime_error(file.string() + ": cannot be opened: " + why);
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd_);
-      throw std::runtime_error(file.string() + ": cannot be locked: " + std::strerror(error));
-    }
-  }
-  ~BookLock() { ::close(fd_); }
-  BookLock(const BookLock&) = delete;
-  BookLock& operator=(const BookLock&) = delete;
-
- private:
-  int fd_ = -1;
+  explicit BookLock(const std::filesystem::path& gameDir)
+      : door::WrittenFileLock((gameDir / kChallengeLockFile).string()) {}
 };
 
 bool SoundName(std::string_view name, size_t longest) {

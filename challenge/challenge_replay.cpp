@@ -5,6 +5,7 @@
 
 #include "challenge/challenge_seed.h"
 #include "game/rules/game_flow.h"
+#include "game/rules/headless_view.h"
 #include "game/rules/game_record.h"
 #include "game/rules/random.h"
 
@@ -22,22 +23,16 @@ struct RecordFaulty {
   std::string why;
 };
 
-class ReplayView final : public game::GameView {
+class ReplayView final : public game::QuietView {
  public:
   ReplayView(const GameRecord& record, std::vector<int16_t>& halves)
-      : record_(record), halves_(halves) {}
+      : QuietView(halves), record_(record) {}
 
   size_t used() const { return next_; }
 
-  void ShowField() override {}
-  void ShowClubNames() override {}
-  void DrawFielders(bool) override {}
   int32_t MinutesLeft() override {
     return ++plateAppearances_ == record_.rainedAt ? 0 : 60;
   }
-  void ShowCount(int16_t, int16_t, int16_t) override {}
-  void ShowBatter(const game::Batter&, int, bool) override {}
-  void FlushInput() override {}
   game::Pitch ChoosePitch() override {
     std::optional<game::Pitch> pitch = game::PitchOfChoice(Next());
     if (!pitch) throw RecordFaulty{"choice " + std::to_string(next_) + " is no pitch"};
@@ -53,20 +48,6 @@ class ReplayView final : public game::GameView {
     if (!yes) throw RecordFaulty{"choice " + std::to_string(next_) + " is no answer"};
     return *yes;
   }
-  void ShowSafe() override {}
-  void DrawRunners(const game::Bases&) override {}
-  void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play) override {}
-  // As the field screen notes them: the update after the change of sides
-  // holds the finished half-inning's runs.
-  void UpdateScoreboard(const game::ScoreboardUpdate& update) override {
-    if (sidesChanged_) halves_.push_back(update.inningRuns);
-    sidesChanged_ = false;
-  }
-  void ClearField(bool) override { sidesChanged_ = true; }
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
-  void ShowHitterTypeError() override {}
 
  private:
   char Next() {
@@ -75,10 +56,8 @@ class ReplayView final : public game::GameView {
   }
 
   const GameRecord& record_;
-  std::vector<int16_t>& halves_;
   size_t next_ = 0;
   int32_t plateAppearances_ = 0;
-  bool sidesChanged_ = false;
 };
 
 game::Club EngineClub(const Lineup& lineup) {

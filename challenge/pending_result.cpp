@@ -38,17 +38,11 @@ std::filesystem::path Outbox(const std::filesystem::path& gameDir) {
 // CHALLPND.LCK in the game directory, held as `how` (LOCK_SH, or LOCK_EX |
 // LOCK_NB); -1 when a lock alone was asked and another holds it.
 int TakeLock(const std::filesystem::path& outbox, int how) {
-  const std::filesystem::path file = outbox.parent_path() / kPendingLock;
+  const std::string file = (outbox.parent_path() / kPendingLock).string();
   std::string why;
-  const int fd = door::OpenWrittenFile(file.string(), O_RDWR | O_CREAT, 0644, &why);
-  if (fd < 0) throw std::runtime_error(file.string() + ": cannot be opened: " + why);
-  while (::flock(fd, how) != 0) {
-    if (errno == EINTR) continue;
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) return -1;
-    throw std::runtime_error(file.string() + ": cannot be locked: " + std::strerror(error));
-  }
+  bool busy = false;
+  const int fd = door::LockWrittenFile(file, how, &why, &busy);
+  if (fd < 0 && !busy) throw std::runtime_error(file + ": " + why);
   return fd;
 }
 

@@ -4,12 +4,14 @@
 #include "door/regular_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace door {
 
@@ -111,5 +113,35 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   ::close(fd);
   return bytes;
 }
+
+int LockWrittenFile(const std::string& path, int how, std::string* why, bool* busy) {
+  if (busy) *busy = false;
+  std::string opened;
+  const int fd = OpenWrittenFile(path, O_RDWR | O_CREAT, 0644, &opened);
+  if (fd < 0) {
+    if (why) *why = "cannot be opened: " + opened;
+    return -1;
+  }
+  while (::flock(fd, how) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK && (how & LOCK_NB) != 0) {
+      if (busy) *busy = true;
+    } else if (why) {
+      *why = std::string("cannot be locked: ") + std::strerror(error);
+    }
+    return -1;
+  }
+  return fd;
+}
+
+WrittenFileLock::WrittenFileLock(const std::string& path) {
+  std::string why;
+  fd_ = LockWrittenFile(path, LOCK_EX, &why);
+  if (fd_ < 0) throw std::runtime_error(path + ": " + why);
+}
+
+WrittenFileLock::~WrittenFileLock() { ::close(fd_); }
 
 }  // namespace door

@@ -40,6 +40,28 @@ int OpenWrittenFile(const std::string& path, int flags, mode_t mode = 0644,
 int OpenWrittenFileAt(int dirFd, const std::string& name, int flags, mode_t mode = 0644,
                       std::string* why = nullptr);
 
+// A lock file of the game directory (CHALLENG.LCK and the like): opened as
+// OpenWrittenFile opens it, created when missing, and locked with flock
+// `how` (LOCK_SH or LOCK_EX, with LOCK_NB or not), the wait going on
+// through signals. The descriptor, which holds the lock until it is
+// closed; -1 when another holds it and LOCK_NB was given (`busy` true), or
+// when it cannot be opened or locked (`why`: "cannot be opened: ..." or
+// "cannot be locked: ...").
+int LockWrittenFile(const std::string& path, int how, std::string* why, bool* busy = nullptr);
+
+// An exclusive lock of such a file for one scope; it throws
+// std::runtime_error ("PATH: cannot be locked: ...") when it cannot be had.
+class WrittenFileLock {
+ public:
+  explicit WrittenFileLock(const std::string& path);
+  ~WrittenFileLock();
+  WrittenFileLock(const WrittenFileLock&) = delete;
+  WrittenFileLock& operator=(const WrittenFileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // At most `cap` bytes from the start of a regular file; nothing (and
 // `why`) when it cannot be opened as one or read.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t cap,

@@ -17,7 +17,7 @@ namespace challenge {
 namespace {
 
 ChallengeAnswer Answer(int64_t id, std::string challenger) {
-  ChallengeAnswer a{ChallengeAnswer::kTaken, id, std::move(challenger), "Ann Other", ""};
+  ChallengeAnswer a{ChallengeAnswer::kTaken, id, std::move(challenger), "Ann Other", "", {}, ""};
   a.from = challenge_test::kAwayBoard;
   a.boardName = "Night Owl BBS";
   return a;

@@ -13,6 +13,7 @@
 #include "challenge/challenge_seed.h"
 #include "challenge/result_check.h"
 #include "game/rules/game_flow.h"
+#include "game/rules/headless_view.h"
 #include "game/rules/game_record.h"
 #include "records/record_file.h"
 #include "tests/challenge/challenge_fixture.h"
@@ -31,20 +32,14 @@ struct CallEnds {};
 // them; each written down as the field screen writes it. The call ends
 // before choice `cutAt` (0: never); the rain comes at plate appearance
 // `rainAt` (0: never).
-class ChoosingView final : public game::GameView {
+class ChoosingView final : public game::QuietView {
  public:
   ChoosingView(uint64_t seed, size_t cutAt, int32_t rainAt, std::vector<int16_t>& halves)
-      : random_(game::Random::Seeded(seed)), cutAt_(cutAt), rainAt_(rainAt), halves_(halves) {}
+      : QuietView(halves), random_(game::Random::Seeded(seed)), cutAt_(cutAt), rainAt_(rainAt) {}
 
   std::string choices;
 
-  void ShowField() override {}
-  void ShowClubNames() override {}
-  void DrawFielders(bool) override {}
   int32_t MinutesLeft() override { return ++plateAppearances_ == rainAt_ ? 3 : 60; }
-  void ShowCount(int16_t, int16_t, int16_t) override {}
-  void ShowBatter(const game::Batter&, int, bool) override {}
-  void FlushInput() override {}
   game::Pitch ChoosePitch() override {
     Ask();
     const game::Pitch p{static_cast<int16_t>(random_.D(3)), static_cast<int16_t>(random_.D(9))};
@@ -63,18 +58,6 @@ class ChoosingView final : public game::GameView {
     choices += game::AnswerChoice(yes);
     return yes;
   }
-  void ShowSafe() override {}
-  void DrawRunners(const game::Bases&) override {}
-  void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play) override {}
-  void UpdateScoreboard(const game::ScoreboardUpdate& u) override {
-    if (sidesChanged_) halves_.push_back(u.inningRuns);
-    sidesChanged_ = false;
-  }
-  void ClearField(bool) override { sidesChanged_ = true; }
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
-  void ShowHitterTypeError() override {}
 
  private:
   void Ask() {
@@ -84,8 +67,6 @@ class ChoosingView final : public game::GameView {
   size_t cutAt_;
   int32_t rainAt_;
   int32_t plateAppearances_ = 0;
-  std::vector<int16_t>& halves_;
-  bool sidesChanged_ = false;
 };
 
 LineupBatter LineupOf(const records::BatterRecord& r) {

@@ -157,20 +157,14 @@ TEST(Result, RefusesWhatNoGameGives) {
 // bat has `outs` outs in the half-inning after `halvesDone` finished ones.
 struct ForfeitPoint {};
 
-class ForfeitingView final : public game::GameView {
+class ForfeitingView final : public game::QuietView {
  public:
   ForfeitingView(game::RandomSource& random, int halvesDone, int outs)
-      : headless_(random), halvesDone_(halvesDone), outs_(outs) {}
+      : QuietView(halves), headless_(random), halvesDone_(halvesDone), outs_(outs) {}
 
   std::vector<int16_t> halves;
 
-  void ShowField() override {}
-  void ShowClubNames() override {}
-  void DrawFielders(bool) override {}
-  int32_t MinutesLeft() override { return 60; }
   void ShowCount(int16_t, int16_t, int16_t outs) override { shownOuts_ = outs; }
-  void ShowBatter(const game::Batter&, int, bool) override {}
-  void FlushInput() override {}
   game::Pitch ChoosePitch() override {
     MaybeForfeit();
     return headless_.ChoosePitch();
@@ -180,18 +174,6 @@ class ForfeitingView final : public game::GameView {
     return headless_.ChooseSwing(any);
   }
   bool OfferSteal(game::StealBase) override { return false; }
-  void ShowSafe() override {}
-  void DrawRunners(const game::Bases&) override {}
-  void EraseBaseMarkers() override {}
-  void ShowPlayMessage(game::Play) override {}
-  void UpdateScoreboard(const game::ScoreboardUpdate& u) override {
-    if (sidesChanged_) halves.push_back(u.inningRuns);
-    sidesChanged_ = false;
-  }
-  void ClearField(bool) override { sidesChanged_ = true; }
-  void ShowGameOver(bool) override {}
-  void ShowRainOut(game::RainOutVerdict) override {}
-  void ShowHitterTypeError() override {}
 
  private:
   void MaybeForfeit() {
@@ -202,7 +184,6 @@ class ForfeitingView final : public game::GameView {
   game::HeadlessView headless_;
   int halvesDone_, outs_;
   int shownOuts_ = 0;
-  bool sidesChanged_ = false;
 };
 
 // The result a challenge sends of a game forfeited at that point, or
